@@ -1,0 +1,366 @@
+#include "VexaUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const char *const UNIDADES[] = {
+    "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove", "dez",
+    "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete", "dezoito",
+    "dezenove"};
+const char *const DEZENAS[] = {
+    "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
+const char *const CENTENAS[] = {
+    "cento", "duzentos", "trezentos", "quatrocentos", "quinhentos", "seiscentos",
+    "setecentos", "oitocentos", "novecentos"};
+const char *const GRUPO_SINGULAR[] = {"", "mil", "milhão", "bilhão", "trilhão"};
+const char *const GRUPO_PLURAL[] = {"", "mil", "milhões", "bilhões", "trilhões"};
+
+QString unidade(int n) { return QString::fromUtf8(UNIDADES[n - 1]); }
+
+// 20 to 99 in words ("vinte e um").
+QString dezena(int n)
+{
+    QString s = QString::fromUtf8(DEZENAS[n / 10 - 2]);
+    if (n % 10 != 0)
+        s += QStringLiteral(" e ") + unidade(n % 10);
+    return s;
+}
+
+// A group of three digits (1 to 999) in words.
+QString grupoextenso(int n)
+{
+    if (n == 100)
+        return QStringLiteral("cem");
+    QStringList partes;
+    if (n / 100 != 0)
+        partes << QString::fromUtf8(CENTENAS[n / 100 - 1]);
+    const int resto = n % 100;
+    if (resto > 19)
+        partes << dezena(resto);
+    else if (resto > 0)
+        partes << unidade(resto);
+    return partes.join(QStringLiteral(" e "));
+}
+
+int valorhex(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+int parhex(const QString &texto, int pos)
+{
+    const int alto = valorhex(texto.at(pos));
+    const int baixo = valorhex(texto.at(pos + 1));
+    if (alto < 0 || baixo < 0)
+        throw std::invalid_argument("Texto criptografado inválido: \"" + texto.toStdString() + "\"");
+    return alto * 16 + baixo;
+}
+
+void acrescentarhex(QString &saida, int valor)
+{
+    static const char digitos[] = "0123456789ABCDEF";
+    saida += QLatin1Char(digitos[valor >> 4]);
+    saida += QLatin1Char(digitos[valor & 15]);
+}
+
+bool chavevalida(const QString &chave)
+{
+    return !chave.isEmpty() && std::all_of(chave.begin(), chave.end(), [](QChar c) {
+        return c.unicode() >= 1 && c.unicode() <= 255;
+    });
+}
+
+// The check digit of a CPF over the given digits, weights from digits.size() + 1 down to 2.
+int digitocpf(const QString &digitos)
+{
+    int soma = 0;
+    int peso = int(digitos.size()) + 1;
+    for (QChar c : digitos)
+        soma += c.digitValue() * peso--;
+    return (11 - soma % 11) % 11 % 10;
+}
+
+int digitocnpj(const QString &digitos, const int *pesos)
+{
+    int soma = 0;
+    for (int i = 0; i < digitos.size(); ++i)
+        soma += digitos.at(i).digitValue() * pesos[i];
+    const int digito = 11 - soma % 11;
+    return digito >= 10 ? 0 : digito;
+}
+
+bool sodigitos(const QString &texto)
+{
+    return std::all_of(texto.begin(), texto.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QString apenasdigitos(const QString &texto)
+{
+    QString digitos;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos += c;
+    return digitos;
+}
+
+} // namespace
+
+QString valorextenso(double valor)
+{
+    if (valor == 0)
+        return QStringLiteral("zero");
+
+    const double absoluto = std::fabs(valor);
+    double inteiro = std::trunc(absoluto);
+    // Default rounding mode: a tie goes to the even number.
+    int centavos = int(std::nearbyint((absoluto - inteiro) * 100.0));
+    if (centavos >= 100) {
+        inteiro += 1;
+        centavos = 0;
+    }
+    if (!(inteiro < 1e15)) // also NaN and infinities
+        return QStringLiteral("Erro: valor superior a 999 trilhões.");
+
+    const QString digitos = QString::number(qint64(inteiro));
+    QString palavras;
+    bool singular = false;
+    bool plural = false;
+    int indice = 0;
+    for (qsizetype fim = digitos.size(); fim > 0; fim -= 3, ++indice) {
+        const qsizetype inicio = std::max<qsizetype>(0, fim - 3);
+        const int grupo = digitos.mid(inicio, fim - inicio).toInt();
+        if (grupo != 0) {
+            QString texto = grupoextenso(grupo);
+            if (grupo == 1) {
+                if (indice == 0)
+                    singular = true;
+                else
+                    texto += QLatin1Char(' ') + QString::fromUtf8(GRUPO_SINGULAR[indice]);
+            } else if (indice > 0) {
+                texto += QLatin1Char(' ') + QString::fromUtf8(GRUPO_PLURAL[indice]);
+            }
+            palavras = palavras.isEmpty() ? texto : texto + QStringLiteral(", ") + palavras;
+        }
+        if (indice <= 1 && !palavras.isEmpty())
+            plural = true;
+    }
+
+    if (!palavras.isEmpty()) {
+        if (singular)
+            palavras += QStringLiteral(" real");
+        else if (plural)
+            palavras += QStringLiteral(" reais");
+        else
+            palavras += QStringLiteral(" de reais");
+    }
+
+    if (centavos != 0) {
+        if (!palavras.isEmpty())
+            palavras += QStringLiteral(" e ");
+        if (centavos == 1)
+            palavras += QStringLiteral("um centavo");
+        else
+            palavras += (centavos < 20 ? unidade(centavos) : dezena(centavos))
+                        + QStringLiteral(" centavos");
+    }
+
+    if (valor < 0 && !palavras.isEmpty())
+        palavras.prepend(QStringLiteral("menos "));
+    return palavras;
+}
+
+QString removerstrings(const QString &texto, const QStringList &remover)
+{
+    if (texto.isEmpty())
+        return QString();
+    QStringList itens = remover;
+    std::stable_sort(itens.begin(), itens.end(),
+                     [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    QString resultado = texto;
+    for (qsizetype i = itens.size() - 1; i >= 0; --i) {
+        const QString &item = itens.at(i);
+        if (item.isEmpty())
+            continue;
+        qsizetype pos = resultado.indexOf(item);
+        while (pos >= 0) {
+            resultado.remove(pos, item.size());
+            pos = resultado.indexOf(item, pos);
+        }
+    }
+    return resultado;
+}
+
+bool validarcpf(const QString &texto)
+{
+    QString cpf = texto;
+    for (QChar separador : {QLatin1Char('.'), QLatin1Char('.'), QLatin1Char('-')}) {
+        const qsizetype pos = cpf.indexOf(separador);
+        if (pos >= 0)
+            cpf.remove(pos, 1);
+    }
+    if (cpf.size() != 11 || !sodigitos(cpf))
+        return false;
+    if (cpf.count(cpf.at(0)) == cpf.size())
+        return false;
+    return digitocpf(cpf.left(9)) == cpf.at(9).digitValue()
+        && digitocpf(cpf.left(10)) == cpf.at(10).digitValue();
+}
+
+bool validarcnpj(const QString &texto)
+{
+    static const int pesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int pesos2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const QString cnpj = texto.left(14);
+    if (cnpj.size() != 14 || !sodigitos(cnpj))
+        return false;
+    return digitocnpj(cnpj.left(12), pesos1) == cnpj.at(12).digitValue()
+        && digitocnpj(cnpj.left(13), pesos2) == cnpj.at(13).digitValue();
+}
+
+QString formatarcpf(const QString &texto)
+{
+    if (texto.size() <= 9)
+        return QString();
+    const QString d = apenasdigitos(texto).rightJustified(11, QLatin1Char('0'));
+    return d.mid(0, 3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3)
+           + QLatin1Char('-') + d.mid(9, 2);
+}
+
+QString formatarcnpj(const QString &texto)
+{
+    if (texto.size() <= 11)
+        return QString();
+    const QString d = apenasdigitos(texto).rightJustified(14, QLatin1Char('0'));
+    return d.mid(0, 2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3)
+           + QLatin1Char('/') + d.mid(8, 4) + QLatin1Char('-') + d.mid(12, 2);
+}
+
+const QString CHAVECRIPTOGRAFIA_PADRAO = QStringLiteral(
+    "C2MQ5V0VZK1CIIAU4TJR0QQ03WWY1V5DR4CNWFDNA LQMNSZ20ZIP0KQZDWEYTMZ9IMIZVP858ZOLTPETJ0E95X5SVYS44");
+const QString CHAVECRIPTOGRAFIA_INI = QStringLiteral("chavecriptografia");
+
+QString chavecriptografia(const QString &arquivoIni)
+{
+    QFile arquivo(arquivoIni);
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return CHAVECRIPTOGRAFIA_PADRAO;
+    QTextStream in(&arquivo);
+    bool nasecao = false;
+    while (!in.atEnd()) {
+        const QString linha = in.readLine().trimmed();
+        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            nasecao = linha.mid(1, linha.size() - 2).trimmed()
+                          .compare(QLatin1String("geral"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (!nasecao || igual < 0)
+            continue;
+        if (linha.left(igual).trimmed().compare(CHAVECRIPTOGRAFIA_INI, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString chave = linha.mid(igual + 1).trimmed();
+        return chavevalida(chave) ? chave : CHAVECRIPTOGRAFIA_PADRAO;
+    }
+    return CHAVECRIPTOGRAFIA_PADRAO;
+}
+
+QString chavecriptografia()
+{
+    return chavecriptografia(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("config.ini")));
+}
+
+QString criptografar(const QString &modo, const QString &texto)
+{
+    if (texto.isEmpty() || (modo != QLatin1String("C") && modo != QLatin1String("D")))
+        return QString();
+    return criptografar(modo, texto, chavecriptografia());
+}
+
+// Works on the UTF-8 bytes of the text, so that every character comes back.
+QString criptografar(const QString &modo, const QString &texto, const QString &chave)
+{
+    if (texto.isEmpty() || !chavevalida(chave))
+        return QString();
+    const qsizetype tamchave = chave.size();
+
+    if (modo == QLatin1String("C")) {
+        const QByteArray bytes = texto.toUtf8();
+        int anterior = int(QRandomGenerator::global()->bounded(256));
+        QString saida;
+        saida.reserve(2 + 2 * bytes.size());
+        acrescentarhex(saida, anterior);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const int codigo = static_cast<unsigned char>(bytes.at(i));
+            anterior = ((anterior + codigo) % 255) ^ chave.at(i % tamchave).unicode();
+            acrescentarhex(saida, anterior);
+        }
+        return saida;
+    }
+
+    if (modo == QLatin1String("D")) {
+        if (texto.size() % 2 != 0)
+            throw std::invalid_argument("Texto criptografado inválido: \"" + texto.toStdString() + "\"");
+        int anterior = parhex(texto, 0);
+        QByteArray bytes;
+        bytes.reserve(texto.size() / 2);
+        for (qsizetype pos = 2, i = 0; pos < texto.size(); pos += 2, ++i) {
+            const int b = parhex(texto, int(pos));
+            const int c = b ^ chave.at(i % tamchave).unicode();
+            const int codigo = anterior < c ? c - anterior : c - anterior + 255;
+            bytes += char(codigo);
+            anterior = b;
+        }
+        return QString::fromUtf8(bytes);
+    }
+    return QString();
+}
+
+QString obtermac()
+{
+    QString reserva;
+    for (const QNetworkInterface &placa : QNetworkInterface::allInterfaces()) {
+        if (placa.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QString endereco = placa.hardwareAddress().toUpper();
+        if (endereco.size() != 17 || endereco == QLatin1String("00:00:00:00:00:00"))
+            continue;
+        QString mac = endereco;
+        mac.replace(QLatin1Char(':'), QLatin1Char('-'));
+        if (placa.flags().testFlag(QNetworkInterface::IsUp))
+            return mac;
+        if (reserva.isEmpty())
+            reserva = mac;
+    }
+    return reserva;
+}
+
+QString removerzerosesquerda(const QString &texto)
+{
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1).unicode() < 33)
+        --fim;
+    qsizetype inicio = 0;
+    while (inicio < fim - 1
+           && (texto.at(inicio).unicode() < 33 || texto.at(inicio) == QLatin1Char('0')))
+        ++inicio;
+    return texto.mid(inicio, fim - inicio);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Free routines shared by the screens: amounts in words, CPF/CNPJ check digits and
+// formatting, the reversible text scrambler, the search-result cap, the adapter address.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The amount in Portuguese words, with reais and centavos ("dois reais e cinquenta
+// centavos"). A negative amount reads as "menos " and the words of its absolute value;
+// a fraction that rounds to 100 centavos carries into the reais (0.999 gives "um real").
+QString valorextenso(double valor);
+
+// The text without any occurrence of the listed texts, the longest ones removed first.
+QString removerstrings(const QString &texto, const QStringList &remover);
+
+// True when the text (with or without "." and "-") is a CPF of 11 digits whose check
+// digits are right; a number of eleven equal digits is refused.
+bool validarcpf(const QString &texto);
+
+// True when the first 14 characters of the text are the digits of a CNPJ whose check
+// digits are right. Separators are not removed.
+bool validarcnpj(const QString &texto);
+
+// The digits of the text as "999.999.999-99" (padded with zeros on the left), or empty
+// when the text has 9 characters or fewer.
+QString formatarcpf(const QString &texto);
+
+// The digits of the text as "99.999.999/9999-99" (padded with zeros on the left), or
+// empty when the text has 11 characters or fewer.
+QString formatarcnpj(const QString &texto);
+
+// Reversible scrambler: mode "C" scrambles the text into capital hexadecimal digits
+// (a random seed first, so each call gives another result), mode "D" restores it.
+// Any other mode, or an empty text, gives an empty result. Mode "D" throws
+// std::invalid_argument when the text is not pairs of hexadecimal digits.
+// The key is the one configured in config.ini (see chavecriptografia).
+QString criptografar(const QString &modo, const QString &texto);
+// The same with an explicit key (characters with codes 1 to 255).
+QString criptografar(const QString &modo, const QString &texto, const QString &chave);
+
+// The key the scrambler uses when none is configured.
+extern const QString CHAVECRIPTOGRAFIA_PADRAO;
+// Name of the config.ini key, in section "geral", that replaces the default key.
+extern const QString CHAVECRIPTOGRAFIA_INI;
+// The scrambler key from config.ini beside the executable, or from the given INI file;
+// the default key when the file, the section, or a usable value is missing.
+QString chavecriptografia();
+QString chavecriptografia(const QString &arquivoIni);
+
+// The address of the workstation's network adapter as "AA-BB-CC-DD-EE-FF", or empty.
+QString obtermac();
+
+// The text without trailing blanks and without leading blanks and zeros, keeping at
+// least its last character ("000" gives "0", " 0012 " gives "12").
+QString removerzerosesquerda(const QString &texto);
