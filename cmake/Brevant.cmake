@@ -1,0 +1,33 @@
+# Shared build settings of the suite's libraries, programs and tests.
+
+# Firebird client (object API in firebird/Interface.h).
+find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
+find_library(FIREBIRD_LIBRARY fbclient REQUIRED)
+add_library(Firebird::fbclient UNKNOWN IMPORTED)
+set_target_properties(Firebird::fbclient PROPERTIES
+  IMPORTED_LOCATION ${FIREBIRD_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+
+# Precompiled Qt headers, shared by every target through one set of headers.
+set(BREVANT_PCH_HEADERS
+  <QtCore/QtCore>
+  <QtGui/QtGui>
+  <QtWidgets/QtWidgets>)
+
+function(brevant_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_precompile_headers(${target} PRIVATE ${BREVANT_PCH_HEADERS})
+endfunction()
+
+# brevant_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+function(brevant_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  brevant_target(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANT_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BREVANT_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    TIMEOUT 600)
+endfunction()

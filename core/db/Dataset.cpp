@@ -1,0 +1,404 @@
+#include "Dataset.h"
+#include "Database.h"
+#include "Transaction.h"
+
+namespace db {
+
+Dataset::Dataset(Database *database, Transaction *transaction, QObject *parent)
+    : Query(database, transaction, parent)
+{
+    QObject::connect(this, &Query::closed, this, [this] { setState(DatasetState::Inactive); });
+}
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField, const QString &generator)
+{
+    m_table = table.toUpper();
+    m_key = keyField.toUpper();
+    m_generator = generator.toUpper();
+}
+
+void Dataset::afterFetch()
+{
+    setState(DatasetState::Browse);
+    if (FieldDef *k = fieldDef(m_key))
+        k->required = true;
+}
+
+void Dataset::setState(DatasetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::checkBrowse(const char *what) const
+{
+    if (!m_active)
+        throw DbError(QStringLiteral("%1: operação '%2' com o conjunto de dados fechado.")
+                          .arg(objectName(), QString::fromLatin1(what)));
+}
+
+QStringList Dataset::writableFields() const
+{
+    QStringList names;
+    for (const FieldDef &f : m_fields)
+        if (!f.calculated && f.relation.compare(m_table, Qt::CaseInsensitive) == 0 && f.type != FieldType::Unknown)
+            names << f.name;
+    return names;
+}
+
+QString Dataset::refreshSQL() const
+{
+    if (!m_refreshSql.isEmpty())
+        return m_refreshSql;
+    return QStringLiteral("select %1 from %2 where %3 = :%3").arg(writableFields().join(QStringLiteral(", ")), m_table, m_key);
+}
+
+QString Dataset::modifySQL() const
+{
+    if (!m_modifySql.isEmpty())
+        return m_modifySql;
+    QStringList sets;
+    for (const QString &f : writableFields())
+        sets << QStringLiteral("%1 = :%1").arg(f);
+    return QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(m_table, sets.join(QStringLiteral(", ")), m_key);
+}
+
+QString Dataset::insertSQL() const
+{
+    if (!m_insertSql.isEmpty())
+        return m_insertSql;
+    const QStringList cols = writableFields();
+    QStringList params;
+    for (const QString &f : cols)
+        params << QLatin1Char(':') + f;
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QStringLiteral(", ")),
+                                                                 params.join(QStringLiteral(", ")));
+}
+
+QString Dataset::deleteSQL() const
+{
+    if (!m_deleteSql.isEmpty())
+        return m_deleteSql;
+    return QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(m_table, m_key);
+}
+
+QVariantMap Dataset::bindValues(const QString &sql) const
+{
+    QStringList names;
+    translate(sql, &names);
+    QVariantMap values;
+    for (const QString &n : std::as_const(names)) {
+        if (n.startsWith(QLatin1String("OLD_"))) {
+            const int i = fieldIndex(n.mid(4));
+            const Row &old = m_state == DatasetState::Edit ? m_oldRow : currentRow();
+            values.insert(n, i >= 0 ? old.value(i) : QVariant());
+        } else {
+            const int i = fieldIndex(n);
+            values.insert(n, i >= 0 ? currentRow().value(i) : QVariant());
+        }
+    }
+    return values;
+}
+
+void Dataset::append()
+{
+    checkBrowse("append");
+    if (editing())
+        post();
+    Row row;
+    for (int i = 0; i < m_fields.size(); ++i)
+        row << QVariant();
+    m_savedCur = m_cur;
+    m_rows.append(row);
+    m_insertedAt = int(m_rows.size()) - 1;
+    m_cur = m_insertedAt;
+    m_eof = m_bof = false;
+    setState(DatasetState::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    notifyRows();
+    notifyCurrent();
+}
+
+void Dataset::insert()
+{
+    checkBrowse("insert");
+    if (editing())
+        post();
+    Row row;
+    for (int i = 0; i < m_fields.size(); ++i)
+        row << QVariant();
+    m_savedCur = m_cur;
+    const int at = m_cur < 0 ? 0 : m_cur;
+    m_rows.insert(at, row);
+    m_insertedAt = at;
+    m_cur = at;
+    m_eof = m_bof = false;
+    setState(DatasetState::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    notifyRows();
+    notifyCurrent();
+}
+
+void Dataset::edit()
+{
+    checkBrowse("edit");
+    if (editing())
+        return;
+    if (m_cur < 0)
+        throw DbError(QStringLiteral("%1: não há registro para alterar.").arg(objectName()));
+    m_oldRow = currentRow();
+    setState(DatasetState::Edit);
+}
+
+void Dataset::setValue(const QString &name, const QVariant &v)
+{
+    if (!editing())
+        throw DbError(QStringLiteral("%1: o conjunto de dados não está em edição.").arg(objectName()));
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    QVariant value;
+    const bool empty = !v.isValid() || v.isNull()
+                       || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+    const FieldDef &f = m_fields[i];
+    bool ok = true;
+    switch (f.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt:
+        if (!empty) {
+            value = v.metaType().id() == QMetaType::QString ? QVariant(v.toString().trimmed().toLongLong(&ok))
+                                                           : QVariant(v.toLongLong(&ok));
+        }
+        break;
+    case FieldType::Double:
+        if (!empty) {
+            if (v.metaType().id() == QMetaType::QString) {
+                QString s = v.toString().trimmed();
+                value = s.toDouble(&ok);
+                if (!ok) {
+                    s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+                    value = s.toDouble(&ok);
+                }
+            } else {
+                value = v.toDouble(&ok);
+            }
+        }
+        break;
+    case FieldType::Date:
+        if (!empty) {
+            QDate d;
+            if (v.metaType().id() == QMetaType::QString)
+                d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                d = v.toDateTime().date();
+            else
+                d = v.toDate();
+            ok = d.isValid();
+            value = d;
+        }
+        break;
+    case FieldType::Timestamp:
+        if (!empty) {
+            QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            if (v.metaType().id() == QMetaType::QString)
+                dt = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            ok = dt.isValid();
+            value = dt;
+        }
+        break;
+    case FieldType::String:
+        value = v.isValid() && !v.isNull() ? QVariant(v.toString()) : QVariant();
+        break;
+    default:
+        value = v;
+        break;
+    }
+    if (!ok) {
+        const bool isDate = f.type == FieldType::Date || f.type == FieldType::Timestamp;
+        throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(v.toString(), f.name),
+                      isDate ? QList<qint64>{DbError::ConvertError, DbError::ClientInvalidDate}
+                             : QList<qint64>{DbError::ConvertError});
+    }
+    Row &row = currentRow();
+    if (row[i] == value && row[i].isValid() == value.isValid())
+        return;
+    row[i] = value;
+    if (!m_calcs.isEmpty())
+        computeCalcFields(row);
+    if (!m_controlsDisabled)
+        emit fieldChanged(f.name);
+}
+
+void Dataset::post()
+{
+    if (!editing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    if (m_state == DatasetState::Insert && !m_generator.isEmpty() && !m_key.isEmpty()) {
+        const int k = fieldIndex(m_key);
+        if (k >= 0 && !currentRow().value(k).isValid()) {
+            const QVariant next = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+            currentRow()[k] = next;
+        }
+    }
+    const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifySQL();
+    Query::exec(m_tra, sql, bindValues(sql));
+    m_oldRow.clear();
+    m_insertedAt = -1;
+    setState(DatasetState::Browse);
+    reloadCurrent();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::reloadCurrent()
+{
+    if (m_cur < 0 || m_key.isEmpty() || fieldIndex(m_key) < 0)
+        return;
+    const QString sql = refreshSQL();
+    Query q(m_db, m_tra);
+    q.setSQL(sql);
+    const QVariantMap values = bindValues(sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (!q.isEmpty()) {
+        Row &row = currentRow();
+        for (const FieldDef &f : q.fields()) {
+            const int i = fieldIndex(f.name);
+            if (i >= 0 && !m_fields[i].calculated)
+                row[i] = q.value(f.name);
+        }
+    }
+    if (!m_calcs.isEmpty())
+        computeCalcFields(currentRow());
+    notifyCurrent();
+}
+
+void Dataset::refresh()
+{
+    checkBrowse("refresh");
+    if (editing())
+        return;
+    reloadCurrent();
+}
+
+void Dataset::cancel()
+{
+    if (m_state == DatasetState::Insert) {
+        m_rows.removeAt(m_insertedAt);
+        m_insertedAt = -1;
+        m_cur = m_rows.isEmpty() ? -1 : qBound(0, m_savedCur, int(m_rows.size()) - 1);
+        m_eof = m_bof = m_rows.isEmpty();
+        setState(DatasetState::Browse);
+        notifyRows();
+        notifyCurrent();
+    } else if (m_state == DatasetState::Edit) {
+        currentRow() = m_oldRow;
+        m_oldRow.clear();
+        setState(DatasetState::Browse);
+        notifyCurrent();
+    }
+}
+
+void Dataset::remove()
+{
+    checkBrowse("delete");
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DatasetState::Edit)
+        cancel();
+    if (m_cur < 0)
+        return;
+    if (beforeDelete)
+        beforeDelete(*this);
+    const QString sql = deleteSQL();
+    Query::exec(m_tra, sql, bindValues(sql));
+    m_rows.removeAt(m_cur);
+    if (m_rows.isEmpty()) {
+        m_cur = -1;
+        m_eof = m_bof = true;
+    } else if (m_cur >= m_rows.size()) {
+        m_cur = int(m_rows.size()) - 1;
+    }
+    notifyRows();
+    notifyCurrent();
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+QVariant Dataset::oldValue(const QString &name) const
+{
+    if (m_state != DatasetState::Edit)
+        return value(name);
+    const int i = fieldIndex(name);
+    return i < 0 ? QVariant() : m_oldRow.value(i);
+}
+
+static bool sameValue(const QVariant &a, const QVariant &b, bool ci, bool partial)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString) {
+        const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString sa = a.toString(), sb = b.toString();
+        return partial ? sa.startsWith(sb, cs) : sa.compare(sb, cs) == 0;
+    }
+    if (a.canConvert<double>() && b.canConvert<double>()
+        && a.metaType().id() != QMetaType::QDate && a.metaType().id() != QMetaType::QDateTime)
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+bool Dataset::locate(const QString &field, const QVariant &v, bool caseInsensitive, bool partial)
+{
+    const int i = fieldIndex(field);
+    if (i < 0 || !m_active)
+        return false;
+    if (editing())
+        post();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (sameValue(m_rows[r].value(i), v, caseInsensitive, partial)) {
+            m_eof = m_bof = false;
+            setCurrent(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Dataset::locate(const QStringList &fields, const QVariantList &values)
+{
+    if (!m_active)
+        return false;
+    if (editing())
+        post();
+    QList<int> idx;
+    for (const QString &f : fields) {
+        const int i = fieldIndex(f);
+        if (i < 0)
+            return false;
+        idx << i;
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k)
+            all = sameValue(m_rows[r].value(idx[k]), values.value(k), false, false);
+        if (all) {
+            m_eof = m_bof = false;
+            setCurrent(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace db

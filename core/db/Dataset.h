@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Query.h"
+
+namespace db {
+
+enum class DatasetState { Inactive, Browse, Insert, Edit };
+
+// A query plus its update object (refresh, modify, insert, delete statements with
+// :OLD_<key> parameters) and a generator that fills the key of a new row on post.
+class Dataset : public Query {
+    Q_OBJECT
+public:
+    Dataset(Database *database, Transaction *transaction, QObject *parent = nullptr);
+
+    // Update object: the table, its key and the generator (empty: the writer supplies the key).
+    void setUpdateTable(const QString &table, const QString &keyField, const QString &generator = QString());
+    QString updateTable() const { return m_table; }
+    QString keyField() const { return m_key; }
+    QString generator() const { return m_generator; }
+    // Overrides of the generated statements (":NAME" new values, ":OLD_NAME" old ones).
+    void setRefreshSQL(const QString &sql) { m_refreshSql = sql; }
+    void setModifySQL(const QString &sql) { m_modifySql = sql; }
+    void setInsertSQL(const QString &sql) { m_insertSql = sql; }
+    void setDeleteSQL(const QString &sql) { m_deleteSql = sql; }
+    QString modifySQL() const;
+    QString insertSQL() const;
+    QString deleteSQL() const;
+    QString refreshSQL() const;
+
+    DatasetState state() const { return m_state; }
+    bool editing() const { return m_state == DatasetState::Insert || m_state == DatasetState::Edit; }
+
+    void append();   // new row at the end
+    void insert();   // new row before the current one
+    void edit();
+    void post();     // a failed post throws and leaves the dataset in its state
+    void cancel();
+    void remove();   // deletes the current row at once
+    void refresh();  // reloads the current row from the table
+
+    QVariant oldValue(const QString &name) const;
+    void setValue(const QString &name, const QVariant &value);
+
+    // Moves to the first row whose field equals the value; true when found.
+    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
+    bool locate(const QStringList &fields, const QVariantList &values);
+
+    // Screen hooks, run like the events of a dataset component.
+    std::function<void(Dataset &)> onNewRecord;
+    std::function<void(Dataset &)> beforePost;
+    std::function<void(Dataset &)> afterPost;
+    std::function<void(Dataset &)> beforeDelete;
+    std::function<void(Dataset &)> afterDelete;
+
+signals:
+    void stateChanged();
+    void fieldChanged(const QString &name);
+
+protected:
+    void afterFetch() override;
+
+private:
+    void setState(DatasetState s);
+    void checkBrowse(const char *what) const;
+    QStringList writableFields() const;
+    QVariantMap bindValues(const QString &sql) const;
+    void reloadCurrent();
+
+    QString m_table, m_key, m_generator;
+    QString m_refreshSql, m_modifySql, m_insertSql, m_deleteSql;
+    DatasetState m_state = DatasetState::Inactive;
+    Row m_oldRow;          // row as it was before edit
+    int m_insertedAt = -1;
+    int m_savedCur = -1;
+};
+
+} // namespace db

@@ -1,0 +1,46 @@
+#include "DbError.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+DbError::DbError(const QString &message, const QList<qint64> &codes, int sqlCode)
+    : std::runtime_error(message.toStdString()), m_message(message), m_codes(codes), m_sqlCode(sqlCode)
+{
+}
+
+bool DbError::isRowInUse() const
+{
+    return hasCode(LockConflict) || hasCode(Deadlock) || hasCode(UpdateConflict);
+}
+
+bool DbError::isInvalidDate() const
+{
+    if (hasCode(DateRangeExceeded) || hasCode(ClientInvalidDate))
+        return true;
+    if (!hasCode(ConvertError))
+        return false;
+    // the engine names the text it could not read; tell a date or time from other values
+    static const QRegularExpression dateLike(QStringLiteral(
+        "\\b(date|time|timestamp)\\b|\"\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}|\"\\d{4}-\\d{1,2}-\\d{1,2}|\"\\d{1,2}:\\d{2}"),
+        QRegularExpression::CaseInsensitiveOption);
+    return dateLike.match(m_message).hasMatch();
+}
+
+bool DbError::isTransliteration() const
+{
+    return hasCode(TransliterationFailed);
+}
+
+bool DbError::isConnectionFailure() const
+{
+    static const qint64 codes[] = {335544344 /* io_error */, 335544721 /* network_error */,
+                                   335544472 /* login */, 335544375 /* unavailable */,
+                                   335544734 /* bad_db_format */, 335544323 /* bad_db_handle */};
+    for (qint64 c : codes)
+        if (hasCode(c))
+            return true;
+    return false;
+}
+
+} // namespace db

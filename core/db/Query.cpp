@@ -1,0 +1,391 @@
+#include "Query.h"
+#include "Database.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace db {
+
+Query::Query(Database *database, Transaction *transaction, QObject *parent)
+    : QObject(parent), m_db(database), m_tra(transaction ? transaction : database->defaultTransaction())
+{
+    QObject::connect(m_db, &Database::aboutToDisconnect, this, [this] {
+        close();
+        m_stmt.reset();
+    });
+}
+
+Query::~Query() = default;
+
+void Query::setSQL(const QString &sql)
+{
+    if (m_active)
+        close();
+    m_sql = sql;
+    m_stmt.reset();
+}
+
+void Query::addSQL(const QString &line)
+{
+    setSQL(m_sql.isEmpty() ? line : m_sql + QLatin1Char('\n') + line);
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+QVariant Query::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList names;
+    translate(m_sql, &names);
+    names.removeDuplicates();
+    return names;
+}
+
+QString Query::translate(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // quoted literal or identifier; doubled quotes stay inside
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            int j = int(sql.indexOf(QLatin1Char('\n'), i));
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            if (names)
+                names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Query::resetStatement()
+{
+    m_stmt.reset();
+}
+
+void Query::prepare()
+{
+    if (m_stmt)
+        return;
+    if (!m_db->connected())
+        throw DbError(QStringLiteral("O banco de dados não está conectado."));
+    if (m_sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Comando SQL vazio."));
+    m_stmt = std::make_unique<Statement>(m_tra, translate(m_sql, nullptr));
+}
+
+StatementType Query::statementType()
+{
+    prepare();
+    return m_stmt->type();
+}
+
+void Query::bindAndExecute(bool select)
+{
+    prepare();
+    QStringList names;
+    translate(m_sql, &names);
+    QList<QVariant> values;
+    values.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        values << m_params.value(name);
+    Q_UNUSED(select);
+    m_stmt->execute(values);
+}
+
+void Query::open()
+{
+    if (m_active)
+        return;
+    bindAndExecute(true);
+    m_fields = m_stmt->outputFields();
+    for (FieldDef &f : m_fields) {
+        f.displayFormat = m_displayFormats.value(f.name);
+        f.editMask = m_editMasks.value(f.name);
+    }
+    for (const Calc &c : std::as_const(m_calcs)) {
+        FieldDef f;
+        f.name = c.name;
+        f.type = c.type;
+        f.calculated = true;
+        f.displayFormat = m_displayFormats.value(c.name);
+        m_fields << f;
+    }
+    m_rows.clear();
+    if (m_stmt->type() == StatementType::Select || m_stmt->type() == StatementType::SelectForUpdate) {
+        Row row;
+        while (m_stmt->fetch(row)) {
+            for (int k = 0; k < m_calcs.size(); ++k)
+                row << QVariant();
+            m_rows << row;
+        }
+    } else if (m_stmt->hasSingletonRow()) {
+        Row row = m_stmt->singletonRow();
+        for (int k = 0; k < m_calcs.size(); ++k)
+            row << QVariant();
+        m_rows << row;
+    }
+    m_active = true;
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (!m_calcs.isEmpty()) {
+        const int saved = m_cur;
+        for (int r = 0; r < m_rows.size(); ++r) {
+            m_cur = r;
+            computeCalcFields(m_rows[r]);
+        }
+        m_cur = saved;
+    }
+    afterFetch();
+    emit opened();
+    notifyRows();
+    notifyCurrent();
+}
+
+void Query::close()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_rows.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    emit closed();
+    notifyRows();
+    notifyCurrent();
+}
+
+qint64 Query::execSQL()
+{
+    if (m_active)
+        close();
+    bindAndExecute(false);
+    return m_stmt->affectedRows();
+}
+
+void Query::setCurrent(int row)
+{
+    if (m_rows.isEmpty()) {
+        m_cur = -1;
+        notifyCurrent();
+        return;
+    }
+    m_cur = qBound(0, row, int(m_rows.size()) - 1);
+    notifyCurrent();
+}
+
+void Query::first()
+{
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    setCurrent(0);
+}
+
+void Query::next()
+{
+    if (m_rows.isEmpty() || m_cur >= int(m_rows.size()) - 1) {
+        m_eof = true;
+        return;
+    }
+    m_bof = false;
+    setCurrent(m_cur + 1);
+}
+
+void Query::prior()
+{
+    if (m_rows.isEmpty() || m_cur <= 0) {
+        m_bof = true;
+        return;
+    }
+    m_eof = false;
+    setCurrent(m_cur - 1);
+}
+
+void Query::last()
+{
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    setCurrent(int(m_rows.size()) - 1);
+}
+
+void Query::setRecNo(int row)
+{
+    m_eof = m_rows.isEmpty();
+    m_bof = m_rows.isEmpty();
+    setCurrent(row);
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+FieldDef *Query::fieldDef(const QString &name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &m_fields[i];
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (const FieldDef &f : m_fields)
+        names << f.name;
+    return names;
+}
+
+QVariant Query::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    if (m_cur < 0)
+        return QVariant();
+    return m_rows[m_cur].value(i);
+}
+
+QVariant Query::valueAt(int row, const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    return valueAt(row, i);
+}
+
+QVariant Query::valueAt(int row, int col) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows[row].value(col);
+}
+
+QString Query::asString(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+qint64 Query::asInteger(const QString &name) const
+{
+    return value(name).toLongLong();
+}
+
+double Query::asFloat(const QString &name) const
+{
+    return value(name).toDouble();
+}
+
+QDate Query::asDate(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Query::asDateTime(const QString &name) const
+{
+    return value(name).toDateTime();
+}
+
+void Query::addCalcField(const QString &name, FieldType type, CalcFn fn)
+{
+    m_calcs << Calc{name.toUpper(), type, std::move(fn)};
+}
+
+void Query::computeCalcFields(Row &row) const
+{
+    const int base = int(m_fields.size()) - int(m_calcs.size());
+    for (int k = 0; k < m_calcs.size(); ++k)
+        row[base + k] = QVariant();
+    for (int k = 0; k < m_calcs.size(); ++k)
+        row[base + k] = m_calcs[k].fn(*this);
+}
+
+void Query::setDisplayFormat(const QString &field, const QString &format)
+{
+    m_displayFormats.insert(field.toUpper(), format);
+    if (FieldDef *f = fieldDef(field))
+        f->displayFormat = format;
+}
+
+void Query::setEditMask(const QString &field, const QString &mask)
+{
+    m_editMasks.insert(field.toUpper(), mask);
+    if (FieldDef *f = fieldDef(field))
+        f->editMask = mask;
+}
+
+void Query::enableControls()
+{
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0) {
+        emit rowsChanged();
+        emit currentChanged();
+    }
+}
+
+qint64 Query::exec(Transaction *tra, const QString &sql, const QVariantMap &params)
+{
+    Query q(tra->database(), tra);
+    q.setSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    return q.execSQL();
+}
+
+QVariant Query::scalar(Transaction *tra, const QString &sql, const QVariantMap &params)
+{
+    Query q(tra->database(), tra);
+    q.setSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.isEmpty() ? QVariant() : q.valueAt(0, 0);
+}
+
+} // namespace db

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Database;
+class Transaction;
+class Statement;
+
+enum class FieldType { Unknown, SmallInt, Integer, BigInt, Double, String, Date, Time, Timestamp, Blob, Boolean };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int size = 0;            // characters, for strings
+    int scale = 0;           // NUMERIC/DECIMAL scale (negative), read as double
+    QString relation;        // the table the column comes from, empty for expressions
+    bool calculated = false; // computed on the client, never written
+    bool required = false;
+    QString displayFormat;   // "currency" or a number format for bound controls
+    QString editMask;        // e.g. "99/99;1;_"
+};
+
+// What the engine says a prepared statement is.
+enum class StatementType { Unknown = 0, Select = 1, Insert = 2, Update = 3, Delete = 4, DDL = 5,
+                           ExecProcedure = 8, StartTrans = 9, Commit = 10, Rollback = 11,
+                           SelectForUpdate = 12, SetGenerator = 13, Savepoint = 14 };
+
+// SQL with named parameters (":pempresa"), translated to positional markers before prepare.
+// A select is fetched whole into a buffer on open; the buffer is navigated with
+// first/next/prior/last and read by field name.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    using Row = QList<QVariant>;
+    using CalcFn = std::function<QVariant(const Query &)>;
+
+    Query(Database *database, Transaction *transaction, QObject *parent = nullptr);
+    ~Query() override;
+
+    Database *database() const { return m_db; }
+    Transaction *transaction() const { return m_tra; }
+
+    // SQL text
+    void setSQL(const QString &sql);
+    QString sql() const { return m_sql; }
+    void clearSQL() { setSQL(QString()); }
+    void addSQL(const QString &line);
+
+    // Parameters by name, without the colon, compared without regard to case.
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void clearParams() { m_params.clear(); }
+    QStringList paramNames() const;
+
+    void prepare();
+    StatementType statementType();
+    void open();
+    void close();
+    bool active() const { return m_active; }
+    // Runs a statement that returns no rows; answers the rows it affected.
+    qint64 execSQL();
+
+    // Navigation over the fetched rows.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const { return m_cur; }           // 0-based; -1 when empty
+    void setRecNo(int row);
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    // Fields
+    const QList<FieldDef> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    FieldDef *fieldDef(const QString &name);
+    QStringList fieldNames() const;
+    QVariant value(const QString &name) const;
+    QVariant valueAt(int row, const QString &name) const;
+    QVariant valueAt(int row, int col) const;
+    QString asString(const QString &name) const;
+    qint64 asInteger(const QString &name) const;
+    double asFloat(const QString &name) const;
+    QDate asDate(const QString &name) const;
+    QDateTime asDateTime(const QString &name) const;
+    bool isNull(const QString &name) const { return !value(name).isValid(); }
+
+    // A field computed on the client for every fetched row (never written).
+    void addCalcField(const QString &name, FieldType type, CalcFn fn);
+    // Display settings kept across reopenings.
+    void setDisplayFormat(const QString &field, const QString &format);
+    void setEditMask(const QString &field, const QString &mask);
+
+    // Disables change notifications around bulk loops.
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // One-shot helpers on a transaction.
+    static qint64 exec(Transaction *tra, const QString &sql, const QVariantMap &params = {});
+    static QVariant scalar(Transaction *tra, const QString &sql, const QVariantMap &params = {});
+
+    // Rewrites ":name" markers as "?", answering the name of each marker in order.
+    static QString translate(const QString &sql, QStringList *names);
+
+signals:
+    void opened();
+    void closed();
+    void currentChanged();   // the current row moved or its values were reloaded
+    void rowsChanged();      // rows were fetched, added or removed
+
+protected:
+    void bindAndExecute(bool select);
+    void computeCalcFields(Row &row) const;
+    void setCurrent(int row);
+    Row &currentRow() { return m_rows[m_cur]; }
+    const Row &currentRow() const { return m_rows[m_cur]; }
+    virtual void afterFetch() {}
+    void resetStatement();
+    QList<QVariant> readRow();
+
+    Database *m_db;
+    Transaction *m_tra;
+    QString m_sql;
+    QHash<QString, QVariant> m_params;
+    std::unique_ptr<Statement> m_stmt;
+    QList<FieldDef> m_fields;
+    QList<Row> m_rows;
+    int m_cur = -1;
+    bool m_active = false;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    struct Calc { QString name; FieldType type; CalcFn fn; };
+    QList<Calc> m_calcs;
+    QHash<QString, QString> m_displayFormats;
+    QHash<QString, QString> m_editMasks;
+    int m_controlsDisabled = 0;
+
+    void notifyCurrent() { if (!m_controlsDisabled) emit currentChanged(); }
+    void notifyRows() { if (!m_controlsDisabled) emit rowsChanged(); }
+};
+
+} // namespace db

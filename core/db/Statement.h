@@ -1,0 +1,48 @@
+#pragma once
+
+// Internal to the database layer: one prepared Firebird statement with its buffers.
+#include "Query.h"
+
+#include <QByteArray>
+
+namespace Firebird {
+class IStatement;
+class IMessageMetadata;
+class IResultSet;
+}
+
+namespace db {
+
+class Statement {
+public:
+    Statement(Transaction *tra, const QString &positionalSql);
+    ~Statement();
+
+    StatementType type() const { return m_type; }
+    const QList<FieldDef> &outputFields() const { return m_fields; }
+    int inputCount() const { return m_inputCount; }
+
+    // Binds the values in marker order and runs the statement; a select opens a cursor.
+    void execute(const QList<QVariant> &params);
+    bool fetch(QList<QVariant> &row);
+    void closeCursor();
+    qint64 affectedRows();
+    // Output of a non-select (EXECUTE PROCEDURE, RETURNING), valid after execute().
+    bool hasSingletonRow() const { return m_singleton; }
+    QList<QVariant> singletonRow();
+
+private:
+    QList<QVariant> decodeRow();
+
+    Transaction *m_tra;
+    Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IMessageMetadata *m_out = nullptr;
+    Firebird::IResultSet *m_rs = nullptr;
+    QByteArray m_outBuf;
+    QList<FieldDef> m_fields;
+    StatementType m_type = StatementType::Unknown;
+    int m_inputCount = 0;
+    bool m_singleton = false;
+};
+
+} // namespace db

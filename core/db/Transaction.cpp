@@ -1,0 +1,137 @@
+#include "Transaction.h"
+#include "Database.h"
+#include "FbApi.h"
+
+#include <atomic>
+
+using namespace Firebird;
+
+namespace db {
+
+Transaction::Transaction(Database *database, QObject *parent)
+    : QObject(parent), m_db(database)
+{
+}
+
+Transaction::~Transaction()
+{
+    if (m_tra)
+        m_tra->release();
+}
+
+void Transaction::start()
+{
+    if (m_tra)
+        return;
+    if (!m_db->connected())
+        throw DbError(QStringLiteral("O banco de dados não está conectado."));
+    m_tra = fb::call([&](fb::Status &st) {
+        IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        struct D { IXpbBuilder *b; ~D() { b->dispose(); } } d{tpb};
+        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_nowait);
+        return m_db->attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    });
+}
+
+ITransaction *Transaction::handle()
+{
+    start();
+    return m_tra;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!m_tra)
+        return;
+    fb::call([&](fb::Status &st) { m_tra->commitRetaining(&st); return 0; });
+    emit committed();
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_tra)
+        return;
+    fb::call([&](fb::Status &st) { m_tra->rollbackRetaining(&st); return 0; });
+    emit rolledBack();
+}
+
+void Transaction::commit()
+{
+    if (!m_tra)
+        return;
+    fb::call([&](fb::Status &st) { m_tra->commit(&st); return 0; });
+    m_tra = nullptr; // commit() releases the interface
+    emit committed();
+}
+
+void Transaction::rollback()
+{
+    if (!m_tra)
+        return;
+    fb::call([&](fb::Status &st) { m_tra->rollback(&st); return 0; });
+    m_tra = nullptr;
+    emit rolledBack();
+}
+
+void Transaction::detachHandle()
+{
+    if (m_tra) {
+        m_tra->release();
+        m_tra = nullptr;
+    }
+}
+
+namespace {
+
+void execRaw(Transaction *t, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    fb::call([&](fb::Status &st) {
+        t->database()->attachment()->execute(&st, t->handle(), 0, text.constData(), SQL_DIALECT_V6,
+                                             nullptr, nullptr, nullptr, nullptr);
+        return 0;
+    });
+}
+
+} // namespace
+
+SavepointGuard::SavepointGuard(Transaction *transaction)
+    : m_tra(transaction)
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("SP_ACAO_%1").arg(++counter);
+    execRaw(m_tra, QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+SavepointGuard::~SavepointGuard()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (const DbError &) {
+        // the transaction already ended (commit inside the action): nothing left to undo
+    }
+}
+
+void SavepointGuard::release()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
+}
+
+void SavepointGuard::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    execRaw(m_tra, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
+}
+
+} // namespace db

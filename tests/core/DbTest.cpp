@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "Dataset.h"
+#include "Database.h"
+#include "Query.h"
+#include "TestDb.h"
+#include "Transaction.h"
+
+using namespace db;
+
+namespace {
+
+// A small table with a generator, like every table of the schema.
+std::unique_ptr<TestDb> itemsDb()
+{
+    auto t = TestDb::empty();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "create table ITENS (IDITEM integer not null, DESCRICAO varchar(100), VALOR double precision, "
+                    "DATA date, MOMENTO timestamp, QTDE integer)");
+    Query::exec(tr, "create generator GEN_ITENS_ID");
+    tr->commit();
+    d->disconnect();
+    return t;
+}
+
+std::unique_ptr<Dataset> itemsDataset(Database *d)
+{
+    auto ds = std::make_unique<Dataset>(d, d->defaultTransaction());
+    ds->setObjectName("ItensQuery");
+    ds->setSQL("select * from ITENS order by IDITEM");
+    ds->setUpdateTable("ITENS", "IDITEM", "GEN_ITENS_ID");
+    return ds;
+}
+
+qint64 countItems(Database *d)
+{
+    return Query::scalar(d->defaultTransaction(), "select count(*) from ITENS").toLongLong();
+}
+
+} // namespace
+
+TEST(Dataset, EmptyKeyTakesNextGeneratorValueAndTwoWorkstationsGetDifferentKeys)
+{
+    auto t = itemsDb();
+    auto a = t->connect();
+    auto b = t->connect();
+    auto da = itemsDataset(a.get());
+    auto dbs = itemsDataset(b.get());
+    da->open();
+    dbs->open();
+    da->append();
+    da->setValue("DESCRICAO", "primeiro");
+    dbs->append();
+    dbs->setValue("DESCRICAO", "segundo");
+    da->post();
+    dbs->post();
+    EXPECT_EQ(da->asInteger("IDITEM"), 1);
+    EXPECT_EQ(dbs->asInteger("IDITEM"), 2);
+    a->defaultTransaction()->commitRetaining();
+    b->defaultTransaction()->commitRetaining();
+    EXPECT_EQ(countItems(a.get()), 2);
+}
+
+TEST(Dataset, CommitRetainingKeepsDatasetsOpenAndPositioned)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    for (const char *s : {"a", "b", "c"}) {
+        ds->append();
+        ds->setValue("DESCRICAO", s);
+        ds->post();
+    }
+    ds->first();
+    ds->next();
+    d->defaultTransaction()->commitRetaining();
+    EXPECT_TRUE(ds->active());
+    EXPECT_EQ(ds->state(), DatasetState::Browse);
+    EXPECT_EQ(ds->asString("DESCRICAO"), "b");
+    ds->edit();
+    ds->setValue("DESCRICAO", "b2");
+    ds->post();
+    d->defaultTransaction()->commitRetaining();
+    EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select DESCRICAO from ITENS where IDITEM = 2").toString(), "b2");
+}
+
+TEST(Dataset, RollbackRetainingDiscardsWhatWasPostedSinceLastCommit)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    ds->append();
+    ds->setValue("DESCRICAO", "fica");
+    ds->post();
+    d->defaultTransaction()->commitRetaining();
+    ds->append();
+    ds->setValue("DESCRICAO", "some");
+    ds->post();
+    ds->first();
+    ds->edit();
+    ds->setValue("DESCRICAO", "alterado");
+    ds->post();
+    d->defaultTransaction()->rollbackRetaining();
+    ds->close();
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->asString("DESCRICAO"), "fica");
+}
+
+TEST(Dataset, UpdateOfRowHeldByAnotherWorkstationFailsAtOnceAsRowInUse)
+{
+    auto t = itemsDb();
+    auto a = t->connect();
+    auto da = itemsDataset(a.get());
+    da->open();
+    da->append();
+    da->setValue("DESCRICAO", "x");
+    da->post();
+    a->defaultTransaction()->commitRetaining();
+    da->edit();
+    da->setValue("DESCRICAO", "em edição em A");
+    da->post(); // posted, not committed
+
+    auto b = t->connect();
+    auto dbs = itemsDataset(b.get());
+    dbs->open();
+    dbs->edit();
+    dbs->setValue("DESCRICAO", "B tenta");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        dbs->post();
+        FAIL() << "expected a lock conflict";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRowInUse()) << e.message().toStdString();
+        EXPECT_FALSE(e.isInvalidDate());
+    }
+    EXPECT_LT(timer.elapsed(), 3000);
+    // a failed post leaves the dataset in its state
+    EXPECT_EQ(dbs->state(), DatasetState::Edit);
+    EXPECT_EQ(dbs->asString("DESCRICAO"), "B tenta");
+    // the same conflict through a plain statement
+    try {
+        Query::exec(b->defaultTransaction(), "delete from ITENS");
+        FAIL() << "expected a lock conflict";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRowInUse());
+    }
+}
+
+TEST(SavepointGuard, FailedActionLeavesNothingForTheNextCommitWhileEarlierRowsStay)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (1, 'antes')");
+    try {
+        SavepointGuard guard(tr);
+        Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (2, 'metade')");
+        Query::exec(tr, "update ITENS set DESCRICAO = 'estragado' where IDITEM = 1");
+        Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (3, :d)", {{"d", QString(1000, 'x')}});
+        guard.release();
+        FAIL() << "the third statement must fail";
+    } catch (const DbError &) {
+    }
+    {
+        SavepointGuard guard(tr);
+        Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (4, 'inteiro')");
+        guard.release();
+    }
+    tr->commitRetaining();
+    auto other = t->connect();
+    Query q(other.get(), other->defaultTransaction());
+    q.setSQL("select IDITEM, DESCRICAO from ITENS order by IDITEM");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.asString("DESCRICAO"), "antes");
+    q.next();
+    EXPECT_EQ(q.asInteger("IDITEM"), 4);
+}
+
+TEST(Query, ValuesRoundTripExactlyThroughNamedParameters)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    const QString text = QString::fromUtf8("Ação çéãõ ÂÊÔ àü º ª “aspas” – €");
+    const QDate date(2026, 12, 16);
+    const QDateTime moment(QDate(1999, 2, 28), QTime(23, 59, 58, 123));
+    const double valor = 0.1 + 0.2;
+    Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO, VALOR, DATA, MOMENTO, QTDE) values (:id, :d, :v, :dt, :m, :q)",
+                {{"id", 7}, {"d", text}, {"v", valor}, {"dt", date}, {"m", moment}, {"q", QVariant()}});
+    Query q(d.get(), tr);
+    // repeated names, names in literals and comments are left alone
+    q.setSQL("select * from ITENS where IDITEM = :ID and (:id > 0 or DESCRICAO = ':naoparam') -- :comentario\n");
+    EXPECT_EQ(q.paramNames(), QStringList{"ID"});
+    q.setParam("id", 7);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asString("DESCRICAO"), text);
+    EXPECT_EQ(q.asFloat("VALOR"), valor);
+    EXPECT_EQ(q.asDate("DATA"), date);
+    EXPECT_EQ(q.asDateTime("MOMENTO"), moment);
+    EXPECT_FALSE(q.value("QTDE").isValid());
+    EXPECT_EQ(q.value("IDITEM").metaType().id(), QMetaType::LongLong);
+}
+
+TEST(Query, TextTheDatabaseCannotHoldIsRefusedWithAClearMessage)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    try {
+        Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (1, :d)",
+                    {{"d", QString::fromUtf8("sorriso \xF0\x9F\x98\x80")}});
+        FAIL() << "an emoji must not be stored";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isTransliteration()) << e.message().toStdString();
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(countItems(d.get()), 0);
+}
+
+TEST(Query, InvalidDateIsToldApart)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    try {
+        Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DATA) values (1, :d)", {{"d", "31/02/2026"}});
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isInvalidDate()) << e.message().toStdString();
+        EXPECT_FALSE(e.isRowInUse());
+    }
+    // typed into a bound date field
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    ds->append();
+    try {
+        ds->setValue("DATA", "31/02/2026");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isInvalidDate());
+    }
+    // other conversion errors are not dates
+    try {
+        Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, QTDE) values (2, :q)", {{"q", "doze"}});
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.isInvalidDate()) << e.message().toStdString();
+    }
+}
+
+TEST(Database, DisconnectCommitsPendingWork)
+{
+    auto t = itemsDb();
+    {
+        auto d = t->connect();
+        auto ds = itemsDataset(d.get());
+        ds->open();
+        ds->append();
+        ds->setValue("DESCRICAO", "pendente");
+        ds->post();
+        d->disconnect();
+        EXPECT_FALSE(ds->active());
+    }
+    auto d = t->connect();
+    EXPECT_EQ(countItems(d.get()), 1);
+}
+
+// The child half of the two-process test: attach, write, report, wait for the parent.
+static int childMain(const QString &path)
+{
+    Database d;
+    d.setDatabaseName(path);
+    d.connect();
+    Query::exec(d.defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (100, 'filho')");
+    d.defaultTransaction()->commitRetaining();
+    fputs("attached\n", stdout);
+    fflush(stdout);
+    char buf[8];
+    if (!fgets(buf, sizeof buf, stdin))
+        return 2;
+    d.disconnect();
+    return 0;
+}
+
+TEST(Database, TwoProcessesShareOneEmbeddedFile)
+{
+    auto t = itemsDb();
+    auto d = t->connect(); // this process holds the file open
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--child", t->path()});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.readLine().trimmed(), "attached") << child.readAllStandardError().toStdString();
+    EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select DESCRICAO from ITENS where IDITEM = 100").toString(), "filho");
+    child.write("x\n");
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--child")
+        return childMain(QString::fromLocal8Bit(argv[2]));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

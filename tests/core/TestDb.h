@@ -1,0 +1,23 @@
+#pragma once
+
+// Test helper: a fresh database file per test, in a temporary folder removed afterwards.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Database.h"
+
+class TestDb {
+public:
+    // An empty database (WIN1252) created for the test.
+    static std::unique_ptr<TestDb> empty();
+
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+    // A new connection to the file (a second attachment stands for another workstation).
+    std::unique_ptr<db::Database> connect() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
