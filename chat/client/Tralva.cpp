@@ -1,0 +1,17 @@
+// Tralva, the chat client.
+
+#include "ChatCli.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+
+  TChatCliForm ChatCliForm;
+  QObject::connect(&ChatCliForm, &TChatCliForm::terminar, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  ChatCliForm.show();
+  return app.exec();
+}

@@ -1,0 +1,65 @@
+#include "Apoio.h"
+
+#include <QApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+std::vector<chat::Mensagem>& mensagensvistas()
+{
+  static std::vector<chat::Mensagem> vistas;
+  return vistas;
+}
+
+void aoabrirmodal(std::function<void(QWidget*)> acao)
+{
+  auto* vigia = new QTimer;
+  QObject::connect(vigia, &QTimer::timeout, [vigia, acao] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      vigia->stop();
+      vigia->deleteLater();
+      acao(modal);
+    }
+  });
+  vigia->start(10);
+}
+
+quint16 portalivre()
+{
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
+}
+
+QTcpSocket* conectarbruto(quint16 porta)
+{
+  auto* s = new QTcpSocket;
+  s->connectToHost(QHostAddress::LocalHost, porta);
+  s->waitForConnected(5000);
+  return s;
+}
+
+QByteArray receber(QTcpSocket* s, qsizetype quantos, int folga, int limite)
+{
+  QByteArray recebido;
+  auto ler = [&] { recebido += s->readAll(); };
+  (void)QTest::qWaitFor([&] { ler(); return recebido.size() >= quantos; }, limite);
+  QTest::qWait(folga);
+  ler();
+  return recebido;
+}
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  chat::trocarexibidor([](QWidget*, const chat::Mensagem& m) { mensagensvistas().push_back(m); });
+  testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
