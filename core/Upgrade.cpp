@@ -1,0 +1,197 @@
+#include "Upgrade.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "DbError.h"
+#include "Query.h"
+#include "SplashForm.h"
+#include "Transaction.h"
+
+using namespace schema;
+
+namespace {
+
+bool exists(db::Transaction *tra, const QString &sql, const QVariantMap &params)
+{
+    db::Query q(tra->database(), tra);
+    q.setSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    const bool found = !q.isEmpty();
+    q.close();
+    return found;
+}
+
+void execute(db::Transaction *tra, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        db::Query q(tra->database(), tra);
+        q.setSQL(sql);
+        q.execSQL();
+    }
+}
+
+// Runs the work and commits; on any failure rolls the pending work back and rethrows.
+template <typename Work>
+void commitWhole(db::Transaction *tra, Work work)
+{
+    try {
+        work();
+        tra->commitRetaining();
+    } catch (const db::DbError &) {
+        try {
+            tra->rollbackRetaining();
+        } catch (const db::DbError &) {
+        }
+        throw;
+    }
+}
+
+// A new row of a company's table, keyed from the table's generator.
+void insertRow(db::Transaction *tra, const QString &table, const QString &key, int empresa, QVariantMap values)
+{
+    values.insert(QStringLiteral("EMPRESA"), empresa);
+    const QStringList cols = values.keys();
+    QStringList params;
+    for (const QString &c : cols)
+        params << QLatin1Char(':') + c;
+    db::Query::exec(tra,
+                    QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (GEN_ID(GEN_%1_ID, 1), %4)")
+                        .arg(table, key, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                    values);
+}
+
+} // namespace
+
+bool inicioSilencioso(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1).trimmed() == QLatin1String("-sc");
+}
+
+void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
+{
+    std::unique_ptr<TSplashForm> splash(new TSplashForm);
+    SplashForm = splash.get();
+    struct Reset { ~Reset() { SplashForm = nullptr; } } reset;
+    if (inicioSilencioso(arguments))
+        return;
+    splash->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    splash->repaint();
+    // A fixed pause with the splash up; no window messages are handled meanwhile.
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+    executarpassos(transaction);
+}
+
+int executarpassos(db::Transaction *transaction, const Description &d)
+{
+    int changed = 0;
+    for (int i = 0; i < d.steps.size(); ++i)
+        if (verificarestrutura(transaction, i, d))
+            ++changed;
+    return changed;
+}
+
+bool verificarestrutura(db::Transaction *transaction, int stepIndex, const Description &d)
+{
+    const UpgradeStep &s = d.steps.at(stepIndex);
+    QStringList statements;
+    switch (s.kind) {
+    case StepKind::Generator:
+        if (exists(transaction,
+                   QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :nome"),
+                   {{QStringLiteral("nome"), s.generator.toUpper()}}))
+            return false;
+        statements = createGeneratorSql(s.generator);
+        break;
+    case StepKind::Table: {
+        if (exists(transaction,
+                   QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :nome"),
+                   {{QStringLiteral("nome"), s.table.toUpper()}}))
+            return false;
+        const Table *t = d.table(s.table);
+        if (!t)
+            throw db::DbError(QStringLiteral("Tabela %1 não descrita no esquema.").arg(s.table));
+        statements << createTableSql(*t, d.columnsAddedAfter(stepIndex));
+        break;
+    }
+    case StepKind::Column: {
+        if (exists(transaction,
+                   QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
+                                  "WHERE RDB$RELATION_NAME = :tabela AND RDB$FIELD_NAME = :coluna"),
+                   {{QStringLiteral("tabela"), s.table.toUpper()}, {QStringLiteral("coluna"), s.column.toUpper()}}))
+            return false;
+        const Table *t = d.table(s.table);
+        const Column *c = t ? t->column(s.column) : nullptr;
+        statements << addColumnSql(s.table, s.column, c ? c->type : s.type);
+        break;
+    }
+    }
+    commitWhole(transaction, [&] { execute(transaction, statements); });
+    return true;
+}
+
+void criarestrutura(db::Transaction *transaction, const Description &d)
+{
+    const QStringList statements = createSchemaStatements(d);
+    commitWhole(transaction, [&] { execute(transaction, statements); });
+}
+
+void criarconfiguracao(db::Transaction *transaction, int empresa)
+{
+    const QString umaTabela = QStringLiteral("Trabalhar com 01 tabela de preço");
+    const QString tabela = QStringLiteral("Tabela 01");
+    const QVariantMap config = {
+        {QStringLiteral("LIMITEREG"), 500},
+        {QStringLiteral("USACREDIARIO"), 1},
+        {QStringLiteral("USABOLETO"), 1},
+        {QStringLiteral("MULTAVENCTO"), 0.0},
+        {QStringLiteral("EST_QTDETABPRECOS"), umaTabela},
+        {QStringLiteral("EST_TAB01"), tabela},
+        {QStringLiteral("EST_TAB02"), QStringLiteral("Tabela 02")},
+        {QStringLiteral("EST_TAB03"), QStringLiteral("Tabela 03")},
+        {QStringLiteral("EST_TAB01MG"), 0.0},
+        {QStringLiteral("EST_TAB02MG"), 0.0},
+        {QStringLiteral("EST_TAB03MG"), 0.0},
+        {QStringLiteral("EST_QTDEDIGCODPROD"), 6},
+        {QStringLiteral("CASASDEC_PROD"), 2},
+        {QStringLiteral("SERV_QTDETABPRECOS"), umaTabela},
+        {QStringLiteral("SERV_TAB01"), tabela},
+        {QStringLiteral("SERV_TAB02"), QStringLiteral("Tabela 02")},
+        {QStringLiteral("SERV_TAB03"), QStringLiteral("Tabela 03")},
+        {QStringLiteral("SERV_QTDEDIGCODPROD"), 6},
+        {QStringLiteral("V_TABELAVENDA"), tabela},
+        {QStringLiteral("V_STATUS"), QStringLiteral("a Faturar")},
+        {QStringLiteral("V_MOD_A1"), QStringLiteral("S")},
+        {QStringLiteral("V_MOD_CUPOMCOL"), 40},
+        {QStringLiteral("V_PAD_BOLETO"), QStringLiteral("Folha Inteira")},
+        {QStringLiteral("O_TABELAVENDA"), tabela},
+        {QStringLiteral("O_TABELASERVICO"), tabela},
+        {QStringLiteral("OS_TABELAVENDA"), tabela},
+        {QStringLiteral("OS_TABELASERVICO"), tabela},
+        {QStringLiteral("OS_QTDEDIGNORDEM"), 6},
+        {QStringLiteral("OS_PRAZOPADRAO"), 0},
+        {QStringLiteral("OS_NOMDESC"), QStringLiteral("Equipamento")},
+        {QStringLiteral("OS_PADRAOPROTOCOLO"), QStringLiteral("Em branco")},
+        {QStringLiteral("OS_MOD1_ATIVA"), QStringLiteral("S")},
+        {QStringLiteral("OS_MOD1_DESC"), QStringLiteral("Modelo 01")},
+        {QStringLiteral("OSWENVIAEMAIL"), QStringLiteral("2")},
+    };
+    QVariantMap configCli = {
+        {QStringLiteral("VISIVELCAMPOS"), 2},
+        {QStringLiteral("VISIVELCONTRATO"), 1},
+        {QStringLiteral("VISIVELEQUIP"), 1},
+    };
+    for (int i = 1; i <= 10; ++i)
+        configCli.insert(QStringLiteral("CAMPO%1").arg(i), QStringLiteral("Campo %1").arg(i, 2, 10, QLatin1Char('0')));
+
+    commitWhole(transaction, [&] {
+        insertRow(transaction, QStringLiteral("CONFIG"), QStringLiteral("IDCONFIG"), empresa, config);
+        insertRow(transaction, QStringLiteral("CONFIGCLI"), QStringLiteral("IDCONFIGCLI"), empresa, configCli);
+    });
+}

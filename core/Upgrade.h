@@ -1,0 +1,33 @@
+#pragma once
+
+// Building and upgrading the database schema described by core/schema.
+#include <QStringList>
+
+#include "Schema.h"
+
+namespace db { class Transaction; }
+
+// Start-up upgrade: unless the first argument after the program name is "-sc" (trimmed,
+// compared with case), shows the splash, waits three seconds and runs every upgrade step.
+// A failing step's error propagates (the steps after it are not run); the splash is freed
+// either way.
+void atualizarbanco(db::Transaction *transaction, const QStringList &arguments);
+
+// True when the arguments ask for the quiet start ("-sc" first).
+bool inicioSilencioso(const QStringList &arguments);
+
+// Runs the upgrade steps in order; answers how many created something.
+int executarpassos(db::Transaction *transaction, const schema::Description &d = schema::description());
+
+// One step: tests the system tables for the step's generator, table or column and creates
+// it when missing, committing at once. Answers true when it created something. A failed
+// creation is rolled back (retaining) before its error propagates, so that the shared
+// transaction does not carry it into the next commit.
+bool verificarestrutura(db::Transaction *transaction, int stepIndex,
+                        const schema::Description &d = schema::description());
+
+// Creates every table, generator (at 0), view and trigger on an empty database, then commits.
+void criarestrutura(db::Transaction *transaction, const schema::Description &d = schema::description());
+
+// Starting CONFIG and CONFIGCLI rows of a company (keys from their generators), committed.
+void criarconfiguracao(db::Transaction *transaction, int empresa);
