@@ -1,11 +1,11 @@
 #include "VexaUtils.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include "DM.h"
+#include "IniFile.h"
+#include "ui/Messages.h"
+
 #include <QNetworkInterface>
 #include <QRandomGenerator>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -257,35 +257,10 @@ const QString CHAVECRIPTOGRAFIA_PADRAO = QStringLiteral(
     "C2MQ5V0VZK1CIIAU4TJR0QQ03WWY1V5DR4CNWFDNA LQMNSZ20ZIP0KQZDWEYTMZ9IMIZVP858ZOLTPETJ0E95X5SVYS44");
 const QString CHAVECRIPTOGRAFIA_INI = QStringLiteral("chavecriptografia");
 
-QString chavecriptografia(const QString &arquivoIni)
-{
-    QFile arquivo(arquivoIni);
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return CHAVECRIPTOGRAFIA_PADRAO;
-    QTextStream in(&arquivo);
-    bool nasecao = false;
-    while (!in.atEnd()) {
-        const QString linha = in.readLine().trimmed();
-        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
-            nasecao = linha.mid(1, linha.size() - 2).trimmed()
-                          .compare(QLatin1String("geral"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        if (!nasecao || igual < 0)
-            continue;
-        if (linha.left(igual).trimmed().compare(CHAVECRIPTOGRAFIA_INI, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString chave = linha.mid(igual + 1).trimmed();
-        return chavevalida(chave) ? chave : CHAVECRIPTOGRAFIA_PADRAO;
-    }
-    return CHAVECRIPTOGRAFIA_PADRAO;
-}
-
 QString chavecriptografia()
 {
-    return chavecriptografia(QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("config.ini")));
+    const QString chave = IniFile(configIniPath()).readString(QStringLiteral("geral"), CHAVECRIPTOGRAFIA_INI);
+    return chavevalida(chave) ? chave : CHAVECRIPTOGRAFIA_PADRAO;
 }
 
 QString criptografar(const QString &modo, const QString &texto)
@@ -332,6 +307,28 @@ QString criptografar(const QString &modo, const QString &texto, const QString &c
         return QString::fromUtf8(bytes);
     }
     return QString();
+}
+
+bool verificarlimitereg(const QString &sql, const QVariantMap &params)
+{
+    db::Dataset *q = DM->LimiteRegQuery;
+    q->close();
+    q->clearParams();
+    q->setSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->setParam(it.key(), it.value());
+    q->open();
+    const qint64 totreg = q->asInteger(QStringLiteral("totreg"));
+
+    qint64 limite = DM->ConfigQuery->asInteger(QStringLiteral("LIMITEREG"));
+    if (limite <= 0)
+        limite = 500;
+    if (totreg <= limite)
+        return true;
+    ui::error(QStringLiteral("ATENÇÃO"),
+              QStringLiteral("Sua busca retornou mais de %1 registros.\nRedefina a busca e tente novamente.")
+                  .arg(limite));
+    return false;
 }
 
 QString obtermac()

@@ -44,10 +44,16 @@ QString criptografar(const QString &modo, const QString &texto, const QString &c
 extern const QString CHAVECRIPTOGRAFIA_PADRAO;
 // Name of the config.ini key, in section "geral", that replaces the default key.
 extern const QString CHAVECRIPTOGRAFIA_INI;
-// The scrambler key from config.ini beside the executable, or from the given INI file;
-// the default key when the file, the section, or a usable value is missing.
+// The scrambler key set in config.ini beside the executable; the default key when the
+// file, the setting or a usable value (characters with codes 1 to 255) is missing.
 QString chavecriptografia();
-QString chavecriptografia(const QString &arquivoIni);
+
+// Runs the counting select (one row, an integer column "totreg") with its named
+// parameters on DM.LimiteRegQuery and answers true when the count is within the cap,
+// CONFIG.LIMITEREG of the current company (500 when 0 or empty). Over the cap, shows
+// "Sua busca retornou mais de <cap> registros." under "ATENÇÃO" and answers false.
+// Database errors, and a select without "totreg", propagate as db::DbError.
+bool verificarlimitereg(const QString &sql, const QVariantMap &params = {});
 
 // The address of the workstation's network adapter as "AA-BB-CC-DD-EE-FF", or empty.
 QString obtermac();

@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "VexaUtils.h"
 
 #include <gtest/gtest.h>
@@ -295,15 +296,6 @@ TEST(CriptografarChave, ChavePadraoLeTextoAntigo)
     EXPECT_EQ(CHAVECRIPTOGRAFIA_PADRAO.size(), 94);
 }
 
-TEST(CriptografarChave, OutraChaveDaOutroTexto)
-{
-    const QString chave = QStringLiteral("OUTRA CHAVE 123");
-    const QString texto = QString::fromUtf8("Conexão do módulo móvel");
-    const QString cifrado = criptografar(QStringLiteral("C"), texto, chave);
-    EXPECT_EQ(criptografar(QStringLiteral("D"), cifrado, chave), texto);
-    EXPECT_NE(criptografar(QStringLiteral("D"), cifrado, CHAVECRIPTOGRAFIA_PADRAO), texto);
-}
-
 TEST(CriptografarChave, CadaChamadaDaOutroResultado)
 {
     QSet<QString> resultados;
@@ -347,6 +339,24 @@ TEST_P(CriptografarInvalido, Recusa)
 INSTANTIATE_TEST_SUITE_P(Casos, CriptografarInvalido, testing::Values(
     "ZZ41", "0141E", "0", "01 4", "-141", "0x41"));
 
+// The key set in config.ini beside the program.
+class ConfigIni {
+public:
+    explicit ConfigIni(const char *conteudo)
+    {
+        if (conteudo) {
+            QFile f(m_dir.filePath(QStringLiteral("config.ini")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(conteudo);
+        }
+        setAppDir(m_dir.path());
+    }
+    ~ConfigIni() { setAppDir(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 struct CasoIni {
     const char *conteudo;  // nullptr: no file
     const char *chave;     // nullptr: the default key
@@ -358,15 +368,8 @@ class ChaveCriptografia : public testing::TestWithParam<CasoIni> {};
 
 TEST_P(ChaveCriptografia, Le)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath(QStringLiteral("config.ini"));
-    if (GetParam().conteudo) {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(GetParam().conteudo);
-    }
-    EXPECT_EQ(chavecriptografia(ini),
+    ConfigIni ini(GetParam().conteudo);
+    EXPECT_EQ(chavecriptografia(),
               GetParam().chave ? QString::fromUtf8(GetParam().chave) : CHAVECRIPTOGRAFIA_PADRAO);
 }
 
@@ -378,6 +381,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, ChaveCriptografia, testing::Values(
     CasoIni{"[outra]\nchavecriptografia=NAO\n[Geral]\nchavecriptografia=SIM\n", "SIM"},
     CasoIni{"[geral]\nchavecriptografia=\n", nullptr},
     CasoIni{"[geral]\nchavecriptografia=chave😀\n", nullptr}));
+
+TEST(CriptografarChave, UsaAChaveConfigurada)
+{
+    ConfigIni ini("[geral]\nchavecriptografia=OUTRA CHAVE 123\n");
+    const QString texto = QString::fromUtf8("Conexão do módulo móvel");
+    const QString cifrado = criptografar(QStringLiteral("C"), texto);
+    EXPECT_EQ(criptografar(QStringLiteral("D"), cifrado), texto);
+    EXPECT_EQ(criptografar(QStringLiteral("D"), cifrado, QStringLiteral("OUTRA CHAVE 123")), texto);
+    EXPECT_NE(criptografar(QStringLiteral("D"), cifrado, CHAVECRIPTOGRAFIA_PADRAO), texto);
+}
 
 // Adapter address.
 
