@@ -1,0 +1,109 @@
+// brevant-newdb PATH: creates a new database with the whole schema, a first company, an
+// access level with every right and an administrator user.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+#include "DM.h"
+#include "Schema.h"
+#include "Senha.h"
+#include "Upgrade.h"
+
+static QString readHidden(const char *prompt)
+{
+    fputs(prompt, stderr);
+    fflush(stderr);
+    termios old {};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios noEcho = old;
+        noEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &noEcho);
+    }
+    char buf[512];
+    const bool got = fgets(buf, sizeof buf, stdin) != nullptr;
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        fputs("\n", stderr);
+    }
+    return got ? QString::fromLocal8Bit(buf).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')) : QString();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "Uso: brevant-newdb CAMINHO_DO_BANCO.fdb\n"
+               "A senha do administrador é pedida no terminal, ou lida da variável BREVANT_ADMIN_PASSWORD.\n";
+        return 2;
+    }
+    const QString path = args.at(1);
+    if (QFileInfo::exists(path)) {
+        err << "O arquivo " << path << " já existe; nada foi alterado.\n";
+        return 1;
+    }
+
+    QString senha = qEnvironmentVariable("BREVANT_ADMIN_PASSWORD");
+    if (senha.isEmpty()) {
+        senha = readHidden("Senha do administrador: ");
+        if (readHidden("Repita a senha: ") != senha) {
+            err << "As senhas não conferem; nada foi criado.\n";
+            return 1;
+        }
+    }
+    if (senha.trimmed().isEmpty()) {
+        err << "A senha do administrador não pode ficar vazia; nada foi criado.\n";
+        return 1;
+    }
+    // The login's password edit types capitals only: store what the login will see.
+    const QString gravada = senha.toUpper();
+
+    try {
+        db::Database::createDatabase(path, QStringLiteral("SYSDBA"), TDM::databasePassword());
+        db::Database d;
+        d.setDatabaseName(path);
+        d.setPassword(TDM::databasePassword());
+        d.connect();
+        db::Transaction *tr = d.defaultTransaction();
+        criarestrutura(tr);
+        db::Query::exec(tr, QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO, NOMEFANTASIA) values (1, :r, :r)"),
+                        {{QStringLiteral("r"), QStringLiteral("MINHA EMPRESA")}});
+        db::Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 1"));
+
+        // An access level with every flag allowed.
+        const schema::Table *nivel = schema::description().table(QStringLiteral("NIVELACESSO"));
+        QStringList cols {QStringLiteral("IDNIVEL"), QStringLiteral("DESCRICAO")};
+        QStringList vals {QStringLiteral("1"), QStringLiteral(":d")};
+        for (const schema::Column &c : nivel->columns)
+            if (c.name != QLatin1String("IDNIVEL") && c.name != QLatin1String("DESCRICAO")) {
+                cols << c.name;
+                vals << QStringLiteral("1");
+            }
+        db::Query::exec(tr, QStringLiteral("insert into NIVELACESSO (%1) values (%2)").arg(cols.join(QLatin1Char(',')), vals.join(QLatin1Char(','))),
+                        {{QStringLiteral("d"), QStringLiteral("ADMINISTRADOR")}});
+        db::Query::exec(tr, QStringLiteral("set generator GEN_NIVELACESSO_ID to 1"));
+
+        db::Query::exec(tr, QStringLiteral("insert into USUARIOS (IDUSUARIO, LOGIN, SENHA, RESTRINGEEMPR, EMPRESA, PERFILACESSO) "
+                                           "values (1, 'ADMIN', :s, 2, 1, 'ADMINISTRADOR')"),
+                        {{QStringLiteral("s"), hashsenha(gravada)}});
+        db::Query::exec(tr, QStringLiteral("set generator GEN_USUARIOS_ID to 1"));
+        tr->commitRetaining();
+        criarconfiguracao(tr, 1);
+        d.disconnect();
+    } catch (const db::DbError &e) {
+        err << "Não foi possível criar o banco de dados: " << e.message() << "\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "Banco de dados criado em " << path << ".\n"
+        << "Empresa 1 \"MINHA EMPRESA\", usuário ADMIN (nível ADMINISTRADOR).\n";
+    out << "A tela de login digita só letras maiúsculas: a senha foi gravada em maiúsculas, "
+           "como o login a verá.\n";
+    return 0;
+}
