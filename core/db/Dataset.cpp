@@ -238,6 +238,7 @@ void Dataset::post()
 {
     if (!editing())
         return;
+    emit updatingRecord();
     if (beforePost)
         beforePost(*this);
     if (m_state == DatasetState::Insert && !m_generator.isEmpty() && !m_key.isEmpty()) {

@@ -55,6 +55,8 @@ public:
 
 signals:
     void stateChanged();
+    // Emitted at the start of post(): bound controls write their pending text.
+    void updatingRecord();
     void fieldChanged(const QString &name);
 
 protected:

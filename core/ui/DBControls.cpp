@@ -1,0 +1,500 @@
+#include "DBControls.h"
+#include "Messages.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace ui {
+
+namespace {
+
+QLocale brLocale()
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
+QString editText(const QVariant &v, const db::FieldDef *f)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (f && f->type == db::FieldType::Double) {
+        if (f->displayFormat == QLatin1String("currency"))
+            return brLocale().toString(v.toDouble(), 'f', 2).remove(QLatin1Char('.'));
+        QString s = brLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return s.remove(QLatin1Char('.'));
+    }
+    return displayText(v, f);
+}
+
+} // namespace
+
+QString displayText(const QVariant &v, const db::FieldDef *f)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Double:
+        if (f && f->displayFormat == QLatin1String("currency"))
+            return QStringLiteral("R$ ") + brLocale().toString(v.toDouble(), 'f', 2);
+        if (f && !f->displayFormat.isEmpty()) {
+            bool ok = false;
+            const int decimals = f->displayFormat.toInt(&ok);
+            if (ok)
+                return brLocale().toString(v.toDouble(), 'f', decimals);
+        }
+        return brLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    default:
+        return v.toString();
+    }
+}
+
+QString qtInputMask(const QString &editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    const QStringList parts = editMask.split(QLatin1Char(';'));
+    QString mask = parts.value(0);
+    mask.remove(QLatin1Char('!'));
+    const QString blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral("_");
+    return mask + QLatin1Char(';') + blank;
+}
+
+// ---------------------------------------------------------------- FieldLink
+
+FieldLink::FieldLink(QObject *owner, db::Dataset *dataset, const QString &field)
+    : QObject(owner), m_ds(dataset), m_field(field.toUpper())
+{
+    if (!dataset)
+        return;
+    connect(dataset, &db::Query::currentChanged, this, &FieldLink::changed);
+    connect(dataset, &db::Query::rowsChanged, this, &FieldLink::changed);
+    connect(dataset, &db::Dataset::stateChanged, this, &FieldLink::changed);
+    connect(dataset, &db::Dataset::fieldChanged, this, [this](const QString &name) {
+        if (name.compare(m_field, Qt::CaseInsensitive) == 0)
+            emit changed();
+    });
+}
+
+const db::FieldDef *FieldLink::fieldDef() const
+{
+    return m_ds ? m_ds->fieldDef(m_field) : nullptr;
+}
+
+bool FieldLink::canModify() const
+{
+    return m_ds && m_ds->active() && m_ds->recNo() >= 0 && m_ds->hasField(m_field);
+}
+
+QVariant FieldLink::value() const
+{
+    if (!m_ds || !m_ds->active() || m_ds->recNo() < 0 || !m_ds->hasField(m_field))
+        return QVariant();
+    return m_ds->value(m_field);
+}
+
+bool FieldLink::write(const QVariant &v)
+{
+    if (!canModify())
+        return false;
+    try {
+        if (!m_ds->editing())
+            m_ds->edit();
+        m_ds->setValue(m_field, v);
+        return true;
+    } catch (const db::DbError &e) {
+        error(QStringLiteral("ERRO"), e.message());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(db::Dataset *dataset, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this, dataset, field))
+{
+    connect(m_link, &FieldLink::changed, this, &DBEdit::reload);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_dirty = true;
+        const db::FieldDef *f = m_link->fieldDef();
+        if (f && f->type == db::FieldType::String)
+            commitText(); // text goes in as typed
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    if (dataset)
+        connect(dataset, &db::Dataset::updatingRecord, this, [this] { commitText(); });
+    reload();
+}
+
+bool DBEdit::commitText()
+{
+    if (!m_dirty || m_loading)
+        return true;
+    m_dirty = false;
+    QString t = text();
+    const db::FieldDef *f = m_link->fieldDef();
+    if (f && (f->type == db::FieldType::Date || f->type == db::FieldType::Timestamp)
+        && !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+        t.clear();
+    const QVariant v = t.isEmpty() && f && f->type != db::FieldType::String ? QVariant() : QVariant(t);
+    m_loading = true;
+    const bool ok = m_link->write(v);
+    m_loading = false;
+    if (!ok)
+        m_dirty = true;
+    return ok;
+}
+
+void DBEdit::reload()
+{
+    if (m_loading)
+        return;
+    const db::FieldDef *f = m_link->fieldDef();
+    if (f && inputMask().isEmpty() && !f->editMask.isEmpty())
+        setInputMask(qtInputMask(f->editMask));
+    if (f && f->type == db::FieldType::String && f->size > 0 && inputMask().isEmpty())
+        setMaxLength(f->size);
+    m_loading = true;
+    const QString t = editText(m_link->value(), f);
+    if (t != text())
+        setText(t);
+    m_loading = false;
+    m_dirty = false;
+    setReadOnly(!m_link->canModify());
+}
+
+DBDateEdit::DBDateEdit(db::Dataset *dataset, const QString &field, QWidget *parent)
+    : DBEdit(dataset, field, parent)
+{
+    setInputMask(QStringLiteral("99/99/9999;_"));
+}
+
+// ---------------------------------------------------------------- DBMemo
+
+DBMemo::DBMemo(db::Dataset *dataset, const QString &field, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(new FieldLink(this, dataset, field))
+{
+    connect(m_link, &FieldLink::changed, this, &DBMemo::reload);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        m_loading = true;
+        m_link->write(toPlainText());
+        m_loading = false;
+    });
+    reload();
+}
+
+void DBMemo::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QString t = m_link->value().toString();
+    if (t != toPlainText())
+        setPlainText(t);
+    m_loading = false;
+    setReadOnly(!m_link->canModify());
+}
+
+// ---------------------------------------------------------------- DBCheckBox
+
+DBCheckBox::DBCheckBox(db::Dataset *dataset, const QString &field, const QVariant &valueChecked,
+                       const QVariant &valueUnchecked, const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent), m_link(new FieldLink(this, dataset, field)), m_checked(valueChecked),
+      m_unchecked(valueUnchecked)
+{
+    connect(m_link, &FieldLink::changed, this, &DBCheckBox::reload);
+    connect(this, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_loading = true;
+        if (!m_link->write(on ? m_checked : m_unchecked))
+            setChecked(!on);
+        m_loading = false;
+    });
+    reload();
+}
+
+void DBCheckBox::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QVariant v = m_link->value();
+    setChecked(v.isValid() && v.toString() == m_checked.toString());
+    m_loading = false;
+    setEnabled(m_link->canModify());
+}
+
+// ---------------------------------------------------------------- DBComboBox
+
+DBComboBox::DBComboBox(db::Dataset *dataset, const QString &field, const QStringList &items, QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(this, dataset, field))
+{
+    addItems(items);
+    connect(m_link, &FieldLink::changed, this, &DBComboBox::reload);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (m_loading)
+            return;
+        m_loading = true;
+        m_link->write(t);
+        m_loading = false;
+    });
+    reload();
+}
+
+void DBComboBox::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QString t = m_link->value().toString();
+    const int i = findText(t);
+    if (i >= 0)
+        setCurrentIndex(i);
+    else if (isEditable())
+        setEditText(t);
+    else
+        setCurrentIndex(-1);
+    m_loading = false;
+    setEnabled(m_link->canModify());
+}
+
+// ---------------------------------------------------------------- DBLookupComboBox
+
+DBLookupComboBox::DBLookupComboBox(db::Dataset *dataset, const QString &field, db::Query *list,
+                                   const QString &keyField, const QString &listField, QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(this, dataset, field)), m_list(list), m_keyField(keyField),
+      m_listField(listField)
+{
+    connect(m_link, &FieldLink::changed, this, &DBLookupComboBox::reload);
+    if (list)
+        connect(list, &db::Query::rowsChanged, this, &DBLookupComboBox::reloadList);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_loading || i < 0)
+            return;
+        m_loading = true;
+        m_link->write(itemData(i));
+        m_loading = false;
+    });
+    reloadList();
+}
+
+void DBLookupComboBox::reloadList()
+{
+    m_loading = true;
+    clear();
+    if (m_list && m_list->active())
+        for (int r = 0; r < m_list->recordCount(); ++r)
+            addItem(m_list->valueAt(r, m_listField).toString(), m_list->valueAt(r, m_keyField));
+    m_loading = false;
+    reload();
+}
+
+void DBLookupComboBox::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QVariant v = m_link->value();
+    int found = -1;
+    for (int i = 0; i < count() && v.isValid(); ++i)
+        if (itemData(i).toString() == v.toString()) {
+            found = i;
+            break;
+        }
+    setCurrentIndex(found);
+    m_loading = false;
+    setEnabled(m_link->canModify());
+}
+
+// ---------------------------------------------------------------- DatasetModel
+
+DatasetModel::DatasetModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DatasetModel::setDataset(db::Query *q)
+{
+    beginResetModel();
+    disconnect(m_c1);
+    disconnect(m_c2);
+    disconnect(m_c3);
+    m_q = q;
+    if (q) {
+        m_c1 = connect(q, &db::Query::rowsChanged, this, [this] {
+            beginResetModel();
+            endResetModel();
+        });
+        // values of the current row changed (edit, post, refresh)
+        m_c2 = connect(q, &db::Query::currentChanged, this, [this] {
+            if (m_q && m_q->recNo() >= 0 && m_q->recNo() < rowCount())
+                emit dataChanged(index(m_q->recNo(), 0), index(m_q->recNo(), columnCount() - 1));
+        });
+        if (auto *ds = qobject_cast<db::Dataset *>(q))
+            m_c3 = connect(ds, &db::Dataset::fieldChanged, this, [this] {
+                if (m_q && m_q->recNo() >= 0 && m_q->recNo() < rowCount())
+                    emit dataChanged(index(m_q->recNo(), 0), index(m_q->recNo(), columnCount() - 1));
+            });
+    }
+    endResetModel();
+}
+
+void DatasetModel::setColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+QList<DatasetModel::Column> DatasetModel::columns() const
+{
+    if (!m_columns.isEmpty() || !m_q)
+        return m_columns;
+    QList<Column> all;
+    for (const db::FieldDef &f : m_q->fields())
+        all << Column{f.name, f.name, 0};
+    return all;
+}
+
+QString DatasetModel::fieldAt(int column) const
+{
+    if (!m_columns.isEmpty())
+        return m_columns.value(column).field;
+    return m_q ? m_q->fields().value(column).name : QString();
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_q || !m_q->active())
+        return 0;
+    return m_q->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (!m_columns.isEmpty())
+        return int(m_columns.size());
+    return m_q && m_q->active() ? int(m_q->fields().size()) : 0;
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_q)
+        return QVariant();
+    const QString field = fieldAt(index.column());
+    const int col = m_q->fieldIndex(field);
+    if (col < 0)
+        return QVariant();
+    const db::FieldDef &f = m_q->fields().at(col);
+    if (role == Qt::DisplayRole)
+        return displayText(m_q->valueAt(index.row(), col), &f);
+    if (role == Qt::EditRole)
+        return m_q->valueAt(index.row(), col);
+    if (role == Qt::TextAlignmentRole) {
+        switch (f.type) {
+        case db::FieldType::Double:
+        case db::FieldType::SmallInt:
+        case db::FieldType::Integer:
+        case db::FieldType::BigInt:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    return QVariant();
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (!m_columns.isEmpty())
+        return m_columns.value(section).caption;
+    return fieldAt(section);
+}
+
+// ---------------------------------------------------------------- DBGrid
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DatasetModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        db::Query *q = m_model->dataset();
+        if (m_syncing || !q || !cur.isValid() || cur.row() == q->recNo())
+            return;
+        m_syncing = true;
+        try {
+            if (auto *ds = qobject_cast<db::Dataset *>(q); ds && ds->editing())
+                ds->post();
+            q->setRecNo(cur.row());
+        } catch (const db::DbError &e) {
+            error(QStringLiteral("ERRO"), e.message());
+        }
+        m_syncing = false;
+        syncSelection();
+    });
+    connect(this, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::syncSelection);
+}
+
+void DBGrid::setDataset(db::Query *q)
+{
+    if (db::Query *old = m_model->dataset())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setDataset(q);
+    if (q)
+        connect(q, &db::Query::currentChanged, this, &DBGrid::syncSelection);
+    syncSelection();
+}
+
+void DBGrid::setColumns(const QList<DatasetModel::Column> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            setColumnWidth(i, columns[i].width);
+}
+
+void DBGrid::syncSelection()
+{
+    db::Query *q = m_model->dataset();
+    if (m_syncing || !q)
+        return;
+    m_syncing = true;
+    if (q->recNo() >= 0 && q->recNo() < m_model->rowCount()) {
+        const QModelIndex idx = m_model->index(q->recNo(), qMax(0, currentIndex().column()));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace ui

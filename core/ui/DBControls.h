@@ -1,0 +1,177 @@
+#pragma once
+
+// Data-aware controls: they show the current row of a dataset and write back what the user
+// types into the bound field, putting the dataset into edit state as they do.
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+
+#include "db/Dataset.h"
+
+namespace ui {
+
+// Display text of a value the way the screens show it: dd/mm/yyyy, "R$ #,##0.00" for
+// currency fields, numbers with the Brazilian separators.
+QString displayText(const QVariant &value, const db::FieldDef *field);
+// Converts a Delphi-style edit mask ("99/99;1;_", "!99:99;1; ") into a Qt input mask.
+QString qtInputMask(const QString &editMask);
+
+// Links a control to one field of a dataset and keeps it in step with the current row.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QObject *owner, db::Dataset *dataset, const QString &field);
+    db::Dataset *dataset() const { return m_ds; }
+    QString field() const { return m_field; }
+    const db::FieldDef *fieldDef() const;
+    bool canModify() const;     // active and a row to write to
+    QVariant value() const;     // the field of the current row (invalid when none)
+    // Writes into the current row, entering edit state first. False (and a message
+    // through the seam) when the value is refused.
+    bool write(const QVariant &v);
+
+signals:
+    void changed(); // the shown value must be reloaded
+
+private:
+    QPointer<db::Dataset> m_ds;
+    QString m_field;
+};
+
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DBEdit(db::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+    // Writes the typed text into the field now (also done on leaving the control and
+    // before the dataset posts).
+    bool commitText();
+
+private:
+    void reload();
+    FieldLink *m_link;
+    bool m_loading = false;
+    bool m_dirty = false;
+};
+
+// Date field typed as dd/mm/yyyy; an empty text stores NULL.
+class DBDateEdit : public DBEdit {
+    Q_OBJECT
+public:
+    DBDateEdit(db::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
+};
+
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DBMemo(db::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void reload();
+    FieldLink *m_link;
+    bool m_loading = false;
+};
+
+// Check box whose checked and unchecked states store the given values ("S"/"N", 1/2...).
+class DBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    DBCheckBox(db::Dataset *dataset, const QString &field, const QVariant &valueChecked,
+               const QVariant &valueUnchecked, const QString &caption = QString(), QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void reload();
+    FieldLink *m_link;
+    QVariant m_checked, m_unchecked;
+    bool m_loading = false;
+};
+
+// Combo box whose text is the field's value (a fixed list of choices, optionally editable).
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    DBComboBox(db::Dataset *dataset, const QString &field, const QStringList &items = {}, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void reload();
+    FieldLink *m_link;
+    bool m_loading = false;
+};
+
+// Combo box listing the rows of a list query: shows listField, stores keyField of the
+// chosen row into the bound field.
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    DBLookupComboBox(db::Dataset *dataset, const QString &field, db::Query *list, const QString &keyField,
+                     const QString &listField, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+    void reloadList();
+
+private:
+    void reload();
+    FieldLink *m_link;
+    QPointer<db::Query> m_list;
+    QString m_keyField, m_listField;
+    bool m_loading = false;
+};
+
+// Table model over the fetched rows of a query or dataset.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString caption;
+        int width = 0;
+    };
+    explicit DatasetModel(QObject *parent = nullptr);
+    void setDataset(db::Query *query);
+    db::Query *dataset() const { return m_q; }
+    // Columns shown; empty shows every field with its name as caption.
+    void setColumns(const QList<Column> &columns);
+    QList<Column> columns() const;
+    QString fieldAt(int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QPointer<db::Query> m_q;
+    QList<Column> m_columns;
+    QMetaObject::Connection m_c1, m_c2, m_c3;
+};
+
+// Grid over a dataset: the selected row follows the dataset's current row and moves it.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    void setDataset(db::Query *query);
+    db::Query *dataset() const { return m_model->dataset(); }
+    DatasetModel *datasetModel() const { return m_model; }
+    void setColumns(const QList<DatasetModel::Column> &columns);
+
+signals:
+    void rowDoubleClicked();
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void syncSelection();
+    DatasetModel *m_model;
+    bool m_syncing = false;
+};
+
+} // namespace ui
