@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "DM.h"
+#include "IniFile.h"
+#include "MessageRecorder.h"
+#include "Principal.h"
+#include "TestDb.h"
+#include "Upgrade.h"
+
+namespace {
+
+const char *connectionMessage =
+    "Não foi possível realizar a comunicação com o banco de dados. Verifique as configurações ou entre em "
+    "contato com o suporte da Vexa Vadedizi.";
+
+// A program folder with its own config.ini.
+struct ProgramDir {
+    QTemporaryDir dir;
+    explicit ProgramDir(const QString &base, const QString &section = "geral")
+    {
+        setAppDir(dir.path());
+        IniFile(configIniPath()).writeString(section, "base", base);
+    }
+    ~ProgramDir() { setAppDir(QString()); }
+};
+
+} // namespace
+
+TEST(Startup, OnlyTheFirstArgumentTrimmedAndInLowerCaseIsTheQuietSwitch)
+{
+    const struct {
+        QStringList args;
+        bool quiet;
+    } cases[] = {
+        {{"brevant", "-sc"}, true},
+        {{"brevant", " -sc "}, true},
+        {{"brevant", "\t-sc"}, true},
+        {{"brevant", "-SC"}, false},
+        {{"brevant", "-Sc"}, false},
+        {{"brevant", "x", "-sc"}, false},
+        {{"brevant"}, false},
+        {{"brevant", "-scx"}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(inicioSilencioso(c.args), c.quiet) << c.args.join('|').toStdString();
+}
+
+TEST(Startup, AnEmptyBaseShowsTheConnectionMessageAndEndsWithNoLaterStep)
+{
+    for (const QString &section : {QString("geral"), QString("GERAL")}) {
+        ProgramDir program("", section);
+        MessageRecorder rec;
+        TDM dm;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(dm.DataModuleCreate({"brevant"}));
+        EXPECT_LT(timer.elapsed(), 2500) << "no splash wait, no upgrade";
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.last().title, "ATENÇÃO");
+        EXPECT_EQ(rec.last().text, connectionMessage);
+        EXPECT_EQ(rec.last().icon, ui::Icon::Error);
+        EXPECT_FALSE(dm.Database->connected());
+    }
+}
+
+TEST(Startup, AMissingConfigFileCountsAsAnEmptyBase)
+{
+    QTemporaryDir dir;
+    setAppDir(dir.path());
+    MessageRecorder rec;
+    TDM dm;
+    EXPECT_FALSE(dm.DataModuleCreate({"brevant", "-SC"}));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.last().text, connectionMessage);
+    setAppDir(QString());
+}
+
+TEST(Startup, QuietStartWithAFailingConnectionShowsTheDriversTextAndEnds)
+{
+    ProgramDir program("/nao/existe/banco.fdb");
+    MessageRecorder rec;
+    TDM dm;
+    EXPECT_FALSE(dm.DataModuleCreate({"brevant", " -sc"}));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.last().title, "ERRO");
+    EXPECT_NE(rec.last().text, connectionMessage);
+    EXPECT_FALSE(rec.last().text.isEmpty());
+}
+
+TEST(Startup, QuietStartConnectsWithoutSplashOrUpgradeAndClosingTheMainWindowDisconnects)
+{
+    auto t = TestDb::empty(); // no schema at all: an upgrade step would create tables
+    ProgramDir program(t->path());
+    MessageRecorder rec;
+    DM = new TDM;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(DM->DataModuleCreate({"brevant", "-sc"}));
+    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_TRUE(rec.shown.isEmpty());
+    EXPECT_TRUE(DM->Database->connected());
+    EXPECT_FALSE(db::Query::scalar(DM->Transaction,
+                                   "select count(*) from rdb$relations where rdb$system_flag = 0")
+                     .toLongLong());
+    DM_OS = new TDM_OS(DM);
+
+    auto *w = new TPrincipalForm;
+    EXPECT_EQ(w->windowTitle(), "Vexa Vadedizi");
+    w->show();
+    w->close();
+    EXPECT_FALSE(DM->Database->connected());
+    delete w;
+    delete DM_OS;
+    DM_OS = nullptr;
+    delete DM;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
