@@ -1,0 +1,325 @@
+#include "SQLForm.h"
+
+#include <QAbstractItemView>
+#include <QAbstractTableModel>
+#include <QCompleter>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "DM.h"
+#include "db/Query.h"
+#include "ui/ExportXlsx.h"
+#include "ui/Messages.h"
+#include "ui/SQLHighlighter.h"
+
+namespace {
+
+// The rows of the console's query; the columns follow the fields of each new result.
+class ResultModel : public QAbstractTableModel {
+public:
+    ResultModel(db::Query *query, QObject *parent)
+        : QAbstractTableModel(parent), m_query(query)
+    {
+        auto reset = [this] {
+            beginResetModel();
+            endResetModel();
+        };
+        connect(query, &db::Query::opened, this, reset);
+        connect(query, &db::Query::closed, this, reset);
+        connect(query, &db::Query::rowsChanged, this, reset);
+        m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_query->active() ? 0 : m_query->recordCount();
+    }
+
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_query->active() ? 0 : int(m_query->fields().size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const QVariant v = m_query->valueAt(index.row(), index.column());
+        switch (role) {
+        case Qt::DisplayRole: return texto(v);
+        case Qt::EditRole: return v;
+        case Qt::TextAlignmentRole: {
+            const int t = v.metaType().id();
+            if (t == QMetaType::LongLong || t == QMetaType::Double)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        }
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_query->fields().size())
+            return m_query->fields().at(section).name;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QString texto(const QVariant &v) const
+    {
+        if (!v.isValid() || v.isNull())
+            return QString();
+        switch (v.metaType().id()) {
+        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+        case QMetaType::Double: return m_locale.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QByteArray: return QStringLiteral("(BLOB)");
+        default: return v.toString();
+        }
+    }
+
+    db::Query *m_query;
+    QLocale m_locale;
+};
+
+// The word left of the cursor, up to the previous delimiter.
+QString palavraAntesDoCursor(const QPlainTextEdit *editor)
+{
+    const QTextCursor c = editor->textCursor();
+    const QString bloco = c.block().text().left(c.positionInBlock());
+    int i = int(bloco.size());
+    while (i > 0 && (bloco.at(i - 1).isLetterOrNumber() || bloco.at(i - 1) == QLatin1Char('_')))
+        --i;
+    return bloco.mid(i);
+}
+
+} // namespace
+
+TSQLForm::TSQLForm(QWidget *parent)
+    : TSQLForm(DM->Database, DM->Transaction, parent)
+{
+}
+
+TSQLForm::TSQLForm(db::Database *database, db::Transaction *transaction, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("SQLForm"));
+    setWindowTitle(QStringLiteral("Comandos SQL"));
+    resize(654, 463);
+
+    IBQuery1 = new db::Query(database, transaction, this);
+    IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
+
+    sPageControl1 = new QTabWidget(this);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sTabSheet1 = new QWidget;
+    sTabSheet1->setObjectName(QStringLiteral("sTabSheet1"));
+    sTabSheet2 = new QWidget;
+    sTabSheet2->setObjectName(QStringLiteral("sTabSheet2"));
+    sPageControl1->addTab(sTabSheet1, QStringLiteral("SQL"));
+    sPageControl1->addTab(sTabSheet2, QString::fromUtf8("Histórico"));
+
+    QFont courier(QStringLiteral("Courier New"), 10);
+    courier.setStyleHint(QFont::TypeWriter);
+
+    AdvMemo1 = new QPlainTextEdit(sTabSheet1);
+    AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
+    AdvMemo1->setFont(courier);
+    AdvMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AdvMemo1->installEventFilter(this);
+    new ui::SQLHighlighter(AdvMemo1->document());
+    auto *l1 = new QVBoxLayout(sTabSheet1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(AdvMemo1);
+
+    edHistorico = new QPlainTextEdit(sTabSheet2);
+    edHistorico->setObjectName(QStringLiteral("edHistorico"));
+    edHistorico->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *l2 = new QVBoxLayout(sTabSheet2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->addWidget(edHistorico);
+
+    m_completer = new QCompleter(QStringList{QStringLiteral("SELECT"), QStringLiteral("WHERE")}, this);
+    m_completer->setWidget(AdvMemo1);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &palavra) {
+        QTextCursor c = AdvMemo1->textCursor();
+        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(palavraAntesDoCursor(AdvMemo1).size()));
+        c.insertText(palavra);
+        AdvMemo1->setTextCursor(c);
+    });
+
+    DBAdvGrid1 = new QTableView(this);
+    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+    DBAdvGrid1->setModel(new ResultModel(IBQuery1, DBAdvGrid1));
+    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGrid1->horizontalHeader()->setSectionsMovable(true);
+    DBAdvGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBAdvGrid1->verticalHeader()->setDefaultSectionSize(DBAdvGrid1->fontMetrics().height() + 6);
+
+    auto *sPanel1 = new QFrame(this);
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    sBitBtn1 = new QPushButton(QStringLiteral("Executar SQL"), sPanel1);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn2 = new QPushButton(QStringLiteral("Exportar p/ Excel"), sPanel1);
+    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    sBitBtn3 = new QPushButton(QStringLiteral("Fechar Janela"), sPanel1);
+    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3})
+        b->setAutoDefault(false);
+    auto *botoes = new QHBoxLayout(sPanel1);
+    botoes->addWidget(sBitBtn1);
+    botoes->addWidget(sBitBtn2);
+    botoes->addStretch();
+    botoes->addWidget(sBitBtn3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sPageControl1, 1);
+    layout->addWidget(DBAdvGrid1, 1);
+    layout->addWidget(sPanel1);
+
+    connect(sBitBtn1, &QPushButton::clicked, this, &TSQLForm::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TSQLForm::sBitBtn2Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TSQLForm::sBitBtn3Click);
+
+    sPageControl1->setCurrentIndex(0);
+    AdvMemo1->setFocus();
+}
+
+void TSQLForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
+}
+
+bool TSQLForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == AdvMemo1 && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F9) {
+            sBitBtn1Click();
+            return true;
+        }
+        if (m_completer->popup()->isVisible()) {
+            switch (k->key()) {
+            case Qt::Key_Enter:
+            case Qt::Key_Return:
+            case Qt::Key_Escape:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                event->ignore();
+                return true;
+            default:
+                break;
+            }
+        }
+        if (k->key() == Qt::Key_Space && k->modifiers().testFlag(Qt::ControlModifier)) {
+            completar();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSQLForm::completar()
+{
+    m_completer->setCompletionPrefix(palavraAntesDoCursor(AdvMemo1));
+    if (m_completer->completionCount() == 0)
+        return;
+    m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(0, 0));
+    QRect r = AdvMemo1->cursorRect();
+    r.setWidth(m_completer->popup()->sizeHintForColumn(0)
+               + m_completer->popup()->verticalScrollBar()->sizeHint().width());
+    m_completer->complete(r);
+}
+
+// "Executar SQL" / F9: the whole editor text as one statement. What the engine reports for the
+// prepared statement decides: a select fills the grid, anything else runs as a command.
+void TSQLForm::sBitBtn1Click()
+{
+    const QString sql = AdvMemo1->toPlainText();
+    IBQuery1->setSQL(sql); // closes the previous result
+    try {
+        const db::StatementType tipo = IBQuery1->statementType();
+        switch (tipo) {
+        case db::StatementType::Commit:
+        case db::StatementType::Rollback:
+        case db::StatementType::StartTrans:
+            // the console shares the program's transaction: ending or replacing it here would
+            // pull it from under every open screen
+            IBQuery1->setSQL(QString());
+            ui::error(QStringLiteral("ERRO"),
+                      QString::fromUtf8("COMMIT, ROLLBACK e SET TRANSACTION não podem ser executados nesta tela: "
+                                        "os comandos executados aqui são gravados junto com a próxima gravação "
+                                        "do programa."),
+                      this);
+            return;
+        default:
+            break;
+        }
+        if (tipo == db::StatementType::Select || tipo == db::StatementType::SelectForUpdate) {
+            IBQuery1->open();
+            adicionarhistorico(sql);
+            DBAdvGrid1->setFocus();
+        } else {
+            IBQuery1->execSQL();
+            ui::messageBox(QString::fromUtf8("Informação"), QStringLiteral("Comando SQL Executado com Sucesso !!!"),
+                           ui::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
+            adicionarhistorico(sql);
+            AdvMemo1->setFocus();
+        }
+    } catch (const db::DbError &e) {
+        ui::error(QStringLiteral("ERRO"), e.message(), this);
+    }
+}
+
+void TSQLForm::adicionarhistorico(const QString &sql)
+{
+    const QStringList linhas{QString(),
+                             QStringLiteral("/*Comando SQL - ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
+                                 + QStringLiteral("*/"),
+                             sql};
+    const QString atual = edHistorico->toPlainText();
+    edHistorico->setPlainText(atual.isEmpty() ? linhas.join(QLatin1Char('\n'))
+                                              : atual + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')));
+    edHistorico->moveCursor(QTextCursor::End);
+}
+
+// "Exportar p/ Excel": the grid as shown, into a workbook the user names.
+void TSQLForm::sBitBtn2Click()
+{
+    if (!IBQuery1->active()) {
+        ui::error(QStringLiteral("ERRO"),
+                  QString::fromUtf8("IBQuery1: Não é possível realizar esta operação com o conjunto de dados fechado."),
+                  this);
+        return;
+    }
+    ui::exportXlsx(ui::tableFromView(DBAdvGrid1), QString::fromUtf8("Relatório"), this);
+}
+
+void TSQLForm::sBitBtn3Click()
+{
+    close();
+}

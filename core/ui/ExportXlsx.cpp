@@ -1,0 +1,219 @@
+#include "ExportXlsx.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTime>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+#include "db/Query.h"
+#include "ui/Messages.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int MaxCellText = 32767; // characters a cell holds
+
+lxw_datetime toLxw(const QDate &d, const QTime &t)
+{
+    lxw_datetime v{};
+    if (d.isValid()) {
+        v.year = d.year();
+        v.month = d.month();
+        v.day = d.day();
+    }
+    v.hour = t.hour();
+    v.min = t.minute();
+    v.sec = t.second() + t.msec() / 1000.0;
+    return v;
+}
+
+// Excel counts days from 1900; earlier dates travel as text.
+bool excelDate(const QDate &d)
+{
+    return d.isValid() && d.year() >= 1900 && d.year() <= 9999;
+}
+
+struct Formats {
+    lxw_format *text;
+    lxw_format *date;
+    lxw_format *dateTime;
+    lxw_format *time;
+};
+
+lxw_error writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, const Formats &f)
+{
+    if (!v.isValid() || v.isNull())
+        return worksheet_write_blank(ws, r, c, f.text);
+    auto text = [&](const QString &s) {
+        if (s.isEmpty())
+            return worksheet_write_blank(ws, r, c, f.text);
+        return worksheet_write_string(ws, r, c, s.left(MaxCellText).toUtf8().constData(), f.text);
+    };
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return worksheet_write_number(ws, r, c, v.toDouble(), f.text);
+    case QMetaType::Bool:
+        return worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, f.text);
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!excelDate(d))
+            return text(d.toString(QStringLiteral("dd/MM/yyyy")));
+        lxw_datetime dt = toLxw(d, QTime(0, 0));
+        return worksheet_write_datetime(ws, r, c, &dt, f.date);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!excelDate(d.date()))
+            return text(d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        lxw_datetime dt = toLxw(d.date(), d.time());
+        return worksheet_write_datetime(ws, r, c, &dt, f.dateTime);
+    }
+    case QMetaType::QTime: {
+        lxw_datetime dt = toLxw(QDate(), v.toTime());
+        return worksheet_write_datetime(ws, r, c, &dt, f.time);
+    }
+    case QMetaType::QByteArray:
+        return text(QStringLiteral("(BLOB)"));
+    default:
+        return text(v.toString());
+    }
+}
+
+} // namespace
+
+XlsxTable tableFromQuery(const db::Query &query)
+{
+    XlsxTable t;
+    t.headers = query.fieldNames();
+    const int cols = int(t.headers.size());
+    for (int r = 0; r < query.recordCount(); ++r) {
+        QVariantList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            row << query.valueAt(r, c);
+        t.rows << row;
+    }
+    return t;
+}
+
+XlsxTable tableFromView(const QTableView *view)
+{
+    XlsxTable t;
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return t;
+    const QHeaderView *header = view->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && !view->isColumnHidden(logical))
+            columns << logical;
+    }
+    for (int c : std::as_const(columns))
+        t.headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (view->isRowHidden(r))
+            continue;
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c : std::as_const(columns)) {
+            const QModelIndex idx = model->index(r, c);
+            QVariant v = model->data(idx, Qt::EditRole);
+            if (!v.isValid())
+                v = model->data(idx, Qt::DisplayRole);
+            row << v;
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Written beside the target first, so that a failure leaves an existing file as it was.
+    const QFileInfo target(path);
+    const QString temp = target.dir().filePath(QStringLiteral(".%1.tmp").arg(target.fileName()));
+    QFile::remove(temp);
+
+    lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
+    if (!wb)
+        return fail(QStringLiteral("Não foi possível criar a planilha."));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    Formats f{};
+    f.text = workbook_add_format(wb);
+    f.date = workbook_add_format(wb);
+    f.dateTime = workbook_add_format(wb);
+    f.time = workbook_add_format(wb);
+    for (lxw_format *fmt : {f.text, f.date, f.dateTime, f.time})
+        format_set_border(fmt, LXW_BORDER_THIN);
+    format_set_num_format(f.date, "dd/mm/yyyy");
+    format_set_num_format(f.dateTime, "dd/mm/yyyy hh:mm:ss");
+    format_set_num_format(f.time, "hh:mm:ss");
+
+    lxw_error rc = LXW_NO_ERROR;
+    for (int c = 0; c < table.headers.size() && rc == LXW_NO_ERROR; ++c)
+        rc = writeCell(ws, 0, lxw_col_t(c), table.headers[c], f);
+    for (int r = 0; r < table.rows.size() && rc == LXW_NO_ERROR; ++r) {
+        const QVariantList &row = table.rows[r];
+        for (int c = 0; c < row.size() && rc == LXW_NO_ERROR; ++c)
+            rc = writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), row[c], f);
+    }
+    const lxw_error closed = workbook_close(wb); // frees the workbook in every case
+    if (rc == LXW_NO_ERROR)
+        rc = closed;
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        return fail(QString::fromUtf8(lxw_strerror(rc)));
+    }
+    // rename() replaces an existing file in one step
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("O arquivo %1 não pôde ser gravado.").arg(path));
+    }
+    return true;
+}
+
+QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent)
+{
+    QString path = saveFileName(QStringLiteral("Salvar como"), QStringLiteral("Excel (*.xlsx)"), suggestedName, parent);
+    if (path.isEmpty())
+        return QString();
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(path)
+        && !question(QStringLiteral("Confirmação"),
+                     QStringLiteral("Arquivo %1 já existe. Deseja substituir ?").arg(path), parent))
+        return QString();
+    QString why;
+    if (!writeXlsx(path, table, &why)) {
+        error(QStringLiteral("ERRO"), QStringLiteral("Não foi possível gravar o arquivo %1.\n%2").arg(path, why), parent);
+        return QString();
+    }
+    openDocument(path);
+    return path;
+}
+
+} // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+
+// Spreadsheet export of grids and query results: the rows under their column titles in the
+// first sheet of a new .xlsx workbook, every cell with a thin border.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QTableView;
+class QWidget;
+
+namespace db { class Query; }
+
+namespace ui {
+
+struct XlsxTable {
+    QStringList headers;
+    QList<QVariantList> rows;
+};
+
+// Every fetched row of the query, its fields as columns (calculated fields included).
+XlsxTable tableFromQuery(const db::Query &query);
+// The grid as shown: visible columns in their shown order, visible rows; cells are read with
+// Qt::EditRole (the value), falling back to Qt::DisplayRole.
+XlsxTable tableFromView(const QTableView *view);
+
+// Writes the workbook. Numbers stay numbers, dates and times get "dd/mm/yyyy" / "hh:mm:ss"
+// formats. An existing file is replaced only once the new one is complete. On failure
+// answers false and, when asked, the reason.
+bool writeXlsx(const QString &path, const XlsxTable &table, QString *error = nullptr);
+
+// The export a screen offers: the save dialog preset to `suggestedName`, ".xlsx" added once,
+// the question "Arquivo %s já existe. Deseja substituir ?" before replacing a file, the
+// workbook written and opened with the desktop's spreadsheet program. Answers the file
+// written, empty when the user cancelled or writing failed (the failure is shown).
+QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent = nullptr);
+
+} // namespace ui
