@@ -8,15 +8,20 @@ set_target_properties(Firebird::fbclient PROPERTIES
   IMPORTED_LOCATION ${FIREBIRD_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
 
-# Precompiled Qt headers, shared by every target through one set of headers.
+# Precompiled Qt headers: built once in brevant_pch and reused by every target.
 set(BREVANT_PCH_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
   <QtWidgets/QtWidgets>)
+file(WRITE ${CMAKE_BINARY_DIR}/brevant_pch.cpp "// precompiled Qt headers\n")
+add_library(brevant_pch STATIC ${CMAKE_BINARY_DIR}/brevant_pch.cpp)
+target_link_libraries(brevant_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+target_compile_options(brevant_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
+target_precompile_headers(brevant_pch PRIVATE ${BREVANT_PCH_HEADERS})
 
 function(brevant_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(${target} PRIVATE ${BREVANT_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM brevant_pch)
 endfunction()
 
 # brevant_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
