@@ -66,10 +66,29 @@ TDM::TDM(QObject *parent)
         ds->setSQL(sql);
         return ds;
     };
-    ContasRecChequeQuery = plain("ContasRecChequeQuery", QString());
-    ContasRecBoletosQuery = plain("ContasRecBoletosQuery", QString());
-    ContasRecDiaQuery = plain("ContasRecDiaQuery", QStringLiteral("select * from CONTASREC"));
-    ContasPagDiaQuery = plain("ContasPagDiaQuery", QStringLiteral("select * from CONTASPAG"));
+    ContasRecChequeQuery = plain("ContasRecChequeQuery", QStringLiteral(R"(select CONTASREC.*,
+  (select first 1 H.STATUS from HISTORICOCHEQUES H where H.IDCHEQUE = CONTASREC.IDCONTAREC
+    order by H.DATA desc nulls last, H.CODIGO desc) as HIST_STATUS,
+  (select first 1 H.DATA from HISTORICOCHEQUES H where H.IDCHEQUE = CONTASREC.IDCONTAREC
+    order by H.DATA desc nulls last, H.CODIGO desc) as HIST_DATA
+from CONTASREC
+where exists (select 1 from GRUPOFIN G where G.TIPO = 'ES' and G.DESCRICAO = CONTASREC.ESPECIE
+  and G.EMPRESA = CONTASREC.EMPRESA and G.TIPO2 in ('Cheque (a Prazo)', 'Cheque (a Vista)')))"));
+    ContasRecBoletosQuery = plain("ContasRecBoletosQuery", QStringLiteral(R"(select CONTASREC.*,
+  B.IDBOLETO, B.IDCONTAREC as IDCONTAREC1, B.ESPECIE2, B.NOSSONUMERO, B.NOSSONUMERODIG, B.MORADIARIAP,
+  B.MORADIARIA, B.MULTA, B.INSTRUCAO, B.DATAPAGTO, B.SITUACAO2, B.ACEITE, B.DATAGERA, B.HISTORICO,
+  B.NOSSONUMCOMPLETO, B.DEMONSTRATIVO
+from CONTASREC
+left join CONTASREC_BOLETOS B on B.IDCONTAREC = CONTASREC.IDCONTAREC
+where exists (select 1 from GRUPOFIN G where G.TIPO = 'ES' and G.DESCRICAO = CONTASREC.ESPECIE
+  and G.EMPRESA = CONTASREC.EMPRESA and G.TIPO2 = 'Boleto (a Prazo)'))"));
+    // The home panel's grids: the narrow field sets, until the panel sets its own text.
+    ContasRecDiaQuery = plain("ContasRecDiaQuery",
+                              QStringLiteral("select IDCONTAREC, SITUACAO, DATACAD, DATAVENCTO, VALOR, CLIENTE, GRUPO, "
+                                             "ESPECIE, EMPRESA from CONTASREC"));
+    ContasPagDiaQuery = plain("ContasPagDiaQuery",
+                              QStringLiteral("select IDCONTAPAG, SITUACAO, DATACAD, DATAVENCTO, VALOR, FORNECEDOR, GRUPO, "
+                                             "ESPECIE, EMPRESA from CONTASPAG"));
     AuxQuery1 = plain("AuxQuery1", QString());
     AuxQuery2 = plain("AuxQuery2", QString());
     AuxQuery3 = plain("AuxQuery3", QString());
@@ -77,11 +96,47 @@ TDM::TDM(QObject *parent)
     AuxQuery5 = plain("AuxQuery5", QString());
     LimiteRegQuery = plain("LimiteRegQuery", QString());
 
+    // Customers with their number of contracts; the refresh recounts them.
+    const QString totContratos = QStringLiteral(
+        "(select count(*) from CONTRATOSCLI K where K.IDCLIENTE = CLIENTES.IDCLIENTE) as TOTCONTRATOS");
+    CliQuery->setSQL(QStringLiteral("select CLIENTES.*, %1 from CLIENTES").arg(totContratos));
+    CliQuery->setRefreshSQL(
+        QStringLiteral("select CLIENTES.*, %1 from CLIENTES where CLIENTES.IDCLIENTE = :IDCLIENTE").arg(totContratos));
+
+    // Days overdue of an open receivable, counted to today on every fetch.
+    ContasRecQuery->addCalcField(QStringLiteral("DIAS_ATRAZO"), db::FieldType::Integer, [](const db::Query &q) {
+        if (!q.hasField(QStringLiteral("DATAVENCTO")) || !q.hasField(QStringLiteral("SITUACAO")))
+            return QVariant(qint64(0));
+        const QDate vencto = q.asDate(QStringLiteral("DATAVENCTO"));
+        const QDate hoje = QDate::currentDate();
+        if (vencto.isValid() && vencto < hoje && q.asString(QStringLiteral("SITUACAO")) == QLatin1String("a Receber"))
+            return QVariant(qint64(vencto.daysTo(hoje)));
+        return QVariant(qint64(0));
+    });
+
+    // Store-credit plans that have instalments: their count, and due date and value of the
+    // first open one.
+    const QString crediario = QStringLiteral(R"(select CREDIARIO.*,
+  (select count(*) from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO) as "COUNT",
+  (select first 1 R.DATAVENCTO from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
+    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as DATAVENCTO,
+  (select first 1 R.VALOR from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
+    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as VALOR
+from CREDIARIO)");
+    CrediarioQuery->setSQL(crediario + QStringLiteral(
+        "\nwhere exists (select 1 from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO)"));
+    CrediarioQuery->setRefreshSQL(crediario + QStringLiteral("\nwhere CREDIARIO.IDCREDIARIO = :IDCREDIARIO"));
+
     // Display settings and edit masks carried by the fields.
     for (const char *f : {"TOTALVENDA", "TOTALDESC", "TOTALFRETE", "TOTALIPI", "TOTALICMSST"})
         VendasQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
     ContasRecQuery->setEditMask(QStringLiteral("PARCELA"), QStringLiteral("99/99;1;_"));
     ContasPagQuery->setEditMask(QStringLiteral("PARCELA"), QStringLiteral("99/99;1;_"));
+    // Besides the keys, the NCM code is the one required field.
+    connect(TabelaNCMQuery, &db::Query::opened, this, [this] {
+        if (db::FieldDef *f = TabelaNCMQuery->fieldDef(QStringLiteral("NCM")))
+            f->required = true;
+    });
 }
 
 TDM::~TDM()

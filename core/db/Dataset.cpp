@@ -39,11 +39,14 @@ void Dataset::checkBrowse(const char *what) const
                           .arg(objectName(), QString::fromLatin1(what)));
 }
 
+// Columns of the update table fetched under their own name: a renamed column or a subselect
+// that reads the table (both report the table as their relation) is never written.
 QStringList Dataset::writableFields() const
 {
     QStringList names;
     for (const FieldDef &f : m_fields)
-        if (!f.calculated && f.relation.compare(m_table, Qt::CaseInsensitive) == 0 && f.type != FieldType::Unknown)
+        if (!f.calculated && f.type != FieldType::Unknown && f.relation.compare(m_table, Qt::CaseInsensitive) == 0
+            && f.origin.compare(f.name, Qt::CaseInsensitive) == 0 && !names.contains(f.name, Qt::CaseInsensitive))
             names << f.name;
     return names;
 }

@@ -26,6 +26,7 @@ struct FieldDef {
     int size = 0;            // characters, for strings
     int scale = 0;           // NUMERIC/DECIMAL scale (negative), read as double
     QString relation;        // the table the column comes from, empty for expressions
+    QString origin;          // the column's own name in that table (differs from name under an alias)
     bool calculated = false; // computed on the client, never written
     bool required = false;
     QString displayFormat;   // "currency" or a number format for bound controls

@@ -60,9 +60,10 @@ Statement::Statement(Transaction *tra, const QString &sql)
         const unsigned n = m_out->getCount(&st);
         for (unsigned i = 0; i < n; ++i) {
             FieldDef f;
+            f.origin = QString::fromUtf8(m_out->getField(&st, i));
             f.name = QString::fromUtf8(m_out->getAlias(&st, i));
             if (f.name.isEmpty())
-                f.name = QString::fromUtf8(m_out->getField(&st, i));
+                f.name = f.origin;
             f.relation = QString::fromUtf8(m_out->getRelation(&st, i));
             const unsigned t = m_out->getType(&st, i);
             const int scale = m_out->getScale(&st, i);

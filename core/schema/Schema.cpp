@@ -311,11 +311,18 @@ QString addColumnSql(const QString &table, const QString &column, const QString 
     return QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, type);
 }
 
+QString primaryKeySql(const Table &table)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(table.name, table.key);
+}
+
 QStringList createSchemaStatements(const Description &d)
 {
     QStringList out;
     for (const Table &t : d.tables)
         out << createTableSql(t);
+    for (const Table &t : d.tables)
+        out << primaryKeySql(t);
     for (const Table &t : d.tables)
         if (t.generator)
             out << createGeneratorSql(t.generatorName());

@@ -71,9 +71,12 @@ QString normaliseType(const QString &type);
 QString createTableSql(const Table &table, const QStringList &omit = {});
 QStringList createGeneratorSql(const QString &generator); // CREATE GENERATOR, SET GENERATOR TO 0
 QString addColumnSql(const QString &table, const QString &column, const QString &type);
+// The primary key PK_<table> on the table's key column.
+QString primaryKeySql(const Table &table);
 
 // Every statement that builds the latest schema on an empty database, in order:
-// tables, generators (at 0), views, triggers.
+// tables, their primary keys, generators (at 0), views, triggers. The upgrade's table
+// steps create their tables without a key constraint.
 QStringList createSchemaStatements(const Description &d = description());
 
 } // namespace schema

@@ -154,6 +154,52 @@ TEST(Dataset, UpdateOfRowHeldByAnotherWorkstationFailsAtOnceAsRowInUse)
     }
 }
 
+TEST(Dataset, UpdateObjectWritesOnlyTheTableColumnsFetchedUnderTheirOwnName)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "create table NOTAS (IDNOTA integer not null, IDITEM integer)");
+    tr->commitRetaining();
+    Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (10, 'outro')");
+    Query::exec(tr, "insert into NOTAS (IDNOTA, IDITEM) values (1, 10)");
+    tr->commitRetaining();
+    auto ds = itemsDataset(d.get());
+    // a count, a subselect reading the table itself, a renamed column and a repeated one
+    ds->setSQL("select ITENS.*, (select count(*) from NOTAS N where N.IDITEM = ITENS.IDITEM) as TOTNOTAS, "
+               "(select first 1 X.DESCRICAO from ITENS X where X.IDITEM <> ITENS.IDITEM) as OUTRADESC, "
+               "ITENS.VALOR as VALOR2, ITENS.QTDE from ITENS order by IDITEM");
+    ds->open();
+    EXPECT_EQ(ds->asInteger("TOTNOTAS"), 1);
+    const std::string cols = "IDITEM, DESCRICAO, VALOR, DATA, MOMENTO, QTDE";
+    EXPECT_EQ(ds->insertSQL().toStdString(),
+              "insert into ITENS (" + cols + ") values (:IDITEM, :DESCRICAO, :VALOR, :DATA, :MOMENTO, :QTDE)");
+    EXPECT_EQ(ds->refreshSQL().toStdString(), "select " + cols + " from ITENS where IDITEM = :IDITEM");
+    EXPECT_EQ(ds->modifySQL().toStdString(), "update ITENS set IDITEM = :IDITEM, DESCRICAO = :DESCRICAO, VALOR = :VALOR, "
+                                             "DATA = :DATA, MOMENTO = :MOMENTO, QTDE = :QTDE where IDITEM = :OLD_IDITEM");
+
+    ds->append();
+    ds->setValue("DESCRICAO", "novo");
+    ds->setValue("VALOR", 2.5);
+    ds->setValue("OUTRADESC", "nunca gravado");
+    ds->post();
+    EXPECT_EQ(ds->asInteger("IDITEM"), 1);
+    ds->edit();
+    ds->setValue("QTDE", 3);
+    ds->post();
+    ASSERT_TRUE(ds->locate("IDITEM", 10));
+    ds->remove();
+    tr->commitRetaining();
+    ds->close();
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->asString("DESCRICAO"), "novo");
+    EXPECT_EQ(ds->asFloat("VALOR"), 2.5);
+    EXPECT_EQ(ds->asInteger("QTDE"), 3);
+    EXPECT_TRUE(ds->isNull("OUTRADESC"));
+    EXPECT_EQ(ds->asInteger("TOTNOTAS"), 0);
+}
+
 TEST(SavepointGuard, FailedActionLeavesNothingForTheNextCommitWhileEarlierRowsStay)
 {
     auto t = itemsDb();

@@ -480,6 +480,54 @@ TEST_F(SchemaDb, FirstCompanySettingsRows)
     other->disconnect();
 }
 
+namespace {
+
+// Table -> the columns of its primary key, from the system tables.
+QMap<QString, QStringList> primaryKeys(db::Transaction *tr)
+{
+    QMap<QString, QStringList> out;
+    Query q(tr->database(), tr);
+    q.setSQL("SELECT TRIM(RC.RDB$RELATION_NAME) AS TABELA, TRIM(S.RDB$FIELD_NAME) AS COLUNA "
+             "FROM RDB$RELATION_CONSTRAINTS RC "
+             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+             "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+             "ORDER BY RC.RDB$RELATION_NAME, S.RDB$FIELD_POSITION");
+    for (q.open(); !q.eof(); q.next())
+        out[q.asString("TABELA")] << q.asString("COLUNA");
+    return out;
+}
+
+} // namespace
+
+TEST_F(SchemaDb, NewDatabaseKeysEveryTableAndRefusesARepeatedKey)
+{
+    const QMap<QString, QStringList> keys = primaryKeys(m_tr);
+    for (const Table &t : description().tables)
+        EXPECT_EQ(keys.value(t.name), QStringList{t.key}) << t.name.toStdString();
+    EXPECT_EQ(keys.size(), description().tables.size());
+
+    // Keys that their writers supply themselves, and a generated one.
+    const QStringList inserts = {
+        "INSERT INTO CIDADES (ID, NOME, UF) VALUES (2408102, 'Natal', 'RN')",
+        "INSERT INTO IMPORTACAO (IDIMPORTACAO) VALUES (1)",
+        "INSERT INTO CLIENTES (IDCLIENTE, EMPRESA, COD) VALUES (1, 1, '0001')",
+    };
+    for (const QString &insert : inserts) {
+        SCOPED_TRACE(insert.toStdString());
+        exec(insert);
+        EXPECT_THROW(exec(insert), db::DbError);
+    }
+    m_tr->commitRetaining();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CLIENTES").toInt(), 1);
+
+    // A table that an upgrade step creates gets no key constraint, as the step states it.
+    exec("DROP TABLE OSHORAS");
+    m_tr->commitRetaining();
+    runSteps();
+    EXPECT_FALSE(primaryKeys(m_tr).contains("OSHORAS"));
+    EXPECT_TRUE(snapshot(m_tr).tables.contains("OSHORAS"));
+}
+
 TEST(Upgrade, QuietStartSwitch)
 {
     struct Case { QStringList args; bool quiet; };

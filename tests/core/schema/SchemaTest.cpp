@@ -169,8 +169,9 @@ TEST(Schema, ViewsAndTriggersAreWholeStatements)
     EXPECT_TRUE(d.triggers[0].sql.trimmed().endsWith("END"));
 
     const QStringList all = createSchemaStatements(d);
-    EXPECT_EQ(all.size(), 83 + 2 * 80 + 11 + 1);
+    EXPECT_EQ(all.size(), 83 + 83 + 2 * 80 + 11 + 1);
     EXPECT_TRUE(all.first().startsWith("CREATE TABLE EMPRESA ("));
+    EXPECT_EQ(all[83], "ALTER TABLE EMPRESA ADD CONSTRAINT PK_EMPRESA PRIMARY KEY (IDEMPRESA)");
     EXPECT_EQ(all.last(), d.triggers[0].sql);
 }
 
