@@ -281,6 +281,9 @@ void TSQLForm::sBitBtn1Click()
         }
         if (tipo == db::StatementType::Select || tipo == db::StatementType::SelectForUpdate) {
             IBQuery1->open();
+            DBAdvGrid1->resizeColumnsToContents();
+            for (int c = 0; c < DBAdvGrid1->model()->columnCount(); ++c)
+                DBAdvGrid1->setColumnWidth(c, qMin(DBAdvGrid1->columnWidth(c), 300));
             adicionarhistorico(sql);
             DBAdvGrid1->setFocus();
         } else {

@@ -1,0 +1,16 @@
+// Celmora: the company manager of the shared database, with the SQL console.
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "Principal.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    celmora::TPrincipalForm PrincipalForm;
+    PrincipalForm.show();
+    return app.exec();
+}
