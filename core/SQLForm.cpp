@@ -124,6 +124,7 @@ TSQLForm::TSQLForm(db::Database *database, db::Transaction *transaction, QWidget
 
     IBQuery1 = new db::Query(database, transaction, this);
     IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
+    IBQuery1->setParamCheck(false); // free SQL goes as typed
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));

@@ -42,7 +42,8 @@ QVariant Query::param(const QString &name) const
 QStringList Query::paramNames() const
 {
     QStringList names;
-    translate(m_sql, &names);
+    if (m_paramCheck)
+        translate(m_sql, &names);
     names.removeDuplicates();
     return names;
 }
@@ -112,7 +113,7 @@ void Query::prepare()
         throw DbError(QStringLiteral("O banco de dados não está conectado."));
     if (m_sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("Comando SQL vazio."));
-    m_stmt = std::make_unique<Statement>(m_tra, translate(m_sql, nullptr));
+    m_stmt = std::make_unique<Statement>(m_tra, m_paramCheck ? translate(m_sql, nullptr) : m_sql);
 }
 
 StatementType Query::statementType()
@@ -125,7 +126,8 @@ void Query::bindAndExecute(bool select)
 {
     prepare();
     QStringList names;
-    translate(m_sql, &names);
+    if (m_paramCheck)
+        translate(m_sql, &names);
     QList<QVariant> values;
     values.reserve(names.size());
     for (const QString &name : std::as_const(names))
@@ -386,6 +388,16 @@ QVariant Query::scalar(Transaction *tra, const QString &sql, const QVariantMap &
         q.setParam(it.key(), it.value());
     q.open();
     return q.isEmpty() ? QVariant() : q.valueAt(0, 0);
+}
+
+} // namespace db
+
+namespace db {
+
+void Query::setParamCheck(bool on)
+{
+    m_paramCheck = on;
+    m_stmt.reset();
 }
 
 } // namespace db

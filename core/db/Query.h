@@ -63,6 +63,9 @@ public:
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
     void clearParams() { m_params.clear(); }
+    // Off: the text goes to the engine as it stands (":var" of PSQL bodies included).
+    void setParamCheck(bool on);
+    bool paramCheck() const { return m_paramCheck; }
     QStringList paramNames() const;
 
     void prepare();
@@ -152,6 +155,7 @@ protected:
     QHash<QString, QString> m_displayFormats;
     QHash<QString, QString> m_editMasks;
     int m_controlsDisabled = 0;
+    bool m_paramCheck = true;
 
     void notifyCurrent() { if (!m_controlsDisabled) emit currentChanged(); }
     void notifyRows() { if (!m_controlsDisabled) emit rowsChanged(); }

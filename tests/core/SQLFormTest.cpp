@@ -193,6 +193,10 @@ TEST_F(Console, ComandosMostramSucessoEFicamNaTransacaoDoPrograma)
          QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'RASCUNHO'"), qint64(1)},
         {QStringLiteral("execute block as begin update EMPRESA set NOMEFANTASIA = 'bloco'; end"),
          QStringLiteral("select count(*) from EMPRESA where NOMEFANTASIA = 'bloco'"), qint64(2)},
+        // a local variable of a block reaches the engine as typed
+        {QStringLiteral("execute block as declare variable n varchar(20) = 'variavel'; "
+                        "begin update EMPRESA set NOMEFANTASIA = :n; end"),
+         QStringLiteral("select count(*) from EMPRESA where NOMEFANTASIA = 'variavel'"), qint64(2)},
     };
     executar(QStringLiteral("select * from EMPRESA"));
     ASSERT_GT(grade->model()->rowCount(), 0);
