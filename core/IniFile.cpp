@@ -1,100 +1,95 @@
 #include "IniFile.h"
 
+#include "Ansi.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-IniFile::IniFile(const QString &path)
-    : m_path(path)
-{
-    load();
-}
+namespace {
 
-void IniFile::load()
+// Lines of the file: UTF-8 as this program writes it, or the ANSI code page of a file
+// brought from a Windows machine.
+QStringList readLines(const QString &path)
 {
-    m_sections.clear();
-    QFile f(m_path);
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = f.readAll();
-    // Files written on the business's Windows machines are in the ANSI code page.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+        return {};
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    Section *cur = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            cur = find(name);
-            if (!cur) {
-                m_sections.append(Section{name, {}});
-                cur = &m_sections.last();
-            }
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (eq <= 0 || !cur)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        bool replaced = false;
-        for (auto &e : cur->entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-                e.second = value;
-                replaced = true;
-                break;
-            }
-        if (!replaced)
-            cur->entries.append({key, value});
-    }
+        text = deansi(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
-void IniFile::save() const
+// The section a "[name]" line opens, or a null string for any other line.
+QString sectionOf(const QString &line)
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    QString text;
-    for (const Section &s : m_sections) {
-        text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
-        for (const auto &e : s.entries)
-            text += e.first + QLatin1Char('=') + e.second + QLatin1Char('\n');
-        text += QLatin1Char('\n');
-    }
-    f.write(text.toUtf8());
-    f.commit();
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return {};
 }
 
-IniFile::Section *IniFile::find(const QString &section)
+bool sameName(const QString &a, const QString &b)
 {
-    for (Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-const IniFile::Section *IniFile::find(const QString &section) const
+// The key a "key=value" line sets (the raw value to *value), or a null string for a
+// comment or any other line.
+QString keyOf(const QString &line, QString *value = nullptr)
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const QString t = line.trimmed();
+    if (eq < 0 || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+        return {};
+    if (value)
+        *value = line.mid(eq + 1);
+    return line.left(eq).trimmed();
+}
+
+bool setsKey(const QString &line, const QString &key, QString *value = nullptr)
+{
+    const QString k = keyOf(line, value);
+    return !k.isNull() && sameName(k, key);
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+    : m_path(path), m_lines(readLines(path))
+{
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    if (const Section *s = find(section))
-        for (const auto &e : s->entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0)
-                return e.second;
+    bool inSection = false;
+    for (const QString &line : m_lines) {
+        const QString s = sectionOf(line);
+        if (!s.isNull()) {
+            inSection = sameName(s, section);
+            continue;
+        }
+        QString value;
+        if (inSection && setsKey(line, key, &value)) {
+            value = value.trimmed();
+            if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+                && value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
     return def;
 }
 
@@ -115,52 +110,111 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 bool IniFile::hasSection(const QString &section) const
 {
-    return find(section) != nullptr;
+    for (const QString &line : m_lines) {
+        const QString s = sectionOf(line);
+        if (!s.isNull() && sameName(s, section))
+            return true;
+    }
+    return false;
 }
 
 QStringList IniFile::sectionKeys(const QString &section) const
 {
     QStringList keys;
-    if (const Section *s = find(section))
-        for (const auto &e : s->entries)
-            keys << e.first;
+    bool inSection = false;
+    for (const QString &line : m_lines) {
+        const QString s = sectionOf(line);
+        if (!s.isNull()) {
+            inSection = sameName(s, section);
+            continue;
+        }
+        const QString key = keyOf(line);
+        if (inSection && !key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
     return keys;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    load(); // another program or screen may have written meanwhile
-    Section *s = find(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
-    bool done = false;
-    for (auto &e : s->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-            e.second = value;
-            done = true;
-            break;
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString entry = key + QLatin1Char('=') + oneLine;
+
+    // Another program or screen may have written meanwhile.
+    QStringList lines = readLines(m_path);
+    qsizetype sectionEnd = -1; // index after the section's last non-blank line
+    bool inSection = false;
+    bool written = false;
+    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
+        const QString s = sectionOf(lines[i]);
+        if (!s.isNull()) {
+            if (inSection)
+                break;
+            inSection = sameName(s, section);
+            if (inSection)
+                sectionEnd = i + 1;
+        } else if (inSection) {
+            if (setsKey(lines[i], key)) {
+                lines[i] = entry;
+                written = true;
+            } else if (!lines[i].trimmed().isEmpty()) {
+                sectionEnd = i + 1;
+            }
         }
-    if (!done)
-        s->entries.append({key, value});
-    save();
+    }
+    if (!written) {
+        if (sectionEnd >= 0) {
+            lines.insert(sectionEnd, entry);
+        } else {
+            if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+                lines.append(QString());
+            lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+            lines.append(entry);
+        }
+    }
+    return save(lines);
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value)
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
 void IniFile::eraseSection(const QString &section)
 {
-    load();
-    for (int i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
-            m_sections.removeAt(i);
-            break;
+    QStringList lines = readLines(m_path);
+    bool inSection = false;
+    bool erased = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString s = sectionOf(lines[i]);
+        if (!s.isNull())
+            inSection = sameName(s, section);
+        if (inSection) {
+            lines.removeAt(i);
+            erased = true;
+        } else {
+            ++i;
         }
-    save();
+    }
+    if (erased)
+        save(lines);
+    else
+        m_lines = lines;
+}
+
+// Writes the lines as UTF-8; on failure the object keeps what the file holds.
+bool IniFile::save(const QStringList &lines)
+{
+    QSaveFile f(m_path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok) {
+        if (!lines.isEmpty())
+            f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        ok = f.commit();
+    }
+    m_lines = ok ? lines : readLines(m_path);
+    return ok;
 }
 
 static QString &appDirOverride()

@@ -1,9 +1,9 @@
 #pragma once
 
 // INI files beside the executable, read and written like the Windows ones: section and key
-// names compared without regard to case, a missing file, section or key reads as the default.
-#include <QList>
-#include <QPair>
+// names compared without regard to case, a missing file, section or key reads as the default,
+// blanks around a value and one pair of enclosing quotes dropped. A file that is not UTF-8
+// reads as Windows-1252 (written on the business's Windows machines).
 #include <QString>
 #include <QStringList>
 
@@ -18,23 +18,19 @@ public:
     bool hasSection(const QString &section) const;
     QStringList sectionKeys(const QString &section) const;
 
-    // Writes through to the file at once, keeping the other lines as they are.
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
+    // Write through to the file at once, keeping every other line as it is (comments and
+    // blank lines too) and creating the file when it is missing. False when the file
+    // cannot be written.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
+    // Removes the section's header and every line up to the next section.
     void eraseSection(const QString &section);
 
 private:
-    struct Section {
-        QString name;
-        QList<QPair<QString, QString>> entries;
-    };
-    void load();
-    void save() const;
-    Section *find(const QString &section);
-    const Section *find(const QString &section) const;
+    bool save(const QStringList &lines);
 
     QString m_path;
-    QList<Section> m_sections;
+    QStringList m_lines;
 };
 
 // The folder of the running program (where config.ini and the other INI files live).

@@ -1,8 +1,8 @@
 #include "ChatCli.h"
 
-#include "ArquivoIni.h"
 #include "Icone.h"
-#include "Mensagem.h"
+#include "IniFile.h"
+#include "ui/Messages.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -90,7 +90,7 @@ void TChatCliForm::FormCreate()
 
 bool TChatCliForm::conectar()
 {
-  const QHostAddress ip(chat::lerini(arquivoini, QStringLiteral("config"), QStringLiteral("ip")));
+  const QHostAddress ip(IniFile(arquivoini).readString(QStringLiteral("config"), QStringLiteral("ip")));
   if (ip.protocol() != QAbstractSocket::IPv4Protocol)
     return false;
   Cliente->connectToHost(ip, porta);
@@ -99,10 +99,10 @@ bool TChatCliForm::conectar()
 
 void TChatCliForm::sBitBtn1Click()
 {
-  const QString apelido = chat::lerini(arquivoini, QStringLiteral("config"), QStringLiteral("apelido"));
+  const QString apelido = IniFile(arquivoini).readString(QStringLiteral("config"), QStringLiteral("apelido"));
   QString texto = sMemo2->toPlainText();
   texto.replace(QLatin1Char('\n'), QLatin1String("\r\n")); // line breaks as typed on Windows
-  Cliente->write(chat::paraansi(apelido + QStringLiteral(" diz: ") + texto));
+  Cliente->write(paraansi(apelido + QStringLiteral(" diz: ") + texto));
   sMemo2->clear();
 }
 
@@ -129,7 +129,7 @@ bool TChatCliForm::eventFilter(QObject* objeto, QEvent* evento)
 
 void TChatCliForm::ClienteRead()
 {
-  QString bloco = chat::deansi(Cliente->readAll());
+  QString bloco = deansi(Cliente->readAll());
   bloco.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   bloco.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   sMemo1->appendPlainText(bloco);
@@ -140,8 +140,7 @@ void TChatCliForm::ClienteError()
   if (encerrado)
     return;
   encerrado = true;
-  chat::mostrarmensagem(this, QStringLiteral("ERRO"), QStringLiteral("Servidor não iniciado!"),
-                        chat::Icone::Erro);
+  ui::error(QStringLiteral("ERRO"), QStringLiteral("Servidor não iniciado!"), this);
   close();
   emit terminar();
 }

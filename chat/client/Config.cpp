@@ -1,7 +1,7 @@
 #include "Config.h"
 
-#include "ArquivoIni.h"
-#include "Mensagem.h"
+#include "IniFile.h"
+#include "ui/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,18 +47,19 @@ TConfigForm::TConfigForm(const QString& arquivoini, QWidget* parent)
 
 void TConfigForm::FormCreate()
 {
-  sEdit1->setText(chat::lerini(arquivoini, QStringLiteral("config"), QStringLiteral("apelido")));
-  sEdit2->setText(chat::lerini(arquivoini, QStringLiteral("config"), QStringLiteral("ip")));
+  const IniFile ini(arquivoini);
+  sEdit1->setText(ini.readString(QStringLiteral("config"), QStringLiteral("apelido")));
+  sEdit2->setText(ini.readString(QStringLiteral("config"), QStringLiteral("ip")));
 }
 
 void TConfigForm::sBitBtn1Click()
 {
-  if (!chat::gravarini(arquivoini, QStringLiteral("config"), QStringLiteral("apelido"), sEdit1->text())
-      || !chat::gravarini(arquivoini, QStringLiteral("config"), QStringLiteral("ip"), sEdit2->text())) {
-    chat::mostrarmensagem(this, QStringLiteral("ERRO"),
-                          QStringLiteral("Não foi possível gravar o arquivo %1.")
-                            .arg(QDir::toNativeSeparators(arquivoini)),
-                          chat::Icone::Erro);
+  IniFile ini(arquivoini);
+  if (!ini.writeString(QStringLiteral("config"), QStringLiteral("apelido"), sEdit1->text())
+      || !ini.writeString(QStringLiteral("config"), QStringLiteral("ip"), sEdit2->text())) {
+    ui::error(QStringLiteral("ERRO"),
+              QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivoini)),
+              this);
     return;
   }
   accept();

@@ -1,7 +1,7 @@
 #include "Servidor.h"
 
 #include "Icone.h"
-#include "Mensagem.h"
+#include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +44,8 @@ bool TServidorForm::ativo() const
 void TServidorForm::FormCreate(quint16 porta)
 {
   if (!Servidor->listen(QHostAddress::Any, porta)) {
-    chat::mostrarmensagem(nullptr, QGuiApplication::applicationDisplayName(),
-                          QStringLiteral("Não foi possível escutar na porta %1: %2")
-                            .arg(porta)
-                            .arg(Servidor->errorString()),
-                          chat::Icone::Erro);
+    ui::error(QGuiApplication::applicationDisplayName(),
+              QStringLiteral("Não foi possível escutar na porta %1: %2").arg(porta).arg(Servidor->errorString()));
     return;
   }
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -76,7 +73,7 @@ void TServidorForm::ServidorClientConnect()
 
 void TServidorForm::ServidorClientRead(QTcpSocket* conexao)
 {
-  const QByteArray bloco = chat::paraansi(chat::deansi(conexao->readAll()));
+  const QByteArray bloco = paraansi(deansi(conexao->readAll()));
   if (bloco.isEmpty())
     return;
   // Each write is queued whole by the socket and goes out as the peer takes it.

@@ -9,9 +9,9 @@
 
 #include <gmock/gmock.h>
 
-std::vector<chat::Mensagem>& mensagensvistas()
+std::vector<ui::Message>& mensagensvistas()
 {
-  static std::vector<chat::Mensagem> vistas;
+  static std::vector<ui::Message> vistas;
   return vistas;
 }
 
@@ -59,7 +59,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  chat::trocarexibidor([](QWidget*, const chat::Mensagem& m) { mensagensvistas().push_back(m); });
+  ui::setHandler([](const ui::Message& m) {
+    mensagensvistas().push_back(m);
+    return ui::Answer{};
+  });
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 // What the chat tests share: the record of message boxes, modal dialogs answered from
 // the test, free loopback ports and waiting on sockets.
 
-#include "Mensagem.h"
+#include "ui/Messages.h"
 
 #include <QByteArray>
 #include <functional>
@@ -13,7 +13,7 @@ class QWidget;
 
 // Every message box the chat would have shown in this test run, in order (the test
 // main installs the recorder, so no box ever waits for a click).
-std::vector<chat::Mensagem>& mensagensvistas();
+std::vector<ui::Message>& mensagensvistas();
 
 // Runs acao on the next modal dialog as soon as it is open (the code under test is
 // then inside its exec()).

@@ -1,9 +1,9 @@
 // Tralva's chat window against a real Tralvahub relay on loopback, all in one event loop.
 
 #include "Apoio.h"
-#include "ArquivoIni.h"
 #include "ChatCli.h"
 #include "Config.h"
+#include "IniFile.h"
 #include "Protocolo.h"
 #include "Servidor.h"
 
@@ -36,9 +36,9 @@ protected:
   {
     const QString arquivo = pasta.filePath(QStringLiteral("batepapo-%1.ini").arg(++inis));
     if (!apelido.isNull())
-      chat::gravarini(arquivo, QStringLiteral("config"), QStringLiteral("apelido"), apelido);
+      IniFile(arquivo).writeString(QStringLiteral("config"), QStringLiteral("apelido"), apelido);
     if (!ip.isNull())
-      chat::gravarini(arquivo, QStringLiteral("config"), QStringLiteral("ip"), ip);
+      IniFile(arquivo).writeString(QStringLiteral("config"), QStringLiteral("ip"), ip);
     return arquivo;
   }
 
@@ -224,9 +224,9 @@ TEST_F(Chat, WithTheServerDownTheClientSaysSoAndEnds)
   ChatCliForm.show();
   ASSERT_TRUE(terminar.wait(5000));
   ASSERT_EQ(mensagensvistas().size(), 1u);
-  EXPECT_EQ(mensagensvistas()[0].titulo, QStringLiteral("ERRO"));
-  EXPECT_EQ(mensagensvistas()[0].texto, QStringLiteral("Servidor não iniciado!"));
-  EXPECT_EQ(mensagensvistas()[0].icone, chat::Icone::Erro);
+  EXPECT_EQ(mensagensvistas()[0].title, QStringLiteral("ERRO"));
+  EXPECT_EQ(mensagensvistas()[0].text, QStringLiteral("Servidor não iniciado!"));
+  EXPECT_EQ(mensagensvistas()[0].icon, ui::Icon::Error);
   EXPECT_FALSE(ChatCliForm.isVisible());
   QTest::qWait(100);
   EXPECT_EQ(terminar.count(), 1);
@@ -240,7 +240,7 @@ TEST_F(Chat, AServerThatGoesAwayEndsTheClients)
   servidor.reset();
   ASSERT_TRUE(terminar.wait(5000));
   ASSERT_EQ(mensagensvistas().size(), 1u);
-  EXPECT_EQ(mensagensvistas()[0].texto, QStringLiteral("Servidor não iniciado!"));
+  EXPECT_EQ(mensagensvistas()[0].text, QStringLiteral("Servidor não iniciado!"));
   EXPECT_FALSE(ana->isVisible());
 }
 
@@ -273,7 +273,7 @@ TEST_F(Chat, WithNoAddressEvenAfterTheSettingsTheClientEnds)
   ChatCliForm.show();
   ASSERT_TRUE(terminar.wait(5000));
   ASSERT_EQ(mensagensvistas().size(), 1u);
-  EXPECT_EQ(mensagensvistas()[0].texto, QStringLiteral("Servidor não iniciado!"));
+  EXPECT_EQ(mensagensvistas()[0].text, QStringLiteral("Servidor não iniciado!"));
   EXPECT_TRUE(servidor->conexoes().isEmpty());
 }
 

@@ -50,7 +50,7 @@ protected:
 TEST_F(Relay, EveryConnectionSenderIncludedGetsTheBlockOnceAndUnchanged)
 {
   conectar(3);
-  const QByteArray mensagem = chat::paraansi(u"Ana diz: olá, tudo bem?");
+  const QByteArray mensagem = paraansi(u"Ana diz: olá, tudo bem?");
   ASSERT_EQ(mensagem.size(), 23);
   pares[1]->write(mensagem);
   for (auto& p : pares)
@@ -159,10 +159,10 @@ TEST(Porta, ASecondServerOnTheSamePortFailsAndSaysSo)
   EXPECT_FALSE(segundo.ativo());
   EXPECT_EQ(segundo.icone, nullptr);
   ASSERT_EQ(mensagensvistas().size(), 1u);
-  EXPECT_EQ(mensagensvistas()[0].icone, chat::Icone::Erro);
-  EXPECT_THAT(mensagensvistas()[0].texto.toStdString(),
+  EXPECT_EQ(mensagensvistas()[0].icon, ui::Icon::Error);
+  EXPECT_THAT(mensagensvistas()[0].text.toStdString(),
               testing::HasSubstr("porta " + std::to_string(porta)));
-  EXPECT_THAT(mensagensvistas()[0].texto.toStdString(), testing::HasSubstr("in use"));
+  EXPECT_THAT(mensagensvistas()[0].text.toStdString(), testing::HasSubstr("in use"));
 
   // The first one relays as before.
   std::unique_ptr<QTcpSocket> par(conectarbruto(porta));
@@ -205,7 +205,7 @@ TEST(Programa, TralvahubRelaysOnPort3333WithoutANotificationArea)
   ASSERT_EQ(b->state(), QAbstractSocket::ConnectedState);
   QTest::qWait(200); // both accepted
 
-  const QByteArray mensagem = chat::paraansi(u"Davi diz: está funcionando");
+  const QByteArray mensagem = paraansi(u"Davi diz: está funcionando");
   a->write(mensagem);
   EXPECT_EQ(receber(a.get(), mensagem.size()), mensagem);
   EXPECT_EQ(receber(b.get(), mensagem.size()), mensagem);
