@@ -4,6 +4,13 @@
 
 #include "DM.h"
 #include "Principal.h"
+#include "ui/ScreenRegistry.h"
+
+// The screens of the other subsystems that the main window opens by name
+// (ui::ScreenRegistry), registered before the main window is built.
+static void registrartelas()
+{
+}
 
 int main(int argc, char **argv)
 {
@@ -15,7 +22,14 @@ int main(int argc, char **argv)
     if (!DM->DataModuleCreate(QCoreApplication::arguments()))
         return 1;
     DM_OS = new TDM_OS(DM, &app);
+    registrartelas();
     PrincipalForm = new TPrincipalForm;
+    if (!PrincipalForm->FormCreate()) {
+        // "Fechar Sistema": the program ends before the main window is ever shown.
+        PrincipalForm->FormClose();
+        delete PrincipalForm;
+        return 0;
+    }
     PrincipalForm->setAttribute(Qt::WA_DeleteOnClose);
     PrincipalForm->showMaximized();
     return app.exec();

@@ -1,22 +1,120 @@
 #pragma once
 
-// Brevant's main window.
+// Brevant's main window: the login context every screen reads (sLabel1, lb_nome_empresa,
+// AcessoQuery), the ribbon, the home tab "Principal" and the tabs of the docked list frames.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTabWidget>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <functional>
+
+#include "db/Query.h"
+
+class TPainelInicial;
+class QFrame;
+
+// A captioned toolbar of large buttons on a ribbon page. Hiding a button or the whole
+// toolbar (caption included) is setVisible(false) on it.
+class TRibbonToolbar : public QWidget {
+    Q_OBJECT
+public:
+    TRibbonToolbar(const QString &caption, QWidget *parent = nullptr);
+    QString caption() const { return m_caption->text(); }
+    // A large button with the given caption and objectName, after the last one.
+    QToolButton *addButton(const QString &objectName, const QString &caption);
+
+private:
+    QHBoxLayout *m_botoes;
+    QLabel *m_caption;
+};
 
 class TPrincipalForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TPrincipalForm(QWidget *parent = nullptr);
+    ~TPrincipalForm() override;
+
+    // Ribbon pages, in their order.
+    enum Pagina { MeuMenu, Cadastros, Financeiro, Comercial, OrdemServico, Relatorios, Ferramentas };
+
+    QTabWidget *Ribbon;
+    QToolButton *bt_menu;        // application menu
+    QMenu *MenuAplicacao;
+
+    TRibbonToolbar *tb_meumenu_cad, *tb_meumenu_fin, *tb_meumenu_com, *tb_meumenu_os;
+    TRibbonToolbar *tb_cad_geral, *tb_cad_prodserv, *tb_cad_outros;
+    TRibbonToolbar *tb_fin_contas, *tb_fin_mov, *tb_fin_outros;
+    TRibbonToolbar *tb_com_vendas, *tb_com_compras, *tb_com_outros;
+    TRibbonToolbar *tb_os_agenda, *tb_os_os, *tb_os_web, *tb_os_producao, *tb_os_outros;
+    TRibbonToolbar *tb_rel_cad, *tb_rel_fin, *tb_rel_com, *tb_rel_os;
+    TRibbonToolbar *tb_fer_ferramentas, *tb_fer_importacoes, *tb_fer_integracao;
+
+    QToolButton *bt_com_venda;    // "Pedido de Venda [F4]"
+    QToolButton *bt_com_prevenda; // "Pré-Venda [F5]"
+    QToolButton *bt_com_pdv;      // "PDV - Venda Rápida [F6]": never shown, F6 is its way in
+
+    // Tabs of the home tab and the docked frames; the first, "Principal", never closes.
+    QTabWidget *PageControl;
+    QWidget *ts_principal;
+    QLineEdit *sEdit1;            // "Empresa:": code - name
+    QToolButton *bt_empresa;      // "F1": company switch
+    QLabel *sLabel1;              // current company code (hidden)
+    QLabel *lb_nome_empresa;      // current company name (hidden)
+    TPainelInicial *PainelInicial;
 
     // Status bar panels: version, user, company.
     QLabel *StatusVersao;
     QLabel *StatusUsuario;
     QLabel *StatusEmpresa;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    // The logged-in user: USUARIOS, the employee's TECNICO and VENDEDOR, and the level's flags.
+    db::Query *AcessoQuery;
+
+    // Shows the login modally. False when the user chose "Fechar Sistema": the program ends.
+    bool FormCreate();
+    void FormShow();
+    void FormKeyDown(QKeyEvent *event);
     void FormClose();
+
+    // The current company code (the text of sLabel1).
+    int empresa() const { return sLabel1->text().toInt(); }
+    // An access flag of the user's level allows unless it holds 2 (empty allows).
+    bool permitido(const QString &flag) const;
+
+    // Login and company switch: the company part of the login context and its settings rows.
+    void definirempresa(int idempresa, const QString &razao);
+    // Login: reloads AcessoQuery for the user.
+    void carregaracesso(const QVariant &idusuario);
+
+    // Docks a list frame in a tab titled screen name + six blanks, or activates the tab of
+    // that title when one is open. Answers the frame shown.
+    QWidget *abrirframe(const QString &nome, const std::function<QWidget *()> &criar);
+    // Opens a screen registered in ui::ScreenRegistry: docks a frame, or runs a modal screen
+    // after preset has filled it. False when no screen has that name.
+    bool abrirtela(const QString &nome, const std::function<void(QDialog &)> &preset = {});
+    // Opens the company switch.
+    void bt_empresaClick();
+
+    static QString titulotab(const QString &nome) { return nome + QStringLiteral("      "); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Only "Relatórios" usable and the application menu shut, until the database is found connected.
+    void travarribbon();
+    void fechartab(int index);
+    bool m_mostrado = false;
+    struct Tecla {
+        const QEvent *evento = nullptr;
+        quint64 instante = 0;
+        QPointer<QWidget> receptor;
+    } m_tecla;
 };
 
 extern TPrincipalForm *PrincipalForm;

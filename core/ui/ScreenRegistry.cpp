@@ -1,0 +1,69 @@
+#include "ScreenRegistry.h"
+
+#include <QHash>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+QHash<QString, ScreenRegistry::Screen> &screens()
+{
+    static QHash<QString, ScreenRegistry::Screen> s;
+    return s;
+}
+
+} // namespace
+
+void ScreenRegistry::registerModal(const QString &name, DialogFactory factory)
+{
+    Screen s;
+    s.name = name;
+    s.kind = Kind::Modal;
+    s.dialog = std::move(factory);
+    screens().insert(name, s);
+}
+
+void ScreenRegistry::registerFrame(const QString &name, const QString &title, FrameFactory factory)
+{
+    Screen s;
+    s.name = name;
+    s.kind = Kind::Frame;
+    s.title = title;
+    s.frame = std::move(factory);
+    screens().insert(name, s);
+}
+
+const ScreenRegistry::Screen *ScreenRegistry::find(const QString &name)
+{
+    const auto it = screens().constFind(name);
+    return it == screens().constEnd() ? nullptr : &it.value();
+}
+
+QStringList ScreenRegistry::names()
+{
+    QStringList n = screens().keys();
+    n.sort();
+    return n;
+}
+
+void ScreenRegistry::remove(const QString &name)
+{
+    screens().remove(name);
+}
+
+int runModal(const QString &name, const std::function<void(QDialog &)> &preset, QWidget *parent)
+{
+    const ScreenRegistry::Screen *s = ScreenRegistry::find(name);
+    if (!s || s->kind != ScreenRegistry::Kind::Modal || !s->dialog)
+        return QDialog::Rejected;
+    const ScreenRegistry::DialogFactory create = s->dialog;
+    std::unique_ptr<QDialog> dialog(create(parent));
+    if (!dialog)
+        return QDialog::Rejected;
+    if (preset)
+        preset(*dialog);
+    return dialog->exec();
+}
+
+} // namespace ui
