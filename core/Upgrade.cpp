@@ -8,6 +8,7 @@
 
 #include "DbError.h"
 #include "Query.h"
+#include "Senha.h"
 #include "SplashForm.h"
 #include "Transaction.h"
 
@@ -86,6 +87,51 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     // A fixed pause with the splash up; no window messages are handled meanwhile.
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(3));
     executarpassos(transaction);
+    protegersenhas(transaction);
+}
+
+int protegersenhas(db::Transaction *transaction)
+{
+    // An older database keeps these columns too narrow for a hash.
+    const QStringList columns[] = {{QStringLiteral("USUARIOS"), QStringLiteral("SENHA")},
+                                   {QStringLiteral("CONFIG"), QStringLiteral("SENHAMASTER")}};
+    bool widened = false;
+    for (const QStringList &c : columns) {
+        const QVariant len = db::Query::scalar(
+            transaction,
+            QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+                           "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                           "where rf.RDB$RELATION_NAME = :t and rf.RDB$FIELD_NAME = :c"),
+            {{QStringLiteral("t"), c[0]}, {QStringLiteral("c"), c[1]}});
+        if (len.isValid() && len.toInt() < 128) {
+            db::Query::exec(transaction, QStringLiteral("alter table %1 alter column %2 type varchar(128)").arg(c[0], c[1]));
+            widened = true;
+        }
+    }
+    if (widened)
+        transaction->commitRetaining();
+    const auto protect = [transaction](const QString &select, const QString &update) {
+        db::Query q(transaction->database(), transaction);
+        q.setSQL(select);
+        q.open();
+        int n = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString senha = q.asString(QStringLiteral("SENHA"));
+            if (senha.isEmpty() || senha.startsWith(QLatin1String("$argon2")))
+                continue;
+            db::Query::exec(transaction, update, {{QStringLiteral("h"), hashsenha(senha)},
+                                                 {QStringLiteral("id"), q.value(QStringLiteral("ID"))}});
+            ++n;
+        }
+        return n;
+    };
+    const int n = protect(QStringLiteral("select IDUSUARIO as ID, SENHA from USUARIOS"),
+                          QStringLiteral("update USUARIOS set SENHA = :h where IDUSUARIO = :id"))
+                  + protect(QStringLiteral("select IDCONFIG as ID, SENHAMASTER as SENHA from CONFIG"),
+                            QStringLiteral("update CONFIG set SENHAMASTER = :h where IDCONFIG = :id"));
+    if (n > 0)
+        transaction->commitRetaining();
+    return n;
 }
 
 int executarpassos(db::Transaction *transaction, const Description &d)

@@ -13,6 +13,10 @@ namespace db { class Transaction; }
 // either way.
 void atualizarbanco(db::Transaction *transaction, const QStringList &arguments);
 
+// Replaces passwords kept as typed by an older database (USUARIOS.SENHA,
+// CONFIG.SENHAMASTER) with their hashes; answers how many were replaced.
+int protegersenhas(db::Transaction *transaction);
+
 // True when the arguments ask for the quiet start ("-sc" first).
 bool inicioSilencioso(const QStringList &arguments);
 
