@@ -57,6 +57,7 @@ TLoginForm::TLoginForm(QWidget *parent)
     ed_senha = new QLineEdit(this);
     ed_senha->setObjectName(QStringLiteral("ed_senha"));
     ed_senha->setEchoMode(QLineEdit::Password);
+    ed_senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // every character shows as "*"
     ed_senha->setValidator(new Maiusculas(ed_senha));
     ed_senha->installEventFilter(this);
     bt_fechar = new QPushButton(QStringLiteral("Fechar Sistema"), this);
