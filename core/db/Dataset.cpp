@@ -107,34 +107,25 @@ QVariantMap Dataset::bindValues(const QString &sql) const
 
 void Dataset::append()
 {
-    checkBrowse("append");
-    if (editing())
-        post();
-    Row row;
-    for (int i = 0; i < m_fields.size(); ++i)
-        row << QVariant();
-    m_savedCur = m_cur;
-    m_rows.append(row);
-    m_insertedAt = int(m_rows.size()) - 1;
-    m_cur = m_insertedAt;
-    m_eof = m_bof = false;
-    setState(DatasetState::Insert);
-    if (onNewRecord)
-        onNewRecord(*this);
-    notifyRows();
-    notifyCurrent();
+    addRow("append", true);
 }
 
 void Dataset::insert()
 {
-    checkBrowse("insert");
+    addRow("insert", false);
+}
+
+void Dataset::addRow(const char *what, bool atEnd)
+{
+    checkBrowse(what);
     if (editing())
         post();
     Row row;
     for (int i = 0; i < m_fields.size(); ++i)
         row << QVariant();
     m_savedCur = m_cur;
-    const int at = m_cur < 0 ? 0 : m_cur;
+    // the position is taken after post(), which may move the cursor
+    const int at = atEnd ? int(m_rows.size()) : (m_cur < 0 ? 0 : m_cur);
     m_rows.insert(at, row);
     m_insertedAt = at;
     m_cur = at;

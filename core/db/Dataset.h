@@ -65,6 +65,8 @@ protected:
 private:
     void setState(DatasetState s);
     void checkBrowse(const char *what) const;
+    // append() and insert(): a blank row at the end or before the current one, in Insert state.
+    void addRow(const char *what, bool atEnd);
     QStringList writableFields() const;
     QVariantMap bindValues(const QString &sql) const;
     void reloadCurrent();
