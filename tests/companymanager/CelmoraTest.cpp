@@ -26,7 +26,6 @@
 #include "SQLForm.h"
 #include "TestDb.h"
 #include "Transaction.h"
-#include "Upgrade.h"
 #include "companymanager/Cad.h"
 #include "companymanager/Principal.h"
 #include "ui/DBControls.h"
@@ -67,10 +66,9 @@ class Celmora : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_modelo = TestDb::empty().release();
+        s_modelo = TestDb::withSchema().release();
         auto d = s_modelo->connect();
         db::Transaction *tr = d->defaultTransaction();
-        criarestrutura(tr);
         Query::exec(tr, QString::fromUtf8(
                             "insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ, NOMEFANTASIA, IE, FONE, CEP, ENDERECO, NUMERO, "
                             "BAIRRO, CODCIDADE, CIDADE, UF, CERTCAMINHO, EMSG, SERIENFE, CONT_NOME) values (1, "

@@ -24,14 +24,13 @@ inline const char *SENHA_ADMIN = "SEGREDO";
 inline const char *SENHA_CAIXA = "CAIXA1";
 inline const char *SENHA_OUTROS = "123";
 
+// The seed data, written on a database that holds the whole schema.
 inline void criarmodelo(const QString &path)
 {
-    db::Database::createDatabase(path, QStringLiteral("SYSDBA"), QString());
     db::Database d;
     d.setDatabaseName(path);
     d.connect();
     db::Transaction *tr = d.defaultTransaction();
-    criarestrutura(tr);
     auto exec = [tr](const QString &sql, const QVariantMap &p = {}) { db::Query::exec(tr, sql, p); };
     exec("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (1, 'MINHA EMPRESA', '11.111.111/0001-11')");
     exec("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'FILIAL NORTE', '22.222.222/0001-22')");
@@ -97,13 +96,12 @@ inline void criarmodelo(const QString &path)
 // The template file, built on first use.
 inline QString modelo()
 {
-    static QTemporaryDir pasta;
-    static const QString path = [] {
-        const QString p = QDir(pasta.path()).filePath("modelo.fdb");
-        criarmodelo(p);
-        return p;
+    static const std::unique_ptr<TestDb> base = [] {
+        auto t = TestDb::withSchema();
+        criarmodelo(t->path());
+        return t;
     }();
-    return path;
+    return base->path();
 }
 
 } // namespace ambiente

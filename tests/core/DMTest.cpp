@@ -4,15 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "DM.h"
 #include "DbError.h"
 #include "Query.h"
 #include "Schema.h"
 #include "TestDb.h"
-#include "Upgrade.h"
 
 using db::Query;
 
@@ -20,30 +17,11 @@ namespace {
 
 class DataModules : public testing::Test {
 protected:
-    // The whole schema, built once and copied for each test.
-    static QString templatePath()
-    {
-        static QTemporaryDir dir;
-        static QString path;
-        if (path.isEmpty()) {
-            path = dir.filePath("modelo.fdb");
-            db::Database::createDatabase(path, "SYSDBA", QString());
-            db::Database d;
-            d.setDatabaseName(path);
-            d.connect();
-            criarestrutura(d.defaultTransaction());
-            d.disconnect();
-        }
-        return path;
-    }
-
     void SetUp() override
     {
-        const QString path = m_dir.filePath("test.fdb");
-        ASSERT_TRUE(QFile::copy(templatePath(), path));
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        m_db = TestDb::withSchema();
         DM = new TDM;
-        DM->Database->setDatabaseName(path);
+        DM->Database->setDatabaseName(m_db->path());
         DM->Database->connect();
         DM_OS = new TDM_OS(DM);
     }
@@ -62,7 +40,7 @@ protected:
         return Query::scalar(DM->Transaction, sql, params);
     }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_db;
 };
 
 // A value of the field's type, different for each n.

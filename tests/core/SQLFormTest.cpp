@@ -22,7 +22,6 @@
 #include "Query.h"
 #include "SQLForm.h"
 #include "TestDb.h"
-#include "Upgrade.h"
 #include "ui/ExportXlsx.h"
 #include "ui/SQLHighlighter.h"
 
@@ -57,10 +56,9 @@ class Console : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_modelo = TestDb::empty().release();
+        s_modelo = TestDb::withSchema().release();
         auto d = s_modelo->connect();
         db::Transaction *tr = d->defaultTransaction();
-        criarestrutura(tr);
         Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (1, 'Matriz Ação', '11')"));
         Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'Filial DELETE', '22')"));
         Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 2"));

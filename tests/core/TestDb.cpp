@@ -1,10 +1,47 @@
 #include "TestDb.h"
 
+#include <QFile>
+#include <stdexcept>
+
+#include "Upgrade.h"
+
+namespace {
+
+// The whole schema on an empty database, built on first use and kept until the process ends.
+QString schemaTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("modelo.fdb"));
+        db::Database::createDatabase(p, QStringLiteral("SYSDBA"), QString());
+        db::Database d;
+        d.setDatabaseName(p);
+        d.connect();
+        criarestrutura(d.defaultTransaction()); // commits its work
+        d.disconnect();
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
 std::unique_ptr<TestDb> TestDb::empty()
 {
     auto t = std::make_unique<TestDb>();
     t->m_path = t->m_dir.filePath(QStringLiteral("test.fdb"));
     db::Database::createDatabase(t->m_path, QStringLiteral("SYSDBA"), QString());
+    return t;
+}
+
+std::unique_ptr<TestDb> TestDb::withSchema()
+{
+    const QString source = schemaTemplate();
+    auto t = std::make_unique<TestDb>();
+    t->m_path = t->m_dir.filePath(QStringLiteral("test.fdb"));
+    if (!QFile::copy(source, t->m_path))
+        throw std::runtime_error("cannot copy the schema template to " + t->m_path.toStdString());
+    QFile(t->m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return t;
 }
 

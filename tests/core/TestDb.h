@@ -11,6 +11,8 @@ class TestDb {
 public:
     // An empty database (WIN1252) created for the test.
     static std::unique_ptr<TestDb> empty();
+    // A copy of a database holding the whole schema, built once per test process.
+    static std::unique_ptr<TestDb> withSchema();
 
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }

@@ -25,11 +25,10 @@ class LimiteReg : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_db = TestDb::empty().release();
+        s_db = TestDb::withSchema().release();
         DM = new TDM;
         DM->Database->setDatabaseName(s_db->path());
         DM->Database->connect();
-        criarestrutura(DM->Transaction);
         criarconfiguracao(DM->Transaction, 1);
         criarconfiguracao(DM->Transaction, 2);
         Query ins(DM->Database, DM->Transaction);

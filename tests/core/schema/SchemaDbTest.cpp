@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include "Database.h"
 #include "DbError.h"
@@ -141,30 +140,18 @@ QStringList differences(const Snapshot &want, const Snapshot &got, bool views = 
     return out;
 }
 
-// A database file made once by the new-database path and copied for each test.
+// A copy of the database made once by the new-database path, for each test.
 class SchemaDb : public ::testing::Test {
 protected:
-    static QString templatePath()
-    {
-        static QTemporaryDir dir;
-        static QString path;
-        if (path.isEmpty()) {
-            path = dir.filePath("modelo.fdb");
-            db::Database::createDatabase(path, "SYSDBA", QString());
-            db::Database d;
-            d.setDatabaseName(path);
-            d.connect();
-            criarestrutura(d.defaultTransaction());
-            d.disconnect();
-        }
-        return path;
-    }
+    void SetUp() override { fresh(); }
 
-    void SetUp() override
+    // The test's database: a new copy of the whole schema, connected (the previous one closed).
+    void fresh()
     {
-        m_path = m_dir.filePath("test.fdb");
-        ASSERT_TRUE(QFile::copy(templatePath(), m_path));
-        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (m_db)
+            m_db->disconnect();
+        m_file = TestDb::withSchema();
+        m_path = m_file->path();
         m_db = connect();
         m_tr = m_db->defaultTransaction();
     }
@@ -190,7 +177,7 @@ protected:
         return changed;
     }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_file;
     QString m_path;
     std::unique_ptr<db::Database> m_db;
     db::Transaction *m_tr = nullptr;
@@ -293,12 +280,7 @@ TEST_F(SchemaDb, UpgradeAddsOnlyWhatIsMissing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        m_db->disconnect();
-        QFile::remove(m_path);
-        ASSERT_TRUE(QFile::copy(templatePath(), m_path));
-        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        m_db = connect();
-        m_tr = m_db->defaultTransaction();
+        fresh();
         if (QString(c.what).contains("generator kept"))
             exec("SET GENERATOR GEN_IVENDASFLEX_ID TO 7");
         for (const QString &sql : c.drop) {
