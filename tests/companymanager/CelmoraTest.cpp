@@ -20,7 +20,9 @@
 #include <functional>
 
 #include "DbError.h"
+#include "DM.h"
 #include "IniFile.h"
+#include "Login.h"
 #include "MessageRecorder.h"
 #include "Query.h"
 #include "SQLForm.h"
@@ -463,7 +465,7 @@ TEST_F(Celmora, LadoALadoComOBrevantNoMesmoArquivo)
     });
     QTest::mouseClick(botao("sBitBtn2"), Qt::LeftButton);
 
-    // Brevant started again: another process runs the login's list
+    // Brevant started again: its login lists the new company
     QProcess proximo;
     proximo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lista-login"), m_path});
     ASSERT_TRUE(proximo.waitForFinished(60000));
@@ -513,19 +515,21 @@ TEST_F(Celmora, LadoALadoComOBrevantNoMesmoArquivo)
     EXPECT_EQ(linha(1).value("FONE").toString(), "5");
 }
 
-// The child half: a program started after Celmora saved, reading the login's company list.
+// The child half: Brevant started after Celmora saved; its login lists the companies.
 int listaLogin(const QString &path)
 {
     try {
-        db::Database d;
-        d.setDatabaseName(path);
-        d.connect();
-        Query q(&d, d.defaultTransaction());
-        q.setSQL(LISTA_DO_LOGIN);
-        q.open();
-        for (int r = 0; r < q.recordCount(); ++r)
-            printf("%s|%s\n", q.valueAt(r, 0).toString().toUtf8().constData(), q.valueAt(r, 1).toString().toUtf8().constData());
-        d.disconnect();
+        QTemporaryDir pasta; // a program folder with no remembered choice
+        setAppDir(pasta.path());
+        DM = new TDM;
+        DM->Database->setDatabaseName(path);
+        DM->Database->connect();
+        TLoginForm login;
+        login.FormShow();
+        for (int i = 0; i < login.cb_empresa->count(); ++i)
+            printf("%s|%s\n", login.cb_empresa->itemData(i).toString().toUtf8().constData(),
+                   login.cb_empresa->itemText(i).toUtf8().constData());
+        DM->Database->disconnect();
         return 0;
     } catch (const db::DbError &e) {
         fprintf(stderr, "%s\n", e.message().toUtf8().constData());
