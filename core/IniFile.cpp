@@ -72,17 +72,25 @@ IniFile::IniFile(const QString &path)
 {
 }
 
-QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+QStringList IniFile::sectionLines(const QString &section) const
 {
+    QStringList lines;
     bool inSection = false;
     for (const QString &line : m_lines) {
         const QString s = sectionOf(line);
-        if (!s.isNull()) {
+        if (!s.isNull())
             inSection = sameName(s, section);
-            continue;
-        }
+        else if (inSection)
+            lines << line;
+    }
+    return lines;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    for (const QString &line : sectionLines(section)) {
         QString value;
-        if (inSection && setsKey(line, key, &value)) {
+        if (setsKey(line, key, &value)) {
             value = value.trimmed();
             if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
                 && value.back() == value.front())
@@ -121,15 +129,9 @@ bool IniFile::hasSection(const QString &section) const
 QStringList IniFile::sectionKeys(const QString &section) const
 {
     QStringList keys;
-    bool inSection = false;
-    for (const QString &line : m_lines) {
-        const QString s = sectionOf(line);
-        if (!s.isNull()) {
-            inSection = sameName(s, section);
-            continue;
-        }
+    for (const QString &line : sectionLines(section)) {
         const QString key = keyOf(line);
-        if (inSection && !key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive))
+        if (!key.isEmpty() && !keys.contains(key, Qt::CaseInsensitive))
             keys << key;
     }
     return keys;

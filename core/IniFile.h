@@ -28,6 +28,8 @@ public:
 
 private:
     bool save(const QStringList &lines);
+    // The lines of every block of the section (repeated sections read as one).
+    QStringList sectionLines(const QString &section) const;
 
     QString m_path;
     QStringList m_lines;

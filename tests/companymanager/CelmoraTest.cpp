@@ -68,19 +68,16 @@ class Celmora : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_modelo = TestDb::withSchema().release();
-        auto d = s_modelo->connect();
-        db::Transaction *tr = d->defaultTransaction();
-        Query::exec(tr, QString::fromUtf8(
-                            "insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ, NOMEFANTASIA, IE, FONE, CEP, ENDERECO, NUMERO, "
-                            "BAIRRO, CODCIDADE, CIDADE, UF, CERTCAMINHO, EMSG, SERIENFE, CONT_NOME) values (1, "
-                            "'Matriz Comércio Ltda', '12.345.678/0001-95', 'Matriz', '123', '1133334444', 1310100, "
-                            "'Av. Paulista', '1000', 'Bela Vista', 3550308, 'São Paulo', 'SP', '/cert/a.pfx', "
-                            "'Obrigado', 1, 'Contador')"));
-        Query::exec(tr, QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'Filial Norte', '22')"));
-        Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 40"));
-        tr->commit();
-        d->disconnect();
+        s_modelo = TestDb::withSchema([](db::Transaction *tr) {
+            Query::exec(tr, QString::fromUtf8(
+                                "insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ, NOMEFANTASIA, IE, FONE, CEP, ENDERECO, NUMERO, "
+                                "BAIRRO, CODCIDADE, CIDADE, UF, CERTCAMINHO, EMSG, SERIENFE, CONT_NOME) values (1, "
+                                "'Matriz Comércio Ltda', '12.345.678/0001-95', 'Matriz', '123', '1133334444', 1310100, "
+                                "'Av. Paulista', '1000', 'Bela Vista', 3550308, 'São Paulo', 'SP', '/cert/a.pfx', "
+                                "'Obrigado', 1, 'Contador')"));
+            Query::exec(tr, QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'Filial Norte', '22')"));
+            Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 40"));
+        }).release();
     }
 
     static void TearDownTestSuite()

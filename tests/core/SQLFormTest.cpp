@@ -56,14 +56,11 @@ class Console : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_modelo = TestDb::withSchema().release();
-        auto d = s_modelo->connect();
-        db::Transaction *tr = d->defaultTransaction();
-        Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (1, 'Matriz Ação', '11')"));
-        Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'Filial DELETE', '22')"));
-        Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 2"));
-        tr->commit();
-        d->disconnect();
+        s_modelo = TestDb::withSchema([](db::Transaction *tr) {
+            Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (1, 'Matriz Ação', '11')"));
+            Query::exec(tr, QString::fromUtf8("insert into EMPRESA (IDEMPRESA, RAZAO, CNPJ) values (2, 'Filial DELETE', '22')"));
+            Query::exec(tr, QStringLiteral("set generator GEN_EMPRESA_ID to 2"));
+        }).release();
     }
 
     static void TearDownTestSuite()

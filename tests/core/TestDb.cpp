@@ -52,3 +52,13 @@ std::unique_ptr<db::Database> TestDb::connect() const
     d->connect();
     return d;
 }
+
+std::unique_ptr<TestDb> TestDb::withSchema(const std::function<void(db::Transaction *)> &seed)
+{
+    auto t = withSchema();
+    auto d = t->connect();
+    seed(d->defaultTransaction());
+    d->defaultTransaction()->commit();
+    d->disconnect();
+    return t;
+}

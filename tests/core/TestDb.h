@@ -3,9 +3,11 @@
 // Test helper: a fresh database file per test, in a temporary folder removed afterwards.
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "Database.h"
+#include "Transaction.h"
 
 class TestDb {
 public:
@@ -13,6 +15,8 @@ public:
     static std::unique_ptr<TestDb> empty();
     // A copy of a database holding the whole schema, built once per test process.
     static std::unique_ptr<TestDb> withSchema();
+    // The same, with the rows a suite needs written (and committed) by seed.
+    static std::unique_ptr<TestDb> withSchema(const std::function<void(db::Transaction *)> &seed);
 
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
