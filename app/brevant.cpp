@@ -5,11 +5,21 @@
 #include "DM.h"
 #include "Principal.h"
 #include "ui/ScreenRegistry.h"
+#include "TelasCadastros.h"
+#include "TelasFinanceiro.h"
+#include "TelasOS.h"
+#include "TelasRelatorios.h"
+#include "TelasVendas.h"
 
 // The screens of the other subsystems that the main window opens by name
 // (ui::ScreenRegistry), registered before the main window is built.
 static void registrartelas()
 {
+    registrarCadastrosTelas();
+    registrarOSTelas();
+    registrarVendasTelas();
+    registrarFinanceiroTelas();
+    registrarRelatoriosTelas();
 }
 
 int main(int argc, char **argv)

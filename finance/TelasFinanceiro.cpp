@@ -1,0 +1,7 @@
+#include "TelasFinanceiro.h"
+
+#include "ui/ScreenRegistry.h"
+
+void registrarFinanceiroTelas()
+{
+}

@@ -1,0 +1,7 @@
+#include "TelasCadastros.h"
+
+#include "ui/ScreenRegistry.h"
+
+void registrarCadastrosTelas()
+{
+}

@@ -1,0 +1,7 @@
+#include "TelasRelatorios.h"
+
+#include "ui/ScreenRegistry.h"
+
+void registrarRelatoriosTelas()
+{
+}

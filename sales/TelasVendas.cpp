@@ -1,0 +1,7 @@
+#include "TelasVendas.h"
+
+#include "ui/ScreenRegistry.h"
+
+void registrarVendasTelas()
+{
+}

@@ -1,0 +1,7 @@
+#include "TelasOS.h"
+
+#include "ui/ScreenRegistry.h"
+
+void registrarOSTelas()
+{
+}
