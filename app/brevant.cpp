@@ -6,15 +6,17 @@
 #include "Principal.h"
 #include "ui/ScreenRegistry.h"
 #include "TelasCadastros.h"
+#include "TelasCore.h"
 #include "TelasFinanceiro.h"
 #include "TelasOS.h"
 #include "TelasRelatorios.h"
 #include "TelasVendas.h"
 
-// The screens of the other subsystems that the main window opens by name
+// The screens of the core and of the other subsystems that the main window opens by name
 // (ui::ScreenRegistry), registered before the main window is built.
 static void registrartelas()
 {
+    registrarCoreTelas();
     registrarCadastrosTelas();
     registrarOSTelas();
     registrarVendasTelas();

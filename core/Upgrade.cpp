@@ -88,13 +88,15 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(3));
     executarpassos(transaction);
     protegersenhas(transaction);
+    alargarsegredos(transaction);
 }
 
-int protegersenhas(db::Transaction *transaction)
+namespace {
+
+// Widens the listed text columns that an older database keeps narrower than the length;
+// commits when one changed.
+void alargar(db::Transaction *transaction, const QList<QStringList> &columns, int length)
 {
-    // An older database keeps these columns too narrow for a hash.
-    const QStringList columns[] = {{QStringLiteral("USUARIOS"), QStringLiteral("SENHA")},
-                                   {QStringLiteral("CONFIG"), QStringLiteral("SENHAMASTER")}};
     bool widened = false;
     for (const QStringList &c : columns) {
         const QVariant len = db::Query::scalar(
@@ -103,13 +105,29 @@ int protegersenhas(db::Transaction *transaction)
                            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                            "where rf.RDB$RELATION_NAME = :t and rf.RDB$FIELD_NAME = :c"),
             {{QStringLiteral("t"), c[0]}, {QStringLiteral("c"), c[1]}});
-        if (len.isValid() && len.toInt() < 128) {
-            db::Query::exec(transaction, QStringLiteral("alter table %1 alter column %2 type varchar(128)").arg(c[0], c[1]));
+        if (len.isValid() && len.toInt() < length) {
+            db::Query::exec(transaction,
+                            QStringLiteral("alter table %1 alter column %2 type varchar(%3)").arg(c[0], c[1]).arg(length));
             widened = true;
         }
     }
     if (widened)
         transaction->commitRetaining();
+}
+
+} // namespace
+
+void alargarsegredos(db::Transaction *transaction)
+{
+    alargar(transaction, {{QStringLiteral("EMAIL"), QStringLiteral("SENHA")},
+                          {QStringLiteral("CONFIG"), QStringLiteral("OSWSENHA")}}, 300);
+}
+
+int protegersenhas(db::Transaction *transaction)
+{
+    // An older database keeps these columns too narrow for a hash.
+    alargar(transaction, {{QStringLiteral("USUARIOS"), QStringLiteral("SENHA")},
+                          {QStringLiteral("CONFIG"), QStringLiteral("SENHAMASTER")}}, 128);
     const auto protect = [transaction](const QString &select, const QString &update) {
         db::Query q(transaction->database(), transaction);
         q.setSQL(select);

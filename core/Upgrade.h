@@ -17,6 +17,10 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments);
 // CONFIG.SENHAMASTER) with their hashes; answers how many were replaced.
 int protegersenhas(db::Transaction *transaction);
 
+// Widens the columns that keep encrypted secrets (EMAIL.SENHA, CONFIG.OSWSENHA) where an
+// older database keeps them narrower than their encrypted form needs.
+void alargarsegredos(db::Transaction *transaction);
+
 // True when the arguments ask for the quiet start ("-sc" first).
 bool inicioSilencioso(const QStringList &arguments);
 

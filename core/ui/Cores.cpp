@@ -65,7 +65,28 @@ const Nome nomes[] = {
     {"clGradientInactiveCaption", 0xFF00001C}, {"clMenuHighlight", 0xFF00001D}, {"clMenuBar", 0xFF00001E},
 };
 
+// The colours with a value of their own (not the system colours), in the order of a colour list.
+const int coresfixas = 22;
+
 } // namespace
+
+QString corparatexto(const QColor &cor)
+{
+    const quint32 bgr = quint32(cor.red()) | (quint32(cor.green()) << 8) | (quint32(cor.blue()) << 16);
+    for (int i = 0; i < coresfixas; ++i)
+        if (nomes[i].valor == bgr)
+            return QString::fromLatin1(nomes[i].nome);
+    return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QStringList coresnomeadas()
+{
+    QStringList l;
+    for (int i = 0; i < coresfixas; ++i)
+        if (qstrcmp(nomes[i].nome, "clLtGray") != 0 && qstrcmp(nomes[i].nome, "clDkGray") != 0)
+            l << QString::fromLatin1(nomes[i].nome);
+    return l;
+}
 
 std::optional<QColor> textoparacor(const QString &texto)
 {

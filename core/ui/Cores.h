@@ -5,11 +5,18 @@
 // "$" or "0x", laid out as 0x00BBGGRR; 0xFF0000nn names system colour nn.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace ui {
 
 // The colour the text names; nothing when the text is not a colour.
 std::optional<QColor> textoparacor(const QString &texto);
+// The text of a colour in that form: the name of a standard colour with that value
+// ("clRed"), else "$" and eight hexadecimal digits ("$00C0DCC0").
+QString corparatexto(const QColor &cor);
+
+// The standard colours offered by a colour list, by name ("clBlack" ... "clMedGray").
+QStringList coresnomeadas();
 
 } // namespace ui

@@ -1,9 +1,12 @@
 #include "DBControls.h"
 #include "Messages.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QRadioButton>
 
 namespace ui {
 
@@ -21,6 +24,10 @@ QString editText(const QVariant &v, const db::FieldDef *f)
     if (f && f->type == db::FieldType::Double) {
         if (f->displayFormat == QLatin1String("currency"))
             return brLocale().toString(v.toDouble(), 'f', 2).remove(QLatin1Char('.'));
+        bool decimais = false;
+        const int casas = f->displayFormat.toInt(&decimais);
+        if (decimais)
+            return brLocale().toString(v.toDouble(), 'f', casas).remove(QLatin1Char('.'));
         QString s = brLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
         return s.remove(QLatin1Char('.'));
     }
@@ -158,8 +165,9 @@ void DBEdit::reload()
     const db::FieldDef *f = m_link->fieldDef();
     if (f && inputMask().isEmpty() && !f->editMask.isEmpty())
         setInputMask(qtInputMask(f->editMask));
+    // a limit set on the control that is narrower than the column stays
     if (f && f->type == db::FieldType::String && f->size > 0 && inputMask().isEmpty())
-        setMaxLength(f->size);
+        setMaxLength(qMin(maxLength(), f->size));
     m_loading = true;
     const QString t = editText(m_link->value(), f);
     if (t != text())
@@ -263,6 +271,63 @@ void DBComboBox::reload()
         setEditText(t);
     else
         setCurrentIndex(-1);
+    m_loading = false;
+    setEnabled(m_link->canModify());
+}
+
+// ---------------------------------------------------------------- DBRadioGroup
+
+DBRadioGroup::DBRadioGroup(db::Dataset *dataset, const QString &field, const QStringList &items,
+                           const QString &caption, int columns, const QVariantList &values, QWidget *parent)
+    : QGroupBox(caption, parent), m_link(new FieldLink(this, dataset, field)), m_group(new QButtonGroup(this))
+{
+    auto *grade = new QGridLayout(this);
+    const int colunas = qMax(1, columns);
+    const int linhas = (int(items.size()) + colunas - 1) / colunas;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setObjectName(QStringLiteral("%1_%2").arg(field).arg(i));
+        m_group->addButton(b, i);
+        grade->addWidget(b, i % linhas, i / linhas);
+        m_values << (i < values.size() ? values[i] : QVariant(items[i]));
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int i) {
+        if (m_loading)
+            return;
+        m_loading = true;
+        const bool ok = m_link->write(m_values.value(i));
+        m_loading = false;
+        if (!ok) {
+            reload();
+            return;
+        }
+        emit itemClicked(i);
+    });
+    connect(m_link, &FieldLink::changed, this, &DBRadioGroup::reload);
+    reload();
+}
+
+int DBRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void DBRadioGroup::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QVariant v = m_link->value();
+    int found = -1;
+    for (int i = 0; i < m_values.size() && v.isValid(); ++i)
+        if (m_values[i].toString() == v.toString()) {
+            found = i;
+            break;
+        }
+    m_group->setExclusive(false);
+    for (QAbstractButton *b : m_group->buttons())
+        b->setChecked(m_group->id(b) == found);
+    m_group->setExclusive(true);
     m_loading = false;
     setEnabled(m_link->canModify());
 }
@@ -424,6 +489,37 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     return fieldAt(section);
 }
 
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && qobject_cast<db::Dataset *>(m_q.data())
+        && m_editable.contains(fieldAt(index.column()), Qt::CaseInsensitive))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    auto *ds = qobject_cast<db::Dataset *>(m_q.data());
+    if (role != Qt::EditRole || !ds || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        if (ds->recNo() != index.row()) {
+            if (ds->editing())
+                ds->post();
+            ds->setRecNo(index.row());
+        }
+        if (!ds->editing())
+            ds->edit();
+        ds->setValue(fieldAt(index.column()), value);
+    } catch (const db::DbError &e) {
+        error(QStringLiteral("ERRO"), e.message());
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
 // ---------------------------------------------------------------- DBGrid
 
 DBGrid::DBGrid(QWidget *parent)
@@ -473,6 +569,39 @@ void DBGrid::setColumns(const QList<DatasetModel::Column> &columns)
             setColumnWidth(i, columns[i].width);
 }
 
+void DBGrid::setEditableFields(const QStringList &fields)
+{
+    m_model->setEditableFields(fields);
+    setEditTriggers(fields.isEmpty() ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                           | QAbstractItemView::AnyKeyPressed);
+}
+
+void DBGrid::editCurrent()
+{
+    db::Query *q = m_model->dataset();
+    if (!q || q->recNo() < 0)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex idx = m_model->index(q->recNo(), c);
+        if (m_model->flags(idx) & Qt::ItemIsEditable) {
+            setCurrentIndex(idx);
+            edit(idx);
+            return;
+        }
+    }
+}
+
+void DBGrid::commitEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DBGrid::syncSelection()
 {
     db::Query *q = m_model->dataset();
@@ -490,11 +619,112 @@ void DBGrid::syncSelection()
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         emit enterPressed();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- DBNavigator
+
+DBNavigator::DBNavigator(db::Dataset *dataset, QWidget *parent)
+    : QWidget(parent), m_ds(dataset)
+{
+    static const struct {
+        const char *nome, *texto, *dica;
+    } botoes[ButtonCount] = {
+        {"First", "|◀", "Primeiro"},   {"Prior", "◀", "Anterior"}, {"Next", "▶", "Próximo"},
+        {"Last", "▶|", "Ultimo"},      {"Insert", "+", "Inserir"}, {"Delete", "−", "Deletar"},
+        {"Edit", "▲", "Editar"},       {"Post", "✔", "Gravar"},    {"Cancel", "✘", "Cancelar"},
+        {"Refresh", "↻", "Atualizar"},
+    };
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(botoes[i].nome));
+        b->setText(QString::fromUtf8(botoes[i].texto));
+        b->setToolTip(QString::fromUtf8(botoes[i].dica));
+        b->setMinimumSize(28, 24);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        l->addWidget(b);
+        m_buttons[i] = b;
+        connect(b, &QToolButton::clicked, this, [this, i] { click(Button(i)); });
+    }
+    if (dataset) {
+        connect(dataset, &db::Query::currentChanged, this, &DBNavigator::updateButtons);
+        connect(dataset, &db::Query::rowsChanged, this, &DBNavigator::updateButtons);
+        connect(dataset, &db::Query::opened, this, &DBNavigator::updateButtons);
+        connect(dataset, &db::Query::closed, this, &DBNavigator::updateButtons);
+        connect(dataset, &db::Dataset::stateChanged, this, &DBNavigator::updateButtons);
+        connect(dataset, &db::Dataset::fieldChanged, this, &DBNavigator::updateButtons);
+    }
+    updateButtons();
+}
+
+void DBNavigator::setVisibleButtons(const QList<Button> &buttons)
+{
+    for (int i = 0; i < ButtonCount; ++i)
+        m_buttons[i]->setVisible(buttons.contains(Button(i)));
+}
+
+void DBNavigator::click(Button b)
+{
+    if (!m_ds || !m_ds->active())
+        return;
+    if (beforeAction && !beforeAction(b))
+        return;
+    try {
+        switch (b) {
+        case First: m_ds->first(); break;
+        case Prior: m_ds->prior(); break;
+        case Next: m_ds->next(); break;
+        case Last: m_ds->last(); break;
+        case Insert: m_ds->insert(); break;
+        case Delete: m_ds->remove(); break;
+        case Edit: m_ds->edit(); break;
+        case Post: m_ds->post(); break;
+        case Cancel: m_ds->cancel(); break;
+        case Refresh: {
+            if (m_ds->editing())
+                m_ds->post();
+            const int linha = m_ds->recNo();
+            m_ds->close();
+            m_ds->open();
+            if (linha >= 0 && linha < m_ds->recordCount())
+                m_ds->setRecNo(linha);
+            break;
+        }
+        }
+    } catch (const db::DbError &e) {
+        error(QStringLiteral("ERRO"), e.message());
+        updateButtons();
+        return;
+    }
+    updateButtons();
+    if (afterAction)
+        afterAction(b);
+}
+
+void DBNavigator::updateButtons()
+{
+    const bool ativo = m_ds && m_ds->active();
+    const bool editando = ativo && m_ds->editing();
+    const bool temlinha = ativo && m_ds->recNo() >= 0;
+    const bool inicio = !temlinha || m_ds->recNo() == 0;
+    const bool fim = !temlinha || m_ds->recNo() >= m_ds->recordCount() - 1;
+    m_buttons[First]->setEnabled(ativo && !editando && !inicio);
+    m_buttons[Prior]->setEnabled(ativo && !editando && !inicio);
+    m_buttons[Next]->setEnabled(ativo && !editando && !fim);
+    m_buttons[Last]->setEnabled(ativo && !editando && !fim);
+    m_buttons[Insert]->setEnabled(ativo && !editando);
+    m_buttons[Delete]->setEnabled(temlinha && !editando);
+    m_buttons[Edit]->setEnabled(temlinha && !editando);
+    m_buttons[Post]->setEnabled(editando);
+    m_buttons[Cancel]->setEnabled(editando);
+    m_buttons[Refresh]->setEnabled(ativo && !editando);
 }
 
 } // namespace ui

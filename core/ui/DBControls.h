@@ -3,12 +3,16 @@
 // Data-aware controls: they show the current row of a dataset and write back what the user
 // types into the bound field, putting the dataset into edit state as they do.
 #include <QAbstractTableModel>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QToolButton>
+#include <functional>
 
 #include "db/Dataset.h"
 
@@ -105,6 +109,29 @@ private:
     bool m_loading = false;
 };
 
+// Radio group whose chosen item stores its value (the item's text unless values are given).
+class DBRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    DBRadioGroup(db::Dataset *dataset, const QString &field, const QStringList &items, const QString &caption,
+                 int columns = 1, const QVariantList &values = {}, QWidget *parent = nullptr);
+    FieldLink *link() const { return m_link; }
+    // The item shown as chosen, -1 when none.
+    int itemIndex() const;
+    QAbstractButton *button(int index) const { return m_group->button(index); }
+
+signals:
+    // The user chose an item (after it was written into the field).
+    void itemClicked(int index);
+
+private:
+    void reload();
+    FieldLink *m_link;
+    QButtonGroup *m_group;
+    QVariantList m_values;
+    bool m_loading = false;
+};
+
 // Combo box listing the rows of a list query: shows listField, stores keyField of the
 // chosen row into the bound field.
 class DBLookupComboBox : public QComboBox {
@@ -134,6 +161,8 @@ public:
     };
     explicit DatasetModel(QObject *parent = nullptr);
     void setDataset(db::Query *query);
+    // Fields the user may type into (the dataset enters edit state); none by default.
+    void setEditableFields(const QStringList &fields) { m_editable = fields; }
     db::Query *dataset() const { return m_q; }
     // Columns shown; empty shows every field with its name as caption.
     void setColumns(const QList<Column> &columns);
@@ -144,10 +173,13 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
     QPointer<db::Query> m_q;
     QList<Column> m_columns;
+    QStringList m_editable;
     QMetaObject::Connection m_c1, m_c2, m_c3;
 };
 
@@ -160,6 +192,13 @@ public:
     db::Query *dataset() const { return m_model->dataset(); }
     DatasetModel *datasetModel() const { return m_model; }
     void setColumns(const QList<DatasetModel::Column> &columns);
+    // Lets the user type into these fields, the way an editable grid does: the row enters
+    // edit state and is posted when the user leaves it.
+    void setEditableFields(const QStringList &fields);
+    // Starts typing into the current row's first editable column.
+    void editCurrent();
+    // Writes the text of an open cell editor into the dataset and closes the editor.
+    void commitEditor();
 
 signals:
     void rowDoubleClicked();
@@ -172,6 +211,32 @@ private:
     void syncSelection();
     DatasetModel *m_model;
     bool m_syncing = false;
+};
+
+// Record navigator over a dataset: first, prior, next, last, insert, delete, edit, post,
+// cancel, refresh. Database errors reach the user as the driver's message.
+class DBNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    static constexpr int ButtonCount = 10;
+
+    explicit DBNavigator(db::Dataset *dataset, QWidget *parent = nullptr);
+    void setVisibleButtons(const QList<Button> &buttons);
+    QToolButton *button(Button b) const { return m_buttons[b]; }
+    db::Dataset *dataset() const { return m_ds; }
+    // Runs the button's action as a click does.
+    void click(Button b);
+
+    // Runs before an action; answering false stops it (a confirmation, a check).
+    std::function<bool(Button)> beforeAction;
+    // Runs after an action that succeeded.
+    std::function<void(Button)> afterAction;
+
+private:
+    void updateButtons();
+    QPointer<db::Dataset> m_ds;
+    QToolButton *m_buttons[ButtonCount];
 };
 
 } // namespace ui
