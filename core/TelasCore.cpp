@@ -1,8 +1,12 @@
 #include "TelasCore.h"
 
+#include "Auditoria.h"
 #include "ConfigFin.h"
 #include "GrupoEspecie.h"
 #include "GrupoFin.h"
+#include "ManutTabelas.h"
+#include "TabelasImp.h"
+#include "TabelasImpConfig.h"
 #include "Unidades.h"
 #include "ui/ScreenRegistry.h"
 
@@ -12,4 +16,9 @@ void registrarCoreTelas()
     ui::ScreenRegistry::registerModal<TGrupoFinForm>(QStringLiteral("TGrupoFinForm"), GrupoFinForm);
     ui::ScreenRegistry::registerModal<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"), GrupoEspecieForm);
     ui::ScreenRegistry::registerModal<TUnidadesForm>(QStringLiteral("TUnidadesForm"), UnidadesForm);
+    ui::ScreenRegistry::registerModal<TTabelasImpConfigForm>(QStringLiteral("TTabelasImpConfigForm"),
+                                                             TabelasImpConfigForm);
+    ui::ScreenRegistry::registerModal<TTabelasImpForm>(QStringLiteral("TTabelasImpForm"), TabelasImpForm);
+    ui::ScreenRegistry::registerModal<TManutTabelasForm>(QStringLiteral("TManutTabelasForm"), ManutTabelasForm);
+    ui::ScreenRegistry::registerModal<TAuditoriaForm>(QStringLiteral("TAuditoriaForm"), AuditoriaForm);
 }
