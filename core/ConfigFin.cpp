@@ -48,6 +48,7 @@ QScrollArea *rolavel(QWidget *conteudo)
     s->setWidget(conteudo);
     s->setWidgetResizable(true);
     s->setFrameShape(QFrame::NoFrame);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return s;
 }
 
@@ -170,7 +171,9 @@ TConfigFinForm::TConfigFinForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("ConfigFinForm"));
     setWindowTitle(QStringLiteral("Configurações"));
-    setFixedSize(572, 567);
+    // not resizable; a little larger than the 572 x 567 of the Windows design, for this
+    // platform's wider fonts
+    setFixedSize(760, 600);
 
     ContasQuery = new db::Query(DM->Database, DM->Transaction, this);
     ContasQuery->setObjectName(QStringLiteral("ContasQuery"));
@@ -209,6 +212,9 @@ TConfigFinForm::TConfigFinForm(QWidget *parent)
         paginas->addWidget(rolavel(pagina));
     }
     lista_paginas->setFixedWidth(lista_paginas->sizeHintForColumn(0) + 12);
+    // long captions go above their fields, so that every page fits the dialog's width
+    for (QFormLayout *f : findChildren<QFormLayout *>())
+        f->setRowWrapPolicy(QFormLayout::WrapLongRows);
     connect(lista_paginas, &QListWidget::currentRowChanged, paginas, &QStackedWidget::setCurrentIndex);
     connect(lista_paginas, &QListWidget::currentRowChanged, this, [this](int pagina) {
         if (pagina == Estoque)
