@@ -361,3 +361,14 @@ QString removerzerosesquerda(const QString &texto)
         ++inicio;
     return texto.mid(inicio, fim - inicio);
 }
+
+QString RemoverAcentos(const QString &texto)
+{
+    QString decomposto = texto.normalized(QString::NormalizationForm_KD);
+    QString r;
+    r.reserve(decomposto.size());
+    for (QChar c : decomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}

@@ -61,3 +61,6 @@ QString obtermac();
 // The text without trailing blanks and without leading blanks and zeros, keeping at
 // least its last character ("000" gives "0", " 0012 " gives "12").
 QString removerzerosesquerda(const QString &texto);
+
+// The text with each accented letter replaced by its base letter ("Ação" gives "Acao").
+QString RemoverAcentos(const QString &texto);
