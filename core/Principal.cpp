@@ -41,6 +41,16 @@ TRibbonToolbar::TRibbonToolbar(const QString &caption, QWidget *parent)
     setMinimumWidth(m_caption->sizeHint().width() + 16);
 }
 
+QFrame *TRibbonToolbar::addSeparator(const QString &objectName)
+{
+    auto *s = new QFrame(this);
+    s->setObjectName(objectName);
+    s->setFrameShape(QFrame::VLine);
+    s->setFrameShadow(QFrame::Sunken);
+    m_botoes->addWidget(s);
+    return s;
+}
+
 QToolButton *TRibbonToolbar::addButton(const QString &objectName, const QString &caption)
 {
     auto *b = new QToolButton(this);
@@ -143,32 +153,9 @@ TPrincipalForm::TPrincipalForm(QWidget *parent)
                                 {tb_fer_ferramentas, tb_fer_importacoes, tb_fer_integracao}),
                    QStringLiteral("Ferramentas"));
 
-    bt_com_venda = tb_com_vendas->addButton(QStringLiteral("bt_com_venda"), QStringLiteral("Pedido de Venda [F4]"));
-    bt_com_prevenda = tb_com_vendas->addButton(QStringLiteral("bt_com_prevenda"), QStringLiteral("Pré-Venda [F5]"));
-    bt_com_pdv = tb_com_vendas->addButton(QStringLiteral("bt_com_pdv"), QStringLiteral("PDV - Venda Rápida [F6]"));
-    const struct {
-        QToolButton *botao;
-        QString tela;
-    } comandos[] = {
-        {bt_com_venda, QStringLiteral("TVendasForm")},
-        {bt_com_prevenda, QStringLiteral("TPreVendaForm")},
-    };
-    for (const auto &c : comandos) {
-        // A screen whose subsystem is not part of this program has nothing to open.
-        c.botao->setEnabled(ui::ScreenRegistry::contains(c.tela));
-        connect(c.botao, &QToolButton::clicked, this, [this, tela = c.tela] { abrirtela(tela); });
-    }
-    bt_com_pdv->setEnabled(false);
-    bt_com_pdv->setVisible(false);
-
     // Application menu, at the left end of the ribbon.
     MenuAplicacao = new QMenu(this);
     MenuAplicacao->setObjectName(QStringLiteral("MenuAplicacao"));
-    for (const QString &entrada : {QStringLiteral("Tabelas Cadastro"), QStringLiteral("Tabelas Financeiro"),
-                                   QStringLiteral("Tabelas Ordens de Serviço"), QStringLiteral("Escrita Fiscal")})
-        MenuAplicacao->addMenu(entrada);
-    MenuAplicacao->addAction(QStringLiteral("Configurações Gerais"));
-    MenuAplicacao->addMenu(QStringLiteral("Administrativo"));
     bt_menu = new QToolButton;
     bt_menu->setObjectName(QStringLiteral("bt_menu"));
     bt_menu->setText(QStringLiteral("☰"));
@@ -220,6 +207,7 @@ TPrincipalForm::TPrincipalForm(QWidget *parent)
     statusBar()->addWidget(StatusUsuario);
     statusBar()->addWidget(StatusEmpresa);
 
+    montarribbon();
     travarribbon();
 
     qApp->installEventFilter(this);
@@ -277,6 +265,12 @@ void TPrincipalForm::FormShow()
     bt_menu->setEnabled(true);
     PainelInicial->carregarlogo(logo);
     PainelInicial->definircor(corfundo);
+    try {
+        montarmenu();
+        aplicaracesso();
+    } catch (const db::DbError &e) {
+        ui::error(QStringLiteral("ERRO"), e.message(), this);
+    }
 }
 
 bool TPrincipalForm::permitido(const QString &flag) const
@@ -349,6 +343,9 @@ bool TPrincipalForm::abrirtela(const QString &nome, const std::function<void(QDi
     if (s->kind == ui::ScreenRegistry::Kind::Frame) {
         const ui::ScreenRegistry::FrameFactory criar = s->frame;
         abrirframe(s->title, criar);
+    } else if (s->kind == ui::ScreenRegistry::Kind::Action) {
+        const ui::ScreenRegistry::Action acao = s->action;
+        acao(this);
     } else {
         ui::runModal(nome, preset, this);
     }
@@ -406,7 +403,7 @@ void TPrincipalForm::FormKeyDown(QKeyEvent *event)
         break;
     case Qt::Key_F6:
         if (comercial)
-            abrirtela(QStringLiteral("TPDVForm"));
+            executarcomando(QStringLiteral("bt_com_pdv"));
         break;
     default:
         break;

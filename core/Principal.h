@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QToolButton>
 #include <functional>
 
@@ -15,6 +16,8 @@
 
 class TPainelInicial;
 class QFrame;
+class QMenu;
+namespace comandos { struct Comando; }
 
 // A captioned toolbar of large buttons on a ribbon page. Hiding a button or the whole
 // toolbar (caption included) is setVisible(false) on it.
@@ -25,6 +28,8 @@ public:
     QString caption() const { return m_caption->text(); }
     // A large button with the given caption and objectName, after the last one.
     QToolButton *addButton(const QString &objectName, const QString &caption);
+    // A vertical line after the last button.
+    QFrame *addSeparator(const QString &objectName);
 
 private:
     QHBoxLayout *m_botoes;
@@ -52,6 +57,8 @@ public:
     TRibbonToolbar *tb_rel_cad, *tb_rel_fin, *tb_rel_com, *tb_rel_os;
     TRibbonToolbar *tb_fer_ferramentas, *tb_fer_importacoes, *tb_fer_integracao;
 
+    // Every button and menu entry of the ribbon is built from the table of commands
+    // (Comandos.h) and found by its objectName; the keys use these three.
     QToolButton *bt_com_venda;    // "Pedido de Venda [F4]"
     QToolButton *bt_com_prevenda; // "Pré-Venda [F5]"
     QToolButton *bt_com_pdv;      // "PDV - Venda Rápida [F6]": never shown, F6 is its way in
@@ -98,6 +105,18 @@ public:
     // Opens the company switch.
     void bt_empresaClick();
 
+    // Runs the command of a control of the ribbon or the application menu, as its click
+    // does (also for controls that are disabled or hidden). False when no command has that name.
+    bool executarcomando(const QString &controle);
+    void executarcomando(const comandos::Comando &c);
+    // Rebuilds the "Meu Menu" page for the logged-in user from its MEUMENU row.
+    void montarmenu();
+    // Hides what the user's access level, the company's settings and the workstation's
+    // config.ini switch off (only the "Meu Menu" buttons when soMeuMenu).
+    void aplicaracesso(bool soMeuMenu = false);
+    // The start arguments of the outside programs: "-sc", user id, company code, file version.
+    QStringList argumentosprograma() const;
+
     static QString titulotab(const QString &nome) { return nome + QStringLiteral("      "); }
 
 protected:
@@ -106,6 +125,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void montarribbon();
+    void captionsosbranco();
+    void naodisponivel(const comandos::Comando &c);
+    void preparartela(QDialog &d, const comandos::Comando &c);
+    QHash<QString, QMenu *> m_menus;
     // Only "Relatórios" usable and the application menu shut, until the database is found connected.
     void travarribbon();
     void fechartab(int index);

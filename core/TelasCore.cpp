@@ -5,6 +5,8 @@
 #include "GrupoEspecie.h"
 #include "GrupoFin.h"
 #include "ManutTabelas.h"
+#include "MeuMenu.h"
+#include "SQLForm.h"
 #include "TabelasImp.h"
 #include "TabelasImpConfig.h"
 #include "Unidades.h"
@@ -21,4 +23,6 @@ void registrarCoreTelas()
     ui::ScreenRegistry::registerModal<TTabelasImpForm>(QStringLiteral("TTabelasImpForm"), TabelasImpForm);
     ui::ScreenRegistry::registerModal<TManutTabelasForm>(QStringLiteral("TManutTabelasForm"), ManutTabelasForm);
     ui::ScreenRegistry::registerModal<TAuditoriaForm>(QStringLiteral("TAuditoriaForm"), AuditoriaForm);
+    ui::ScreenRegistry::registerModal<TConfMeuMenuForm>(QStringLiteral("TConfMeuMenuForm"), ConfMeuMenuForm);
+    ui::ScreenRegistry::registerModal(QStringLiteral("TSQLForm"), [](QWidget *parent) { return new TSQLForm(parent); });
 }

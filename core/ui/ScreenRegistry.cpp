@@ -1,4 +1,5 @@
 #include "ScreenRegistry.h"
+#include "Messages.h"
 
 #include <QHash>
 #include <memory>
@@ -34,6 +35,15 @@ void ScreenRegistry::registerFrame(const QString &name, const QString &title, Fr
     screens().insert(name, s);
 }
 
+void ScreenRegistry::registerAction(const QString &name, Action action)
+{
+    Screen s;
+    s.name = name;
+    s.kind = Kind::Action;
+    s.action = std::move(action);
+    screens().insert(name, s);
+}
+
 const ScreenRegistry::Screen *ScreenRegistry::find(const QString &name)
 {
     const auto it = screens().constFind(name);
@@ -64,6 +74,13 @@ int runModal(const QString &name, const std::function<void(QDialog &)> &preset, 
     if (preset)
         preset(*dialog);
     return dialog->exec();
+}
+
+void screenNotAvailable(const QString &caption, QWidget *parent)
+{
+    messageBox(QStringLiteral("ATENÇÃO"),
+               QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(caption),
+               Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
 } // namespace ui
