@@ -6,10 +6,12 @@
 #include "GrupoFin.h"
 #include "ManutTabelas.h"
 #include "MeuMenu.h"
+#include "NivelAcesso.h"
 #include "SQLForm.h"
 #include "TabelasImp.h"
 #include "TabelasImpConfig.h"
 #include "Unidades.h"
+#include "Usuarios.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCoreTelas()
@@ -23,6 +25,8 @@ void registrarCoreTelas()
     ui::ScreenRegistry::registerModal<TTabelasImpForm>(QStringLiteral("TTabelasImpForm"), TabelasImpForm);
     ui::ScreenRegistry::registerModal<TManutTabelasForm>(QStringLiteral("TManutTabelasForm"), ManutTabelasForm);
     ui::ScreenRegistry::registerModal<TAuditoriaForm>(QStringLiteral("TAuditoriaForm"), AuditoriaForm);
+    ui::ScreenRegistry::registerModal<TUsuariosForm>(QStringLiteral("TUsuariosForm"), UsuariosForm);
+    ui::ScreenRegistry::registerModal<TNivelAcessoForm>(QStringLiteral("TNivelAcessoForm"), NivelAcessoForm);
     ui::ScreenRegistry::registerModal<TConfMeuMenuForm>(QStringLiteral("TConfMeuMenuForm"), ConfMeuMenuForm);
     ui::ScreenRegistry::registerModal(QStringLiteral("TSQLForm"), [](QWidget *parent) { return new TSQLForm(parent); });
 }

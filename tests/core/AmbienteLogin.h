@@ -83,6 +83,9 @@ inline void criarmodelo(const QString &path)
              "values (:id, :login, :senha, :restringe, :empresa, :perfil, :idfunc, :dica)",
              {{"id", u.id}, {"login", u.login}, {"senha", u.senha}, {"restringe", u.restringe},
               {"empresa", u.empresa}, {"perfil", u.perfil}, {"idfunc", u.idfunc}, {"dica", u.dica}});
+    // rows added by the screens take the keys after the seeded ones
+    exec("set generator GEN_USUARIOS_ID to 8");
+    exec("set generator GEN_NIVELACESSO_ID to 4");
     tr->commitRetaining();
     for (int e = 1; e <= 3; ++e) {
         criarconfiguracao(tr, e);
