@@ -4,9 +4,15 @@
 
 namespace db {
 
-DbError::DbError(const QString &message, const QList<qint64> &codes, int sqlCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_codes(codes), m_sqlCode(sqlCode)
+DbError::DbError(const QString &message, const QList<qint64> &codes, int sqlCode, const QString &engineMessage)
+    : std::runtime_error((engineMessage.isEmpty() ? message : engineMessage).toStdString()),
+      m_message(message), m_engineMessage(engineMessage), m_codes(codes), m_sqlCode(sqlCode)
 {
+}
+
+bool DbError::isUniqueViolation() const
+{
+    return hasCode(UniqueViolation) || hasCode(NoDuplicates);
 }
 
 bool DbError::isRowInUse() const

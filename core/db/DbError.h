@@ -6,18 +6,27 @@
 
 namespace db {
 
-// Every Firebird status becomes one of these: the engine's text plus its gds codes.
+// Every Firebird status becomes one of these: the text for the user, the engine's own text,
+// its gds codes and its SQL code.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QList<qint64> &codes = {}, int sqlCode = 0);
+    DbError(const QString &message, const QList<qint64> &codes = {}, int sqlCode = 0,
+            const QString &engineMessage = QString());
 
+    // What a person reads.
     QString message() const { return m_message; }
+    // The engine's own text (the same as message() unless the layer put it in other words).
+    QString engineMessage() const { return m_engineMessage.isEmpty() ? m_message : m_engineMessage; }
     const QList<qint64> &codes() const { return m_codes; }
+    // The engine's SQL code (e.g. -803 for a duplicate key, -913 for a deadlock); 0 when none.
     int sqlCode() const { return m_sqlCode; }
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
 
     // A row held by another transaction (lock conflict, deadlock, update conflict).
     bool isRowInUse() const;
+    // A duplicate value of a primary or unique key (also against another attachment's
+    // uncommitted row).
+    bool isUniqueViolation() const;
     // A date or time the engine could not read or store.
     bool isInvalidDate() const;
     // Text the database character set cannot hold.
@@ -32,11 +41,14 @@ public:
     static constexpr qint64 DateRangeExceeded = 335544810;
     static constexpr qint64 TransliterationFailed = 335544565;
     static constexpr qint64 StringTruncation = 335544914;
+    static constexpr qint64 UniqueViolation = 335544665;
+    static constexpr qint64 NoDuplicates = 335544349;
     // Not an engine code: a date typed into a date field that the client could not read.
     static constexpr qint64 ClientInvalidDate = 1;
 
 private:
     QString m_message;
+    QString m_engineMessage;
     QList<qint64> m_codes;
     int m_sqlCode;
 };

@@ -40,11 +40,7 @@ DbError toError(const Firebird::IStatus *status)
     }
     char buf[4096];
     util()->formatStatus(buf, sizeof buf, const_cast<Firebird::IStatus *>(status));
-    int sqlcode = 0;
-    {
-        // Derive the SQLCODE from the status vector like isc_sqlcode does.
-        sqlcode = 0;
-    }
+    const int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(status->getErrors())));
     QString text = QString::fromUtf8(buf).trimmed();
     return DbError(text, codes, sqlcode);
 }
