@@ -100,6 +100,16 @@ Database::Database(QObject *parent)
     m_tra = new Transaction(this, this);
 }
 
+void Database::registerTransaction(Transaction *t)
+{
+    m_transactions << QPointer<Transaction>(t);
+}
+
+void Database::unregisterTransaction(Transaction *t)
+{
+    m_transactions.removeIf([t](const QPointer<Transaction> &p) { return p.isNull() || p.data() == t; });
+}
+
 Database::~Database()
 {
     if (m_att) {
@@ -133,7 +143,16 @@ void Database::disconnect()
     if (!m_att)
         return;
     emit aboutToDisconnect();
-    // Pending work is committed when the connection closes normally.
+    // Pending work is committed when the connection closes normally; a document that was
+    // not saved keeps nothing.
+    for (const QPointer<Transaction> &t : std::as_const(m_transactions))
+        if (t && t != m_tra && t->inTransaction()) {
+            try {
+                t->rollback();
+            } catch (const DbError &) {
+                t->detachHandle();
+            }
+        }
     if (m_tra->inTransaction())
         m_tra->commit();
     IAttachment *att = m_att;

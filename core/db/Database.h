@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace Firebird { class IAttachment; }
@@ -23,7 +25,8 @@ public:
     void setPassword(const QString &password) { m_password = password; }
 
     void connect();
-    // Commits pending work of the default transaction, then detaches.
+    // Commits pending work of the default transaction, rolls back what other transactions
+    // (open documents that were not saved) still hold, then detaches.
     void disconnect();
     bool connected() const { return m_att != nullptr; }
 
@@ -38,11 +41,16 @@ public:
     // several processes on one machine can share a file). Runs once, before any attachment.
     static void prepareEngine();
 
+    // Every Transaction of this connection registers itself while it lives.
+    void registerTransaction(Transaction *t);
+    void unregisterTransaction(Transaction *t);
+
 signals:
     void aboutToDisconnect();
     void disconnected();
 
 private:
+    QList<QPointer<Transaction>> m_transactions;
     QString m_path;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;

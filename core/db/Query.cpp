@@ -16,6 +16,18 @@ Query::Query(Database *database, Transaction *transaction, QObject *parent)
 
 Query::~Query() = default;
 
+void Query::setTransaction(Transaction *transaction)
+{
+    if (!transaction)
+        transaction = m_db->defaultTransaction();
+    if (transaction == m_tra)
+        return;
+    if (transaction->database() != m_db)
+        throw DbError(QStringLiteral("%1: a transação pertence a outra conexão.").arg(objectName()));
+    m_tra = transaction;
+    m_stmt.reset();
+}
+
 void Query::setSQL(const QString &sql)
 {
     if (m_active)

@@ -52,6 +52,9 @@ public:
 
     Database *database() const { return m_db; }
     Transaction *transaction() const { return m_tra; }
+    // Runs the following statements in another transaction of the same connection; the rows
+    // already fetched stay as they are (DocumentTransaction binds a document's datasets).
+    void setTransaction(Transaction *transaction);
 
     // SQL text
     void setSQL(const QString &sql);

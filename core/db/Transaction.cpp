@@ -9,14 +9,23 @@ using namespace Firebird;
 namespace db {
 
 Transaction::Transaction(Database *database, QObject *parent)
-    : QObject(parent), m_db(database)
+    : QObject(parent), m_db(database), m_registry(database)
 {
+    database->registerTransaction(this);
 }
 
 Transaction::~Transaction()
 {
-    if (m_tra)
-        m_tra->release();
+    if (m_registry)
+        m_registry->unregisterTransaction(this);
+    if (m_tra) {
+        // never left pending: an attachment keeps an active transaction until it detaches
+        try {
+            fb::call([&](fb::Status &st) { m_tra->rollback(&st); return 0; });
+        } catch (const DbError &) {
+            m_tra->release();
+        }
+    }
 }
 
 void Transaction::start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 namespace Firebird { class ITransaction; }
 
@@ -8,9 +9,11 @@ namespace db {
 
 class Database;
 
-// The one transaction of a program run: read_committed, rec_version, nowait, write.
-// Started implicitly by the first statement; commit/rollback-retaining keep it and
-// every open dataset alive.
+// A transaction on one connection: read_committed, rec_version, nowait, write. The
+// connection's default one is the one transaction of a program run; an open document has
+// one of its own (DocumentTransaction). Started implicitly by the first statement;
+// commit/rollback-retaining keep it and every open dataset alive; after commit()/rollback()
+// the next statement starts it again.
 class Transaction : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +41,7 @@ signals:
 
 private:
     Database *m_db;
+    QPointer<Database> m_registry; // unregisters from the connection while it lives
     Firebird::ITransaction *m_tra = nullptr;
 };
 

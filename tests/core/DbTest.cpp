@@ -5,6 +5,7 @@
 
 #include "Dataset.h"
 #include "Database.h"
+#include "DocumentTransaction.h"
 #include "Query.h"
 #include "TestDb.h"
 #include "Transaction.h"
@@ -317,6 +318,98 @@ TEST(Database, DisconnectCommitsPendingWork)
     }
     auto d = t->connect();
     EXPECT_EQ(countItems(d.get()), 1);
+}
+
+namespace {
+
+QStringList descricoes(Database *d)
+{
+    Query q(d, d->defaultTransaction());
+    q.setSQL("select DESCRICAO from ITENS order by IDITEM");
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.asString("DESCRICAO");
+    return out;
+}
+
+} // namespace
+
+TEST(DocumentTransaction, DocumentRowsAreNeitherSeenNorCommittedByTheSharedTransactionUntilSaved)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    auto outra = t->connect(); // another workstation
+    auto lista = itemsDataset(d.get());  // another screen, on the shared transaction
+    auto itens = itemsDataset(d.get());  // the document's dataset
+    Query aux(d.get(), d->defaultTransaction());
+    lista->open();
+    itens->open();
+    {
+        DocumentTransaction doc(d.get(), {itens.get(), &aux});
+        EXPECT_EQ(itens->transaction(), doc.transaction());
+        itens->append();
+        itens->setValue("DESCRICAO", "doc 1");
+        itens->post();
+        aux.setSQL("insert into ITENS (IDITEM, DESCRICAO) values (gen_id(GEN_ITENS_ID, 1), 'aux 1')");
+        aux.execSQL();
+        lista->append();
+        lista->setValue("DESCRICAO", "outra tela");
+        lista->post();
+        d->defaultTransaction()->commitRetaining();
+        EXPECT_EQ(descricoes(d.get()), QStringList{"outra tela"});
+        EXPECT_EQ(descricoes(outra.get()), QStringList{"outra tela"});
+
+        // cancel: nothing of the document is left, its dataset shows what the table holds
+        itens->append();
+        itens->setValue("DESCRICAO", "em digitação");
+        doc.cancel();
+        EXPECT_EQ(itens->state(), DatasetState::Browse);
+        EXPECT_EQ(itens->recordCount(), 1);
+        EXPECT_EQ(descricoes(outra.get()), QStringList{"outra tela"});
+
+        itens->append();
+        itens->setValue("DESCRICAO", "doc 2");
+        itens->post();
+        EXPECT_TRUE(doc.pending());
+        doc.save();
+        EXPECT_FALSE(doc.pending());
+        EXPECT_EQ(descricoes(outra.get()), (QStringList{"outra tela", "doc 2"}));
+
+        // posted after the save, then the form closes without saving; a real commit of the
+        // shared transaction meanwhile takes nothing of it
+        itens->edit();
+        itens->setValue("DESCRICAO", "doc 2 alterado");
+        itens->post();
+        d->defaultTransaction()->commit();
+    }
+    EXPECT_EQ(itens->transaction(), d->defaultTransaction());
+    EXPECT_EQ(aux.transaction(), d->defaultTransaction());
+    EXPECT_EQ(itens->asString("DESCRICAO"), "doc 2");
+    EXPECT_EQ(descricoes(outra.get()), (QStringList{"outra tela", "doc 2"}));
+    // back on the shared transaction, the dataset's posts are committed by its commits again
+    itens->edit();
+    itens->setValue("DESCRICAO", "pela tela");
+    itens->post();
+    d->defaultTransaction()->commitRetaining();
+    EXPECT_EQ(descricoes(outra.get()), (QStringList{"outra tela", "pela tela"}));
+}
+
+TEST(DocumentTransaction, ClosingTheConnectionCommitsTheSharedWorkAndDropsTheUnsavedDocument)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    auto itens = itemsDataset(d.get());
+    itens->open();
+    DocumentTransaction doc(d.get(), {itens.get()});
+    itens->append();
+    itens->setValue("DESCRICAO", "documento aberto");
+    itens->post();
+    Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (50, 'compartilhada')");
+    d->disconnect();
+    doc.close();
+    auto outra = t->connect();
+    EXPECT_EQ(descricoes(outra.get()), QStringList{"compartilhada"});
 }
 
 // The child half of the two-process test: attach, write, report, wait for the parent.
