@@ -8,20 +8,16 @@ set_target_properties(Firebird::fbclient PROPERTIES
   IMPORTED_LOCATION ${FIREBIRD_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
 
-# Precompiled Qt headers: built once in brevant_pch and reused by every target.
-set(BREVANT_PCH_HEADERS
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>)
-file(WRITE ${CMAKE_BINARY_DIR}/brevant_pch.cpp "// precompiled Qt headers\n")
-add_library(brevant_pch STATIC ${CMAKE_BINARY_DIR}/brevant_pch.cpp)
-target_link_libraries(brevant_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
-target_compile_options(brevant_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
-target_precompile_headers(brevant_pch PRIVATE ${BREVANT_PCH_HEADERS})
-
+# Libraries compile as unity builds: batches of source files compiled as one translation
+# unit, which costs about a quarter of compiling them one by one (the Qt headers are parsed
+# once per batch). So names at file scope (static functions, anonymous namespaces, file
+# constants) must be unique within a library: give file-local helpers distinctive names.
 function(brevant_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(${target} REUSE_FROM brevant_pch)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
 endfunction()
 
 # brevant_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.

@@ -28,7 +28,7 @@ namespace {
 const QString UMA_TABELA = QStringLiteral("Trabalhar com 01 tabela de preço");
 const QString DUAS_TABELAS = QStringLiteral("Trabalhar com 02 tabelas de preço");
 const QString TRES_TABELAS = QStringLiteral("Trabalhar com 03 tabelas de preço");
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
+using ui::ATENCAO;
 const QString FILTRO_FIGURAS = QStringLiteral(
     "Todos (*.png;*.jpg;*.jpeg;*.bmp);;PNG (*.png);;JPG (*.jpg);;JPEG (*.jpeg);;BMP (*.bmp)");
 

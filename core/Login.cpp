@@ -1,3 +1,4 @@
+#include "ui/Maiusculas.h"
 #include "Login.h"
 
 #include <QApplication>
@@ -23,18 +24,10 @@ TLoginForm *LoginForm = nullptr;
 
 namespace {
 
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
+using ui::ATENCAO;
 
 // Turns letters into capitals as they are typed.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
+using ui::Maiusculas;
 
 } // namespace
 

@@ -147,7 +147,7 @@ const QList<FlagNivel> &flagsnivel()
 
 namespace {
 
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
+using ui::ATENCAO;
 
 // One page of check boxes: each flag with its finer rights in a box of its own, the flags
 // without finer rights together; the boxes in three columns.

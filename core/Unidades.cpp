@@ -1,3 +1,4 @@
+#include "ui/Maiusculas.h"
 #include "Unidades.h"
 
 #include <QFormLayout>
@@ -14,15 +15,7 @@ TUnidadesForm *UnidadesForm = nullptr;
 namespace {
 
 // Letters typed become capitals.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
+using ui::Maiusculas;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "ui/Maiusculas.h"
 #include "Usuarios.h"
 
 #include <QCheckBox>
@@ -22,18 +23,10 @@ TUsuariosForm *UsuariosForm = nullptr;
 
 namespace {
 
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
+using ui::ATENCAO;
 
 // Turns letters into capitals as they are typed.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
+using ui::Maiusculas;
 
 bool administrador(const db::Dataset *q)
 {

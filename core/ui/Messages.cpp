@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>

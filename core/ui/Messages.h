@@ -11,6 +11,10 @@ class QWidget;
 
 namespace ui {
 
+// Titles of the system's message boxes.
+inline const QString ATENCAO = QStringLiteral("ATENÇÃO");
+inline const QString ERRO = QStringLiteral("ERRO");
+
 enum class Icon { None, Information, Warning, Error, Question };
 
 struct Message {

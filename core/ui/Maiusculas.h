@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QValidator>
+
+namespace ui {
+
+// Validator of edits that take capital letters only: what is typed becomes upper case.
+class Maiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace ui
