@@ -1,9 +1,11 @@
 #include "VexaUtils.h"
 
+#include "Ansi.h"
 #include "DM.h"
 #include "IniFile.h"
 #include "ui/Messages.h"
 
+#include <QLocale>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 
@@ -364,11 +366,122 @@ QString removerzerosesquerda(const QString &texto)
 
 QString RemoverAcentos(const QString &texto)
 {
-    QString decomposto = texto.normalized(QString::NormalizationForm_KD);
+    // Windows-1252 0xC0..0xFF: the base letter, or a blank for what is no accented letter
+    static const char base[] = "AAAAA  CEEEEIIII NOOOOO  UUUU   "
+                               "aaaaa  ceeeeiiii nooooo  uuuu   ";
+    const QByteArray ansi = paraansi(texto);
     QString r;
-    r.reserve(decomposto.size());
-    for (QChar c : decomposto)
-        if (c.category() != QChar::Mark_NonSpacing)
-            r += c;
+    r.reserve(ansi.size());
+    for (const char ch : ansi) {
+        const uchar c = uchar(ch);
+        if (c >= 0xC0)
+            r += QLatin1Char(base[c - 0xC0]);
+        else if (c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126))
+            r += QLatin1Char(char(c));
+        else
+            r += QLatin1Char(' ');
+    }
     return r;
+}
+
+QString formatfloat(const QString &formato, double valor)
+{
+    // sections, split outside quotes
+    QStringList secoes{QString()};
+    QChar aspas;
+    for (const QChar c : formato) {
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            aspas = c;
+        } else if (c == QLatin1Char(';') && secoes.size() < 3) {
+            secoes << QString();
+            continue;
+        }
+        secoes.last() += c;
+    }
+    QString secao = secoes[0];
+    bool sinal = valor < 0;
+    if (valor < 0 && secoes.size() > 1 && !secoes[1].isEmpty()) {
+        secao = secoes[1];
+        sinal = false;
+    } else if (valor == 0 && secoes.size() > 2 && !secoes[2].isEmpty()) {
+        secao = secoes[2];
+    }
+
+    QString prefixo, sufixo;
+    int zerosinteiros = 0, decimais = 0, decimaisminimos = 0;
+    bool agrupar = false, ponto = false, digitos = false;
+    aspas = QChar();
+    for (const QChar c : secao) {
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            else
+                (digitos ? sufixo : prefixo) += c;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            aspas = c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!sufixo.isEmpty()) // a literal between placeholders is dropped
+                sufixo.clear();
+            digitos = true;
+            if (ponto) {
+                ++decimais;
+                if (c == QLatin1Char('0'))
+                    decimaisminimos = decimais;
+            } else if (c == QLatin1Char('0')) {
+                ++zerosinteiros;
+            }
+        } else if (c == QLatin1Char('.') && !ponto) {
+            ponto = true;
+            digitos = true;
+        } else if (c == QLatin1Char(',') && !ponto) {
+            agrupar = true;
+            digitos = true;
+        } else {
+            (digitos ? sufixo : prefixo) += c;
+        }
+    }
+    if (!digitos)
+        return prefixo;
+
+    const double absoluto = std::fabs(valor);
+    const double escala = std::pow(10.0, decimais);
+    QString inteiro, fracao;
+    if (absoluto * escala < 9e15) {
+        const qint64 n = qint64(std::llround(absoluto * escala));
+        const qint64 e = qint64(escala);
+        inteiro = n / e ? QString::number(n / e) : QString();
+        fracao = decimais ? QString::number(n % e).rightJustified(decimais, QLatin1Char('0')) : QString();
+        if (n == 0)
+            sinal = false;
+    } else {
+        const QString t = QString::number(absoluto, 'f', decimais);
+        inteiro = t.section(QLatin1Char('.'), 0, 0);
+        fracao = t.section(QLatin1Char('.'), 1, 1);
+    }
+    if (inteiro.size() < zerosinteiros)
+        inteiro = inteiro.rightJustified(zerosinteiros, QLatin1Char('0'));
+    while (fracao.size() > decimaisminimos && fracao.endsWith(QLatin1Char('0')))
+        fracao.chop(1);
+    const QLocale local;
+    if (agrupar)
+        for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
+            inteiro.insert(i, local.groupSeparator());
+    QString r = sinal ? QStringLiteral("-") : QString();
+    r += prefixo + inteiro;
+    if (!fracao.isEmpty())
+        r += local.decimalPoint() + fracao;
+    return r + sufixo;
+}
+
+QString mascaracasasdec(int casasdec, bool moeda)
+{
+    static const char *const mascaras[] = {"#,#0.0", "#,##0.00", "#,###0.000", "#,####0.0000",
+                                           "#,#####0.00000", "#,######0.000000"};
+    const QString m = QString::fromLatin1(casasdec >= 1 && casasdec <= 6 ? mascaras[casasdec - 1] : mascaras[1]);
+    return moeda ? QStringLiteral("R$ ") + m : m;
 }

@@ -58,9 +58,25 @@ bool verificarlimitereg(const QString &sql, const QVariantMap &params = {});
 // The address of the workstation's network adapter as "AA-BB-CC-DD-EE-FF", or empty.
 QString obtermac();
 
+// A number by a picture pattern: "0" a digit, "#" an optional digit, "." the decimal point,
+// "," anywhere in the integer part turns thousands grouping on, anything else (or text in
+// quotes) is copied as it stands; up to three sections "positive;negative;zero". The signs are
+// the workstation's (QLocale()): formatfloat("R$ #,##0.00", 1234.5) gives "R$ 1.234,50" in
+// Brazil. Halves round away from zero; a negative value without its own section gets "-"
+// in front.
+QString formatfloat(const QString &formato, double valor);
+
+// The unit-price pattern of the documents by CONFIG.CASASDEC_PROD: "R$ #,##0.00" for 2,
+// "R$ #,###0.000" for 3 ... six decimals at most; any other value gives two decimals.
+// Without the currency sign for the text prints.
+QString mascaracasasdec(int casasdec, bool moeda = true);
+
 // The text without trailing blanks and without leading blanks and zeros, keeping at
 // least its last character ("000" gives "0", " 0012 " gives "12").
 QString removerzerosesquerda(const QString &texto);
 
-// The text with each accented letter replaced by its base letter ("Ação" gives "Acao").
+// The text as Windows-1252, each accented letter replaced by its base letter (À..Ä A, Ç C,
+// È..Ë E, Ì..Ï I, Ñ N, Ò..Ö O, Ù..Ü U and the small ones: "Ação" gives "Acao"), and every
+// other character outside backspace, line feed, carriage return and 32..126 replaced by a
+// blank: the result is plain ASCII, as the text prints and the bank files need it.
 QString RemoverAcentos(const QString &texto);

@@ -2,12 +2,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -17,6 +29,20 @@ Handler &handler()
 {
     static Handler h;
     return h;
+}
+
+ProgressHandler &progressHandler()
+{
+    static ProgressHandler h;
+    return h;
+}
+
+// A printer that writes a PDF file with the document's page layout.
+void preparePdfPrinter(QPrinter &printer, const QPageLayout &layout, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(layout);
 }
 
 QMessageBox::Icon qtIcon(Icon icon)
@@ -154,6 +180,168 @@ QString saveFileName(const QString &title, const QString &filter, const QString 
 QString directory(const QString &title, const QString &dir, QWidget *parent)
 {
     return fileDialog(Message::Directory, title, QString(), dir, parent);
+}
+
+bool itemBox(const QString &title, const QString &prompt, const QStringList &items, QString &value, QWidget *parent)
+{
+    if (handler()) {
+        Message m;
+        m.kind = Message::Choice;
+        m.title = title;
+        m.text = prompt;
+        m.value = value;
+        m.arguments = items;
+        const Answer a = handler()(m);
+        if (a.accepted && items.contains(a.text))
+            value = a.text;
+        return a.accepted && items.contains(a.text);
+    }
+    bool ok = false;
+    const QString got = QInputDialog::getItem(parent ? parent : QApplication::activeWindow(), title, prompt, items,
+                                              qMax(0, items.indexOf(value)), false, &ok);
+    if (ok)
+        value = got;
+    return ok;
+}
+
+void printPreview(const QString &title, const QPageLayout &layout, const std::function<bool(QPrinter *)> &paint,
+                  QWidget *parent)
+{
+    if (handler()) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            preparePdfPrinter(printer, layout, pdf);
+            printer.setDocName(title);
+            paint(&printer);
+        }
+        Message m;
+        m.kind = Message::PrintPreview;
+        m.title = title;
+        m.value = pdf;
+        handler()(m);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(layout);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
+    if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *salvar = bar->addAction(QStringLiteral("Salvar PDF"));
+        salvar->setObjectName(QStringLiteral("SalvarPDF"));
+        salvar->setToolTip(QStringLiteral("Salvar como arquivo PDF"));
+        QObject::connect(salvar, &QAction::triggered, &dialog, [&] {
+            QString arquivo = saveFileName(QStringLiteral("Salvar PDF"), QStringLiteral("Arquivo PDF (*.pdf)"),
+                                           title + QStringLiteral(".pdf"), &dialog);
+            if (arquivo.isEmpty())
+                return;
+            if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+                arquivo += QStringLiteral(".pdf");
+            QPrinter pdf(QPrinter::HighResolution);
+            preparePdfPrinter(pdf, layout, arquivo);
+            pdf.setDocName(title);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool ok = paint(&pdf);
+            QApplication::restoreOverrideCursor();
+            if (ok && !QFileInfo(arquivo).size())
+                error(QStringLiteral("ERRO"), QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo),
+                      &dialog);
+        });
+    }
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+bool textPreview(const QString &title, const QStringList &pages, QWidget *parent)
+{
+    if (handler()) {
+        Message m;
+        m.kind = Message::TextPreview;
+        m.title = title;
+        m.value = pages.join(QLatin1Char('\f'));
+        return handler()(m).accepted;
+    }
+    QDialog dialog(parent ? parent : QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("TextPreview"));
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *texto = new QPlainTextEdit(&dialog);
+    texto->setObjectName(QStringLiteral("Texto"));
+    texto->setReadOnly(true);
+    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QString corpo;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            corpo += QStringLiteral("\n---------- Página %1 ----------\n").arg(i + 1);
+        corpo += pages[i];
+    }
+    texto->setPlainText(corpo);
+    layout->addWidget(texto);
+    auto *botoes = new QDialogButtonBox(&dialog);
+    QPushButton *imprimir = botoes->addButton(QStringLiteral("Imprimir"), QDialogButtonBox::AcceptRole);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    QPushButton *fechar = botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+    fechar->setObjectName(QStringLiteral("Fechar"));
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(botoes);
+    const QFontMetrics fm(texto->font());
+    dialog.resize(fm.horizontalAdvance(QLatin1Char('M')) * 86, fm.lineSpacing() * 40);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+Progress::Progress(const QString &text, int maximum, QWidget *parent)
+    : m_text(text), m_maximum(qMax(1, maximum)), m_parent(parent),
+      m_started(QDateTime::currentMSecsSinceEpoch())
+{
+}
+
+Progress::~Progress()
+{
+    delete m_dialog;
+}
+
+bool Progress::setValue(int value)
+{
+    if (m_cancelled)
+        return false;
+    const int percent = int(qint64(qBound(0, value, m_maximum)) * 100 / m_maximum);
+    if (percent == m_percent)
+        return true;
+    m_percent = percent;
+    if (progressHandler()) {
+        m_cancelled = !progressHandler()(m_text, percent);
+        return !m_cancelled;
+    }
+    if (handler())
+        return true;
+    if (!m_dialog) {
+        // shown only when the work lasts
+        if (QDateTime::currentMSecsSinceEpoch() - m_started < 400)
+            return true;
+        m_dialog = new QProgressDialog(m_text, QStringLiteral("Cancelar"), 0, 100,
+                                       m_parent ? m_parent : QApplication::activeWindow());
+        m_dialog->setObjectName(QStringLiteral("Progresso"));
+        m_dialog->setWindowTitle(QStringLiteral("Aguarde"));
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+    }
+    m_dialog->setValue(percent); // a modal progress dialog processes events here
+    m_cancelled = m_dialog->wasCanceled();
+    return !m_cancelled;
+}
+
+void setProgressHandler(ProgressHandler h)
+{
+    progressHandler() = std::move(h);
 }
 
 bool openDocument(const QString &pathOrUrl)

@@ -3,10 +3,13 @@
 // The one seam for message boxes, input boxes, file dialogs and starting outside programs.
 // Screens call these; tests install a handler that records what was shown and answers it.
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 namespace ui {
@@ -18,14 +21,16 @@ inline const QString ERRO = QStringLiteral("ERRO");
 enum class Icon { None, Information, Warning, Error, Question };
 
 struct Message {
-    enum Kind { Box, Input, OpenFile, SaveFile, Directory, OpenDocument, StartProgram };
+    enum Kind { Box, Input, OpenFile, SaveFile, Directory, OpenDocument, StartProgram, Choice, PrintPreview,
+                TextPreview };
     Kind kind = Box;
     QString title;
     QString text;
     Icon icon = Icon::None;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QString value;        // input box default, file filter, program or document path
-    QStringList arguments; // program arguments
+    QString value;        // input box default, chosen item, file filter, program or document path,
+                          // the PDF of a print preview, the text of a text preview
+    QStringList arguments; // program arguments, the items of a choice
 };
 
 struct Answer {
@@ -61,6 +66,51 @@ QString openFileName(const QString &title, const QString &filter = QString(), co
 QString saveFileName(const QString &title, const QString &filter = QString(), const QString &dir = QString(),
                      QWidget *parent = nullptr);
 QString directory(const QString &title, const QString &dir = QString(), QWidget *parent = nullptr);
+
+// A choice among items (a list box in a small dialog); value holds the preselected item and
+// receives the chosen one. False when cancelled.
+bool itemBox(const QString &title, const QString &prompt, const QStringList &items, QString &value,
+             QWidget *parent = nullptr);
+
+// The print preview of a document that paints itself, page after page, on the printer it is
+// given (answering false when it stopped, e.g. cancelled). The preview opens maximised and
+// offers printing and saving as PDF. Under a test handler the document is painted into a
+// PDF file whose path travels in Message::value while the handler runs.
+void printPreview(const QString &title, const QPageLayout &layout, const std::function<bool(QPrinter *)> &paint,
+                  QWidget *parent = nullptr);
+
+// The preview of a text print in a fixed-pitch font, page by page, with "Imprimir" and
+// "Fechar". True when the user chose to print. Under a test handler Message::value holds the
+// pages joined, each page's lines ended by "\n" and pages separated by "\f".
+bool textPreview(const QString &title, const QStringList &pages, QWidget *parent = nullptr);
+
+// Progress of long work: a bar with "Cancelar" that shows itself once the work has taken a
+// moment. setValue() answers false once the user has cancelled.
+//
+//     ui::Progress p(QStringLiteral("Gerando relatório..."), linhas);
+//     for (int i = 0; i < linhas; ++i) { if (!p.setValue(i)) return; ... }
+class Progress {
+public:
+    Progress(const QString &text, int maximum, QWidget *parent = nullptr);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    bool setValue(int value);
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    QString m_text;
+    int m_maximum;
+    QWidget *m_parent;
+    int m_percent = -1;
+    bool m_cancelled = false;
+    qint64 m_started;
+    QProgressDialog *m_dialog = nullptr;
+};
+// Tests: called at each whole percent of every Progress; answering false cancels the work.
+// With a message handler installed and no progress handler, progress is not shown.
+using ProgressHandler = std::function<bool(const QString &text, int percent)>;
+void setProgressHandler(ProgressHandler handler);
 
 // Opens a document or address with the desktop's program for it.
 bool openDocument(const QString &pathOrUrl);

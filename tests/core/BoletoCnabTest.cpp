@@ -120,7 +120,7 @@ TEST(Cnab, CamposRecusamOQueNaoCabe)
     EXPECT_EQ(escrever(l, {{"numero", "00123"}}), "0123    AB");
     EXPECT_FALSE(mensagemDe([] { escrever(l, {{"numero", 12345}}); }).isEmpty());
     EXPECT_FALSE(mensagemDe([] { escrever(l, {{"outro", 1}}); }).isEmpty());
-    EXPECT_EQ(RemoverAcentos("Ação, pão, ÚNICO, º"), "Acao, pao, UNICO, o");
+    EXPECT_EQ(RemoverAcentos("Ação, pão, ÚNICO, º"), "Acao, pao, UNICO,  ");
 }
 
 // CNAB 240 of a Bradesco account: two titles, the first with interest and a fine (segment R).

@@ -1,7 +1,7 @@
 #pragma once
 
 // Test helper: records every message the seam shows and answers from a queue
-// (default: the first button, or accepted input with its default text).
+// (default: the first button, or accepted input or choice with its default text).
 #include <QList>
 #include <QQueue>
 
@@ -18,7 +18,7 @@ public:
             if (!answers.isEmpty())
                 return answers.dequeue();
             ui::Answer a;
-            a.text = m.kind == ui::Message::Input ? m.value : QString();
+            a.text = m.kind == ui::Message::Input || m.kind == ui::Message::Choice ? m.value : QString();
             return a;
         });
     }

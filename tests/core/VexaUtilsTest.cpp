@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSet>
@@ -246,6 +247,56 @@ INSTANTIATE_TEST_SUITE_P(Casos, RemoverZerosEsquerda, testing::Values(
     CasoZeros{" 0 ", "0"},
     CasoZeros{"00A10", "A10"},
     CasoZeros{"1 2", "1 2"}));
+
+// Picture patterns of numbers, with the Brazilian signs.
+
+struct CasoFloat {
+    const char *formato;
+    double valor;
+    const char *resultado;
+};
+
+void PrintTo(const CasoFloat &c, std::ostream *os) { *os << '"' << c.formato << "\" " << c.valor; }
+
+class FormatFloat : public testing::TestWithParam<CasoFloat> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(FormatFloat, Formata)
+{
+    EXPECT_EQ(formatfloat(QString::fromUtf8(GetParam().formato), GetParam().valor),
+              QString::fromUtf8(GetParam().resultado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FormatFloat, testing::Values(
+    CasoFloat{"R$ #,##0.00", 1234567.891, "R$ 1.234.567,89"},
+    CasoFloat{"R$ #,##0.00", 0, "R$ 0,00"},
+    CasoFloat{"R$ #,##0.00", 0.125, "R$ 0,13"},
+    CasoFloat{"R$ #,##0.00", -5, "-R$ 5,00"},
+    CasoFloat{"R$ #,##0.00", -0.001, "R$ 0,00"},
+    CasoFloat{"R$ #,#0.0", 1234.56, "R$ 1.234,6"},
+    CasoFloat{"R$ #,####0.0000", 1.5, "R$ 1,5000"},
+    CasoFloat{"#,###0.000", 1.5, "1,500"},
+    CasoFloat{"0.00 %", 12.5, "12,50 %"},
+    CasoFloat{"R$ 0.00", 1234.5, "R$ 1234,50"},
+    CasoFloat{"00", 7, "07"},
+    CasoFloat{"#.##", 0.5, ",5"},
+    CasoFloat{"#,##0.##", 1000, "1.000"},
+    CasoFloat{"0.00;(0.00);zero", -2.5, "(2,50)"},
+    CasoFloat{"0.00;(0.00);'zero'", 0, "zero"},
+    CasoFloat{"'Total: 'R$ #,##0.00", 10, "Total: R$ 10,00"}));
+
+TEST(MascaraCasasDec, SeisCasasOuDuas)
+{
+    EXPECT_EQ(mascaracasasdec(1), "R$ #,#0.0");
+    EXPECT_EQ(mascaracasasdec(3), "R$ #,###0.000");
+    EXPECT_EQ(mascaracasasdec(6), "R$ #,######0.000000");
+    EXPECT_EQ(mascaracasasdec(0), "R$ #,##0.00");
+    EXPECT_EQ(mascaracasasdec(7), "R$ #,##0.00");
+    EXPECT_EQ(mascaracasasdec(4, false), "#,####0.0000");
+}
 
 // Scrambler.
 
