@@ -12,10 +12,12 @@
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrl>
@@ -196,12 +198,19 @@ bool itemBox(const QString &title, const QString &prompt, const QStringList &ite
             value = a.text;
         return a.accepted && items.contains(a.text);
     }
-    bool ok = false;
-    const QString got = QInputDialog::getItem(parent ? parent : QApplication::activeWindow(), title, prompt, items,
-                                              qMax(0, items.indexOf(value)), false, &ok);
-    if (ok)
-        value = got;
-    return ok;
+    QInputDialog dialog(parent ? parent : QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("Escolha"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(qMax(0, items.indexOf(value))));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 void printPreview(const QString &title, const QPageLayout &layout, const std::function<bool(QPrinter *)> &paint,
@@ -253,7 +262,11 @@ void printPreview(const QString &title, const QPageLayout &layout, const std::fu
                       &dialog);
         });
     }
+    if (QScreen *tela = dialog.screen())
+        dialog.setGeometry(tela->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    if (auto *pagina = dialog.findChild<QPrintPreviewWidget *>())
+        pagina->fitToWidth();
     dialog.exec();
 }
 
@@ -291,8 +304,13 @@ bool textPreview(const QString &title, const QStringList &pages, QWidget *parent
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(botoes);
+    qsizetype colunas = 80;
+    for (const QString &pagina : pages)
+        for (const QString &linha : pagina.split(QLatin1Char('\n')))
+            colunas = qMax(colunas, linha.size());
     const QFontMetrics fm(texto->font());
-    dialog.resize(fm.horizontalAdvance(QLatin1Char('M')) * 86, fm.lineSpacing() * 40);
+    dialog.resize(qMin(fm.horizontalAdvance(QString(colunas + 2, QLatin1Char('M'))) + 60, 1500),
+                  fm.lineSpacing() * 40);
     return dialog.exec() == QDialog::Accepted;
 }
 
