@@ -15,6 +15,7 @@
 
 #include "DM.h"
 #include "IniFile.h"
+#include "Segredo.h"
 #include "VexaUtils.h"
 #include "ui/Messages.h"
 
@@ -75,8 +76,13 @@ QString arquivodocumentoemail(const QString &tipo, const QString &numero)
 
 QString senhacontaemail(const db::Query &conta)
 {
-    // kept as typed in the settings until the settings keep it encrypted
-    return conta.asString(QStringLiteral("SENHA"));
+    const std::optional<QString> senha = segredo::decifrar(conta.asString(QStringLiteral("SENHA")));
+    if (!senha)
+        throw smtp::Error(QStringLiteral("A senha da conta de e-mail \"%1\" não pôde ser lida: digite-a novamente "
+                                         "nas configurações (a chave de segredos do config.ini está ausente ou é "
+                                         "outra).")
+                              .arg(conta.asString(QStringLiteral("IDENTIFICA"))));
+    return *senha;
 }
 
 smtp::Account contaemail(const db::Query &conta, bool rotacomponente)
@@ -89,7 +95,6 @@ smtp::Account contaemail(const db::Query &conta, bool rotacomponente)
     if (!ok)
         throw smtp::Error(QStringLiteral("\"%1\" não é um número de porta válido.").arg(porta));
     a.user = conta.asString(QStringLiteral("USUARIO"));
-    a.password = senhacontaemail(conta);
     const bool ssl = sim(conta, "USASSL");
     const bool tls = sim(conta, "USATSL");
     if (rotacomponente) {
@@ -110,6 +115,8 @@ smtp::Account contaemail(const db::Query &conta, bool rotacomponente)
     }
     if (a.login && a.security == smtp::Security::None)
         a.security = smtp::Security::StartTls;
+    if (a.login)
+        a.password = senhacontaemail(conta);
     return a;
 }
 

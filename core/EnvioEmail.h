@@ -50,12 +50,14 @@ bool documentoemailregistrado(const QString &tipo);
 // digits, "-" and "_".
 QString arquivodocumentoemail(const QString &tipo, const QString &numero = QString());
 
-// The SMTP password of the current account row.
+// The SMTP password of an account row, decrypted with the installation's key (Segredo.h);
+// throws smtp::Error when it does not decrypt.
 QString senhacontaemail(const db::Query &conta);
 // The connection of an EMAIL row. The SMTP route: SSL and TLS give TLS from the start (port 25
 // becomes 465), SSL alone STARTTLS, TLS without SSL is refused; the invoice-mail route
 // ("tipoemail" = "1"): SSL gives TLS from the start, TLS gives STARTTLS, and any user name logs
-// in. A login without TLS goes over STARTTLS. Throws smtp::Error for a port that is no number.
+// in. A login without TLS goes over STARTTLS. Throws smtp::Error for a port that is no number
+// and for a password that cannot be read.
 smtp::Account contaemail(const db::Query &conta, bool rotacomponente);
 
 class TEnvioEmailForm : public QDialog {

@@ -18,6 +18,7 @@
 #include "EnvioEmail.h"
 #include "MessageRecorder.h"
 #include "Pdf.h"
+#include "Segredo.h"
 #include "SmtpSink.h"
 #include "ui/Report.h"
 
@@ -125,6 +126,7 @@ protected:
     void SetUp() override
     {
         registrardocumentoemail("venda", nullptr);
+        ambiente.ini().writeString("geral", segredo::CHAVE_INI, segredo::novachave());
     }
     void TearDown() override
     {
@@ -142,7 +144,7 @@ protected:
                         "USASSL, USATSL, AUTENTICA, MENSAGEMPADRAO) values (:id, :ident, '127.0.0.1', :porta, "
                         ":usuario, :senha, 'loja@exemplo.com.br', :nome, :ssl, :tls, :aut, :msg)",
                         {{"id", id}, {"ident", QStringLiteral("Conta %1").arg(id)}, {"porta", QString::number(sink.porta())},
-                         {"usuario", usuario}, {"senha", senha}, {"nome", QString::fromUtf8("Loja Ação")},
+                         {"usuario", usuario}, {"senha", segredo::cifrar(senha)}, {"nome", QString::fromUtf8("Loja Ação")},
                          {"ssl", ssl}, {"tls", tls}, {"aut", autentica},
                          {"msg", QString::fromUtf8("Prezado cliente,\nsegue o documento.")}});
         return id;
@@ -226,11 +228,24 @@ TEST_F(Email, ContaPorModoDeSeguranca)
             EXPECT_EQ(a.port, c.portaUsada);
             EXPECT_EQ(a.login, c.login);
             EXPECT_EQ(a.host, "127.0.0.1");
-            EXPECT_EQ(a.password, "s3nh@");
+            EXPECT_EQ(a.password, c.login ? "s3nh@" : "");
         } catch (const smtp::Error &e) {
             ASSERT_NE(c.erro, nullptr) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.erro))) << e.message().toStdString();
         }
+    }
+
+    // a password kept as typed, or under another key, is not sent: it must be typed again
+    const int id = conta(sink, "S", "N", "S");
+    db::Query::exec(DM->Transaction, "update EMAIL set SENHA = 's3nh@' where IDEMAIL = :id", {{"id", id}});
+    q.close();
+    q.setParam("id", id);
+    q.open();
+    try {
+        contaemail(q, false);
+        ADD_FAILURE() << "no error";
+    } catch (const smtp::Error &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("digite-a novamente"))) << e.message().toStdString();
     }
 }
 
