@@ -17,6 +17,7 @@
 #include "IniFile.h"
 #include "Segredo.h"
 #include "VexaUtils.h"
+#include "boleto/BoletoPagina.h"
 #include "ui/Messages.h"
 
 TEnvioEmailForm *EnvioEmailForm = nullptr;
@@ -70,7 +71,7 @@ QString arquivodocumentoemail(const QString &tipo, const QString &numero)
     if (tipo == QLatin1String("os"))
         return base + QStringLiteral("anexos_oss/os_") + n + QStringLiteral(".pdf");
     if (tipo == QLatin1String("boleto"))
-        return base + QStringLiteral("arq_boleto/Boleto.pdf");
+        return boleto::arquivoPdf();
     return QString();
 }
 

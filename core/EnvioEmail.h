@@ -23,7 +23,7 @@
 //         return arquivo;
 //     });
 //
-// "boleto" attaches the slip file the bank-slip list has written (arquivos/arq_boleto/Boleto.pdf).
+// "boleto" attaches the slip file the bank-slip list has written (boleto::arquivoPdf()).
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -46,8 +46,8 @@ void registrardocumentoemail(const QString &tipo, RenderizarDocumento renderizar
 bool documentoemailregistrado(const QString &tipo);
 // The file of a document under the program's folder: "arquivos/anexos_pedidos/pedido_<n>.pdf"
 // ("venda"), "anexos_orcamentos/orcamento_", "anexos_compras/pedido_", "anexos_cotacoes/cotacao_",
-// "anexos_oss/os_" and "arq_boleto/Boleto.pdf" ("boleto"). The number is kept to letters,
-// digits, "-" and "_".
+// "anexos_oss/os_", and for "boleto" the Boleto.pdf of the slips' folder (boleto::arquivoPdf).
+// The number is kept to letters, digits, "-" and "_".
 QString arquivodocumentoemail(const QString &tipo, const QString &numero = QString());
 
 // The SMTP password of an account row, decrypted with the installation's key (Segredo.h);
