@@ -139,10 +139,14 @@ void TLoginForm::FormShow()
         q->open();
         for (int i = 0; i < q->recordCount(); ++i)
             lista->addItem(q->valueAt(i, texto).toString(), q->valueAt(i, chave));
-        int indice = -1;
-        for (int i = 0; i < q->recordCount() && indice < 0; ++i)
-            if (!escolhido.isEmpty() && q->valueAt(i, chave).toString() == escolhido)
+        // With nothing remembered, or a value that matches no row, the list stands on its
+        // first row: the row "Entrar" applies to, shown chosen.
+        int indice = q->recordCount() > 0 ? 0 : -1;
+        for (int i = 0; i < q->recordCount(); ++i)
+            if (!escolhido.isEmpty() && q->valueAt(i, chave).toString() == escolhido) {
                 indice = i;
+                break;
+            }
         lista->setCurrentIndex(indice);
     };
     try {
@@ -205,9 +209,18 @@ void TLoginForm::bt_entrarClick()
             return;
         }
 
+        // Written only where the choice differs from what config.ini holds: a file that
+        // cannot be written is told about only when the remembered values would change.
         IniFile ini(configIniPath());
-        if (!ini.writeString(QStringLiteral("GERAL"), QStringLiteral("login_usuario"), usuario("IDUSUARIO").toString())
-            || !ini.writeString(QStringLiteral("GERAL"), QStringLiteral("login_empresa"), idempresa.toString()))
+        bool gravado = true;
+        const struct {
+            QString chave, valor;
+        } lembrar[] = {{QStringLiteral("login_usuario"), usuario("IDUSUARIO").toString()},
+                       {QStringLiteral("login_empresa"), idempresa.toString()}};
+        for (const auto &l : lembrar)
+            if (gravado && ini.readString(QStringLiteral("GERAL"), l.chave) != l.valor)
+                gravado = ini.writeString(QStringLiteral("GERAL"), l.chave, l.valor);
+        if (!gravado)
             ui::warning(ATENCAO,
                         QStringLiteral("Não foi possível gravar a empresa e o usuário deste acesso em %1. "
                                        "No próximo início eles não virão escolhidos.")

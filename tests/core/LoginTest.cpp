@@ -5,10 +5,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "AmbienteLogin.h"
 #include "DialogoModal.h"
@@ -189,8 +195,9 @@ TEST_F(Login, TheNextStartPreselectsTheLastUserAndCompany)
     {
         TLoginForm login(&principal);
         login.show();
-        EXPECT_EQ(filho<QComboBox>(&login, "cb_usuario")->currentIndex(), -1) << "nothing remembered yet";
-        EXPECT_EQ(filho<QComboBox>(&login, "cb_empresa")->currentIndex(), -1);
+        // nothing remembered yet: the first user by login and the lowest company code
+        EXPECT_EQ(filho<QComboBox>(&login, "cb_usuario")->currentText(), "ADMIN");
+        EXPECT_EQ(filho<QComboBox>(&login, "cb_empresa")->currentText(), "MINHA EMPRESA");
         entrar(login, "OUTRA LTDA", "LIVRE", SENHA_OUTROS);
         ASSERT_EQ(login.result(), QDialog::Accepted);
     }
@@ -219,22 +226,43 @@ TEST_F(Login, TheNextStartPreselectsTheLastUserAndCompany)
     EXPECT_TRUE(mensagens.shown.isEmpty());
 }
 
-TEST_F(Login, ARememberedValueThatMatchesNoRowLeavesTheDropDownEmptyAndEntrarAsksForIt)
+TEST_F(Login, ARememberedValueThatMatchesNoRowShowsTheFirstRowAndEntrarUsesIt)
 {
     amb.ini().writeString("GERAL", "login_usuario", "99");
     amb.ini().writeString("GERAL", "login_empresa", "2");
     TLoginForm login(&principal);
     login.show();
-    EXPECT_EQ(login.cb_usuario->currentIndex(), -1);
+    EXPECT_EQ(login.cb_usuario->currentText(), "ADMIN");
     EXPECT_EQ(login.cb_empresa->currentText(), "FILIAL NORTE");
     QTest::keyClicks(login.ed_senha, SENHA_ADMIN);
-    QTest::mouseClick(login.bt_entrar, Qt::LeftButton);
-    ASSERT_EQ(mensagens.shown.size(), 1);
-    EXPECT_EQ(mensagens.last().text, "Selecione o usuário.");
-    EXPECT_EQ(mensagens.last().title, "ATENÇÃO");
-    EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(amb.ini().readString("GERAL", "login_usuario"), "99");
-    EXPECT_FALSE(ultimoacesso(ADMIN).isValid());
+    QTest::keyClick(login.ed_senha, Qt::Key_Return);
+    EXPECT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(amb.ini().readString("GERAL", "login_usuario"), "1");
+    EXPECT_EQ(principal.StatusUsuario->text(), "Usuário: ADMIN");
+}
+
+TEST_F(Login, AListThatIsReallyEmptyIsAskedFor)
+{
+    const struct {
+        const char *tabela;
+        const char *mensagem;
+    } casos[] = {{"EMPRESA", "Selecione a empresa."}, {"USUARIOS", "Selecione o usuário."}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        mensagens.shown.clear();
+        db::SavepointGuard vazia(DM->Transaction);
+        db::Query::exec(DM->Transaction, QStringLiteral("delete from %1").arg(c.tabela));
+        TLoginForm login(&principal);
+        login.show();
+        QTest::keyClicks(login.ed_senha, SENHA_ADMIN);
+        QTest::keyClick(login.ed_senha, Qt::Key_Return);
+        ASSERT_EQ(mensagens.shown.size(), 1);
+        EXPECT_EQ(mensagens.last().text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(mensagens.last().title, "ATENÇÃO");
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_FALSE(ultimoacesso(ADMIN).isValid());
+    }
 }
 
 TEST_F(Login, AConfigIniThatCannotBeWrittenIsToldAndTheLoginGoesOn)
@@ -251,6 +279,67 @@ TEST_F(Login, AConfigIniThatCannotBeWrittenIsToldAndTheLoginGoesOn)
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(principal.sEdit1->text(), "1 - MINHA EMPRESA");
     EXPECT_TRUE(ultimoacesso(ADMIN).isValid());
+}
+
+// A file the system refuses to change, even to root (the immutable attribute); not active
+// where the file system or the user's rights do not allow setting it.
+class Imutavel {
+public:
+    explicit Imutavel(const QString &arquivo)
+        : m_fd(::open(QFile::encodeName(arquivo).constData(), O_RDONLY))
+    {
+        m_ativo = m_fd >= 0 && mudar(true);
+    }
+    ~Imutavel()
+    {
+        if (m_ativo)
+            mudar(false);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool ativo() const { return m_ativo; }
+
+private:
+    bool mudar(bool ligar)
+    {
+        int flags = 0;
+        if (ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = ligar ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    int m_fd;
+    bool m_ativo = false;
+};
+
+TEST_F(Login, AConfigIniThatCannotBeWrittenIsToldOnlyWhenTheRememberedChoiceChanges)
+{
+    amb.ini().writeString("GERAL", "login_usuario", "1");
+    amb.ini().writeString("GERAL", "login_empresa", "1");
+    const QByteArray antes = [&] { QFile f(configIniPath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    Imutavel travado(configIniPath());
+    if (!travado.ativo())
+        GTEST_SKIP() << "the immutable attribute cannot be set here";
+    const struct {
+        const char *empresa;
+        int avisos;
+    } casos[] = {{"MINHA EMPRESA", 0}, {"FILIAL NORTE", 1}, {"MINHA EMPRESA", 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.empresa);
+        mensagens.shown.clear();
+        TLoginForm login(&principal);
+        login.show();
+        entrar(login, c.empresa, "ADMIN", SENHA_ADMIN);
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        ASSERT_EQ(mensagens.shown.size(), c.avisos) << mensagens.texts().join('|').toStdString();
+        if (c.avisos) {
+            EXPECT_TRUE(mensagens.last().text.startsWith("Não foi possível gravar a empresa e o usuário"));
+        }
+        EXPECT_EQ(principal.lb_nome_empresa->text(), c.empresa);
+    }
+    QFile f(configIniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
 }
 
 TEST_F(Login, LembreteDeSenhaShowsTheChosenUsersHint)
@@ -300,6 +389,49 @@ TEST_F(Login, FormCreateShowsTheLoginModallyAndFecharSistemaEndsWithNothingWritt
     EXPECT_TRUE(entrarAdmin.abriu());
     EXPECT_EQ(principal.sEdit1->text(), "1 - MINHA EMPRESA");
     EXPECT_TRUE(ultimoacesso(ADMIN).isValid());
+}
+
+// First use: a database fresh from brevant-newdb and nothing remembered on the workstation.
+TEST(PrimeiroUso, ANewDatabaseEntersWithThePasswordAndEnterAlone)
+{
+    QTemporaryDir pasta;
+    const QString banco = QDir(pasta.path()).filePath("brevant.fdb");
+    QProcess novo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREVANT_ADMIN_PASSWORD", "primeira");
+    novo.setProcessEnvironment(env);
+    novo.start(QDir(qEnvironmentVariable("BREVANT_BIN_DIR")).filePath("brevant-newdb"), {banco});
+    ASSERT_TRUE(novo.waitForFinished(120000));
+    ASSERT_EQ(novo.exitCode(), 0) << novo.readAllStandardError().toStdString();
+
+    setAppDir(pasta.path());
+    IniFile(configIniPath()).writeString("geral", "base", banco);
+    MessageRecorder mensagens;
+    DM = new TDM;
+    DM->Database->setDatabaseName(banco);
+    DM->Database->connect();
+    DM_OS = new TDM_OS(DM);
+    {
+        TPrincipalForm principal;
+        TLoginForm login(&principal);
+        login.show();
+        EXPECT_EQ(login.cb_empresa->currentText(), "MINHA EMPRESA");
+        EXPECT_EQ(login.cb_usuario->currentText(), "ADMIN");
+        ASSERT_EQ(login.focusWidget(), login.ed_senha);
+        QTest::keyClicks(login.focusWidget(), "primeira");
+        QTest::keyClick(login.focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_EQ(principal.sEdit1->text(), "1 - MINHA EMPRESA");
+        EXPECT_EQ(principal.StatusUsuario->text(), "Usuário: ADMIN");
+        EXPECT_EQ(IniFile(configIniPath()).readString("GERAL", "login_empresa"), "1");
+    }
+    delete DM_OS;
+    DM_OS = nullptr;
+    DM->Database->disconnect();
+    delete DM;
+    DM = nullptr;
+    setAppDir(QString());
 }
 
 } // namespace
