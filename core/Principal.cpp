@@ -306,6 +306,7 @@ void TPrincipalForm::definirempresa(int idempresa, const QString &razao)
     lb_nome_empresa->setText(razao);
     const QString texto = QStringLiteral("%1 - %2").arg(idempresa).arg(razao);
     sEdit1->setText(texto);
+    sEdit1->setCursorPosition(0); // the code stays in sight whatever the name's length
     StatusEmpresa->setText(texto);
 }
 

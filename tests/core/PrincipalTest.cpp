@@ -294,6 +294,31 @@ TEST_F(Principal, AUserLimitedToOneCompanyCannotSwitch)
     EXPECT_EQ(principal.sEdit1->text(), "2 - FILIAL NORTE");
 }
 
+TEST_F(Principal, TheEmpresaFieldShowsItsStartWhateverTheNamesLength)
+{
+    const QString longo = QStringLiteral("COMERCIO E ASSISTENCIA TECNICA DE EQUIPAMENTOS ELETRONICOS E INFORMATICA "
+                                         "VEXA VADEDIZI LTDA ME");
+    for (int e : {2, 3})
+        db::Query::exec(DM->Transaction, "update EMPRESA set RAZAO = :r where IDEMPRESA = :e",
+                        {{"r", QString::number(e) + longo}, {"e", e}});
+    auto *campo = filho<QLineEdit>(&principal, "sEdit1");
+    auto inicio = [&](int e) {
+        EXPECT_TRUE(campo->text().startsWith(QString("%1 - %1COMERCIO").arg(e))) << campo->text().toStdString();
+        EXPECT_GT(campo->fontMetrics().horizontalAdvance(campo->text()), campo->width()) << "the name does not fit";
+        EXPECT_EQ(campo->cursorPosition(), 0) << "the field shows the company code";
+    };
+    ASSERT_TRUE(logar("ADMIN", QString("2") + longo, SENHA_ADMIN));
+    inicio(2);
+
+    DialogoModal trocar([](QDialog &d) {
+        filho<ui::DBGrid>(&d, "grid_empresas")->selectRow(2);
+        QTest::mouseClick(filho<QPushButton>(&d, "bt_ok"), Qt::LeftButton);
+    });
+    tecla(Qt::Key_F1);
+    ASSERT_TRUE(trocar.abriu());
+    inicio(3);
+}
+
 TEST_F(Principal, WithoutCompaniesOkDoesNothingAndTheDialogStaysOpen)
 {
     ASSERT_TRUE(logar("ADMIN", "MINHA EMPRESA", SENHA_ADMIN));
