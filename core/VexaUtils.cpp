@@ -131,6 +131,9 @@ QString valorextenso(double valor)
         return QStringLiteral("zero");
 
     const double absoluto = std::fabs(valor);
+    // NaN and the infinities have no words; checked before any conversion to an integer.
+    if (!(absoluto < 1e15))
+        return QStringLiteral("Erro: valor superior a 999 trilhões.");
     double inteiro = std::trunc(absoluto);
     // Default rounding mode: a tie goes to the even number.
     int centavos = int(std::nearbyint((absoluto - inteiro) * 100.0));
@@ -138,7 +141,7 @@ QString valorextenso(double valor)
         inteiro += 1;
         centavos = 0;
     }
-    if (!(inteiro < 1e15)) // also NaN and infinities
+    if (!(inteiro < 1e15)) // the cents carried into a 16th digit
         return QStringLiteral("Erro: valor superior a 999 trilhões.");
 
     const QString digitos = QString::number(qint64(inteiro));

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -99,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(CasosAbertos, ValorExtenso, testing::Values(
     CasoValor{-1, "menos um real"},
     CasoValor{-0.999, "menos um real"},
     CasoValor{-0.001, ""},
-    CasoValor{-1000000000000000.0, "Erro: valor superior a 999 trilhões."}));
+    CasoValor{-1000000000000000.0, "Erro: valor superior a 999 trilhões."},
+    CasoValor{std::numeric_limits<double>::quiet_NaN(), "Erro: valor superior a 999 trilhões."},
+    CasoValor{std::numeric_limits<double>::infinity(), "Erro: valor superior a 999 trilhões."},
+    CasoValor{-std::numeric_limits<double>::infinity(), "Erro: valor superior a 999 trilhões."}));
 
 struct CasoRemover {
     const char *texto;
