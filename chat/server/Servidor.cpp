@@ -10,6 +10,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 TServidorForm::TServidorForm(quint16 porta, QWidget* parent) : QWidget(parent)
 {
   setObjectName(QStringLiteral("ServidorForm"));
@@ -41,8 +45,28 @@ bool TServidorForm::ativo() const
   return Servidor->isListening();
 }
 
+namespace {
+
+// TCP keepalive, so that a peer that went away without a word (a workstation switched
+// off, a cable pulled) is found out and dropped: first probe after a minute of silence,
+// then every ten seconds, given up after six unanswered.
+void mantervivo(QTcpSocket* conexao)
+{
+  conexao->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+  const qintptr s = conexao->socketDescriptor();
+  if (s < 0)
+    return;
+  const int ocioso = 60, intervalo = 10, tentativas = 6;
+  setsockopt(int(s), IPPROTO_TCP, TCP_KEEPIDLE, &ocioso, sizeof ocioso);
+  setsockopt(int(s), IPPROTO_TCP, TCP_KEEPINTVL, &intervalo, sizeof intervalo);
+  setsockopt(int(s), IPPROTO_TCP, TCP_KEEPCNT, &tentativas, sizeof tentativas);
+}
+
+} // namespace
+
 void TServidorForm::FormCreate(quint16 porta)
 {
+  Servidor->setListenBacklogSize(filaconexoes);
   if (!Servidor->listen(QHostAddress::Any, porta)) {
     ui::error(QGuiApplication::applicationDisplayName(),
               QStringLiteral("Não foi possível escutar na porta %1: %2").arg(porta).arg(Servidor->errorString()));
@@ -61,6 +85,7 @@ void TServidorForm::ServidorClientConnect()
 {
   while (QTcpSocket* conexao = Servidor->nextPendingConnection()) {
     clientes.append(conexao);
+    mantervivo(conexao);
     connect(conexao, &QTcpSocket::readyRead, this, [this, conexao] { ServidorClientRead(conexao); });
     connect(conexao, &QTcpSocket::disconnected, this,
             [this, conexao] { ServidorClientDisconnect(conexao); });
@@ -76,10 +101,16 @@ void TServidorForm::ServidorClientRead(QTcpSocket* conexao)
   const QByteArray bloco = paraansi(deansi(conexao->readAll()));
   if (bloco.isEmpty())
     return;
-  // Each write is queued whole by the socket and goes out as the peer takes it.
+  // Each write is queued whole by the socket and goes out as the peer takes it; a
+  // connection whose queue passes the limit is closed, its queue dropped.
   const QList<QTcpSocket*> todos = clientes;
-  for (QTcpSocket* c : todos)
+  for (QTcpSocket* c : todos) {
     c->write(bloco);
+    if (c->bytesToWrite() > limiteespera) {
+      c->abort();
+      ServidorClientDisconnect(c);
+    }
+  }
 }
 
 void TServidorForm::ServidorClientDisconnect(QTcpSocket* conexao)

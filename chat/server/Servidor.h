@@ -16,6 +16,13 @@ class QTcpSocket;
 class TServidorForm : public QWidget {
   Q_OBJECT
 public:
+  // What may wait to go out to one connection; a peer that lets more pile up (one that
+  // does not read) is closed, so that it costs the server no more than this.
+  static constexpr qint64 limiteespera = 4 * 1024 * 1024;
+  // Connections the system holds for the server before it accepts them: a burst of
+  // clients connects at once, without retries.
+  static constexpr int filaconexoes = 1024;
+
   // Starts listening on the port on every local address. When that fails the error is
   // shown and the form stays inactive (no icon, relays nothing).
   explicit TServidorForm(quint16 porta = chat::portachat, QWidget* parent = nullptr);

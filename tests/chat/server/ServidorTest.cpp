@@ -18,6 +18,22 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <iostream>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -146,6 +162,171 @@ TEST_F(Relay, TheMenuHasOnlyTheClosingEntryAndItEndsTheProgram)
   QTimer::singleShot(5s, [] { QCoreApplication::exit(99); }); // only if the entry failed
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_TRUE(clicado);
+}
+
+// A raw connection to 127.0.0.1:porta that the test never reads, started without waiting.
+int conectarsemler(quint16 porta)
+{
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(porta);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  return s;
+}
+
+// The listening socket's queue of connections not yet accepted, and its size.
+tcp_info infotcp(qintptr s)
+{
+  tcp_info i{};
+  socklen_t n = sizeof i;
+  getsockopt(int(s), IPPROTO_TCP, TCP_INFO, &i, &n);
+  return i;
+}
+
+TEST_F(Relay, ABurstOfClientsIsQueuedWholeWhileTheServerIsBusy)
+{
+  // The server's loop does not run while the clients connect: every one of them must be
+  // held by the system, none left to retry its connection later.
+  const int quantos = 300;
+  std::vector<int> clientes;
+  for (int i = 0; i < quantos; ++i)
+    clientes.push_back(conectarsemler(porta));
+  const qintptr escuta = servidor->Servidor->socketDescriptor();
+  EXPECT_GE(int(infotcp(escuta).tcpi_sacked), quantos) << "the queue's size";
+  QElapsedTimer relogio;
+  relogio.start();
+  while (int(infotcp(escuta).tcpi_unacked) < quantos && relogio.elapsed() < 5000)
+    QThread::msleep(10);
+  EXPECT_EQ(int(infotcp(escuta).tcpi_unacked), quantos) << "connections waiting to be accepted";
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return servidor->conexoes().size() == quantos; }, 10000))
+      << servidor->conexoes().size();
+  for (int s : clientes)
+    ::close(s);
+}
+
+TEST_F(Relay, EveryConnectionIsWatchedByKeepalive)
+{
+  conectar(1);
+  const int s = int(servidor->conexoes().first()->socketDescriptor());
+  int valor = 0;
+  socklen_t n = sizeof valor;
+  ASSERT_EQ(getsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &valor, &n), 0);
+  EXPECT_EQ(valor, 1);
+  ASSERT_EQ(getsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &valor, &n), 0);
+  EXPECT_LE(valor, 300) << "a dead peer goes within minutes, not hours";
+}
+
+// /proc/<pid>/status in kB: VmRSS (now) or VmHWM (the peak since the last reset).
+qint64 memoria(qint64 pid, const char* campo)
+{
+  QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly))
+    return -1;
+  const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(campo)),
+                              QRegularExpression::MultilineOption);
+  const auto m = re.match(QString::fromLatin1(f.readAll()));
+  return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+// The bytes of the long message, a byte at each position.
+char padrao(qint64 i)
+{
+  return char('A' + (i * 7 + i / 4093) % 26);
+}
+
+// The server on its own, in a process of this test program, so that /proc shows its
+// memory alone.
+TEST(ServidorSozinho, DISABLED_Filho)
+{
+  TServidorForm servidor(0);
+  ASSERT_TRUE(servidor.ativo());
+  std::cout << "porta " << servidor.Servidor->serverPort() << std::endl;
+  QCoreApplication::exec();
+}
+
+TEST(ServidorSozinho, AClientThatNeverReadsIsClosedAndTheServerStaysSmallWhileTheOthersGetEverything)
+{
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  filho.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=ServidorSozinho.DISABLED_Filho"),
+               QStringLiteral("--gtest_also_run_disabled_tests")});
+  ASSERT_TRUE(filho.waitForStarted(10000));
+  quint16 porta = 0;
+  QByteArray saida;
+  (void)QTest::qWaitFor([&] {
+    saida += filho.readAllStandardOutput();
+    const auto m = QRegularExpression(QStringLiteral("porta (\\d+)\n")).match(QString::fromLatin1(saida));
+    porta = m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+    return porta != 0 || filho.state() == QProcess::NotRunning;
+  }, 30000);
+  ASSERT_NE(porta, 0) << saida.toStdString();
+  const qint64 pid = filho.processId();
+
+  std::unique_ptr<QTcpSocket> remetente(conectarbruto(porta));
+  std::unique_ptr<QTcpSocket> leitor(conectarbruto(porta));
+  const int parado = conectarsemler(porta);
+  QTest::qWait(200); // all three accepted
+  const qint64 base = memoria(pid, "VmRSS");
+  ASSERT_GT(base, 0);
+  QFile zerar(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+  if (zerar.open(QIODevice::WriteOnly))
+    zerar.write("5"); // the peak starts again from here
+
+  // 50 MB sent by one client, at the pace the reading clients take it.
+  const qint64 total = 50LL * 1024 * 1024, bloco = 64 * 1024, adiante = 1024 * 1024;
+  qint64 enviado = 0, lido = 0, eco = 0, errado = -1;
+  QByteArray pedaco;
+  const bool completo = QTest::qWaitFor([&] {
+    while (enviado < total && enviado - std::min(lido, eco) < adiante) {
+      const qint64 n = std::min(bloco, total - enviado);
+      pedaco.resize(n);
+      for (qint64 i = 0; i < n; ++i)
+        pedaco[i] = padrao(enviado + i);
+      remetente->write(pedaco);
+      enviado += n;
+    }
+    remetente->flush();
+    const QByteArray chegou = leitor->readAll();
+    for (qsizetype i = 0; i < chegou.size() && errado < 0; ++i)
+      if (chegou[i] != padrao(lido + i))
+        errado = lido + i;
+    lido += chegou.size();
+    eco += remetente->readAll().size();
+    return (lido >= total && eco >= total) || errado >= 0 || filho.state() != QProcess::Running;
+  }, 300000);
+  EXPECT_TRUE(completo);
+  EXPECT_EQ(errado, -1) << "the first byte that differs";
+  EXPECT_EQ(lido, total);
+  EXPECT_EQ(eco, total) << "the sender reads its own text too";
+
+  const qint64 pico = memoria(pid, "VmHWM");
+  EXPECT_LT(pico - base, 24 * 1024) << "kB over the " << base << " kB the server held before";
+
+  // The client that never read was closed: what the system held for it, then the end.
+  char lixo[65536];
+  qint64 recebido = 0;
+  bool fechado = false;
+  (void)QTest::qWaitFor([&] {
+    for (;;) {
+      const ssize_t r = ::recv(parado, lixo, sizeof lixo, 0);
+      if (r > 0) {
+        recebido += r;
+        continue;
+      }
+      fechado = r == 0 || errno != EAGAIN;
+      return fechado;
+    }
+  }, 30000);
+  EXPECT_TRUE(fechado);
+  EXPECT_LT(recebido, total);
+  ::close(parado);
+
+  filho.kill();
+  filho.waitForFinished(5000);
 }
 
 TEST(Porta, ASecondServerOnTheSamePortFailsAndSaysSo)
