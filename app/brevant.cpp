@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "Principal.h"
 #include "ui/ScreenRegistry.h"
+#include "ui/Translations.h"
 #include "TelasCadastros.h"
 #include "TelasCore.h"
 #include "TelasFinanceiro.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ui::installQtTranslations();
 
     DM = new TDM(&app);
     if (!DM->DataModuleCreate(QCoreApplication::arguments()))

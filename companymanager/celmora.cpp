@@ -3,12 +3,14 @@
 #include <QStyleFactory>
 
 #include "Principal.h"
+#include "ui/Translations.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ui::installQtTranslations();
 
     celmora::TPrincipalForm PrincipalForm;
     PrincipalForm.show();

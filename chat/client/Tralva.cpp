@@ -1,6 +1,7 @@
 // Tralva, the chat client.
 
 #include "ChatCli.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
+  ui::installQtTranslations();
 
   TChatCliForm ChatCliForm;
   QObject::connect(&ChatCliForm, &TChatCliForm::terminar, &app, &QCoreApplication::quit,

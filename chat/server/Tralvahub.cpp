@@ -2,6 +2,7 @@
 // desktop has one.
 
 #include "Servidor.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
 {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
+  ui::installQtTranslations();
   QApplication::setQuitOnLastWindowClosed(false);
 
   TServidorForm ServidorForm;

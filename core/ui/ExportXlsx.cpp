@@ -198,7 +198,9 @@ bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
 
 QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent)
 {
-    QString path = saveFileName(QStringLiteral("Salvar como"), QStringLiteral("Excel (*.xlsx)"), suggestedName, parent);
+    // the question below is the only one about replacing a file
+    QString path = saveFileName(QStringLiteral("Salvar como"), QStringLiteral("Excel (*.xlsx)"), suggestedName, parent,
+                                false);
     if (path.isEmpty())
         return QString();
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))

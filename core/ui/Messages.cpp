@@ -150,7 +150,7 @@ bool inputBox(const QString &title, const QString &prompt, QString &value, bool 
 }
 
 static QString fileDialog(Message::Kind kind, const QString &title, const QString &filter, const QString &dir,
-                          QWidget *parent)
+                          QWidget *parent, bool confirmOverwrite = false)
 {
     if (handler()) {
         Message m;
@@ -158,13 +158,16 @@ static QString fileDialog(Message::Kind kind, const QString &title, const QStrin
         m.title = title;
         m.value = filter;
         m.text = dir;
+        m.confirmOverwrite = confirmOverwrite;
         const Answer a = handler()(m);
         return a.accepted ? a.text : QString();
     }
     QWidget *p = parent ? parent : QApplication::activeWindow();
     switch (kind) {
     case Message::OpenFile: return QFileDialog::getOpenFileName(p, title, dir, filter);
-    case Message::SaveFile: return QFileDialog::getSaveFileName(p, title, dir, filter);
+    case Message::SaveFile:
+        return QFileDialog::getSaveFileName(p, title, dir, filter, nullptr,
+                                            confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
     default: return QFileDialog::getExistingDirectory(p, title, dir);
     }
 }
@@ -174,9 +177,10 @@ QString openFileName(const QString &title, const QString &filter, const QString 
     return fileDialog(Message::OpenFile, title, filter, dir, parent);
 }
 
-QString saveFileName(const QString &title, const QString &filter, const QString &dir, QWidget *parent)
+QString saveFileName(const QString &title, const QString &filter, const QString &dir, QWidget *parent,
+                     bool confirmOverwrite)
 {
-    return fileDialog(Message::SaveFile, title, filter, dir, parent);
+    return fileDialog(Message::SaveFile, title, filter, dir, parent, confirmOverwrite);
 }
 
 QString directory(const QString &title, const QString &dir, QWidget *parent)

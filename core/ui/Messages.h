@@ -31,6 +31,7 @@ struct Message {
     QString value;        // input box default, chosen item, file filter, program or document path,
                           // the PDF of a print preview, the text of a text preview
     QStringList arguments; // program arguments, the items of a choice
+    bool confirmOverwrite = false; // save dialog: the dialog itself asks before replacing a file
 };
 
 struct Answer {
@@ -63,8 +64,10 @@ bool inputBox(const QString &title, const QString &prompt, QString &value, bool 
 // File dialogs; empty when cancelled.
 QString openFileName(const QString &title, const QString &filter = QString(), const QString &dir = QString(),
                      QWidget *parent = nullptr);
+// A caller that asks its own question before replacing a file passes confirmOverwrite = false,
+// so that the question is asked once.
 QString saveFileName(const QString &title, const QString &filter = QString(), const QString &dir = QString(),
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr, bool confirmOverwrite = true);
 QString directory(const QString &title, const QString &dir = QString(), QWidget *parent = nullptr);
 
 // A choice among items (a list box in a small dialog); value holds the preselected item and
