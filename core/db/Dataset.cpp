@@ -4,6 +4,12 @@
 
 namespace db {
 
+namespace {
+
+const QString ROW_GONE = QStringLiteral("O registro foi excluído ou alterado em outro terminal.");
+
+} // namespace
+
 Dataset::Dataset(Database *database, Transaction *transaction, QObject *parent)
     : Query(database, transaction, parent)
 {
@@ -235,21 +241,37 @@ void Dataset::post()
     emit updatingRecord();
     if (beforePost)
         beforePost(*this);
-    if (m_state == DatasetState::Insert && !m_generator.isEmpty() && !m_key.isEmpty()) {
-        const int k = fieldIndex(m_key);
-        if (k >= 0 && !currentRow().value(k).isValid()) {
-            const QVariant next = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
-            currentRow()[k] = next;
-        }
-    }
+    // a new row takes its key from the generator whenever the dataset names one
+    const int k = fieldIndex(m_key);
+    const bool fromGenerator = m_state == DatasetState::Insert && !m_generator.isEmpty() && k >= 0;
+    checkRequired(fromGenerator ? k : -1);
+    if (fromGenerator)
+        currentRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
     const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifySQL();
-    Query::exec(m_tra, sql, bindValues(sql));
+    const qint64 written = Query::exec(m_tra, sql, bindValues(sql));
+    if (m_state == DatasetState::Edit && written == 0)
+        throw DbError(ROW_GONE, {DbError::RowGone});
     m_oldRow.clear();
     m_insertedAt = -1;
     setState(DatasetState::Browse);
     reloadCurrent();
     if (afterPost)
         afterPost(*this);
+}
+
+// Fields marked required, left empty: a message naming the first, before the engine's own.
+void Dataset::checkRequired(int skip) const
+{
+    const Row &row = currentRow();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldDef &f = m_fields[i];
+        if (!f.required || f.calculated || i == skip)
+            continue;
+        const QVariant &v = row.value(i);
+        if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+            throw DbError(QStringLiteral("O campo %1 é obrigatório: preencha-o antes de gravar.").arg(f.name),
+                          {DbError::RequiredField});
+    }
 }
 
 void Dataset::reloadCurrent()
@@ -316,7 +338,8 @@ void Dataset::remove()
     if (beforeDelete)
         beforeDelete(*this);
     const QString sql = deleteSQL();
-    Query::exec(m_tra, sql, bindValues(sql));
+    if (Query::exec(m_tra, sql, bindValues(sql)) == 0)
+        throw DbError(ROW_GONE, {DbError::RowGone});
     m_rows.removeAt(m_cur);
     if (m_rows.isEmpty()) {
         m_cur = -1;

@@ -34,9 +34,12 @@ public:
     void append();   // new row at the end
     void insert();   // new row before the current one
     void edit();
-    void post();     // a failed post throws and leaves the dataset in its state
+    // Writes the row. A failed post throws and leaves the dataset in its state with what was
+    // typed: a required field left empty, a row that another workstation deleted or changed
+    // meanwhile (the update finds no row), or the engine's refusal.
+    void post();
     void cancel();
-    void remove();   // deletes the current row at once
+    void remove();   // deletes the current row at once; fails when the row is no more
     void refresh();  // reloads the current row from the table
 
     QVariant oldValue(const QString &name) const;
@@ -68,6 +71,7 @@ private:
     // append() and insert(): a blank row at the end or before the current one, in Insert state.
     void addRow(const char *what, bool atEnd);
     QStringList writableFields() const;
+    void checkRequired(int skip) const;
     QVariantMap bindValues(const QString &sql) const;
     void reloadCurrent();
 

@@ -31,6 +31,8 @@ public:
     bool isInvalidDate() const;
     // Text the database character set cannot hold.
     bool isTransliteration() const;
+    // The row a dataset saved or deleted was deleted or changed by another workstation.
+    bool isRowGone() const { return hasCode(RowGone); }
     // Failed attach: file missing, server unreachable, wrong password.
     bool isConnectionFailure() const;
 
@@ -43,8 +45,11 @@ public:
     static constexpr qint64 StringTruncation = 335544914;
     static constexpr qint64 UniqueViolation = 335544665;
     static constexpr qint64 NoDuplicates = 335544349;
-    // Not an engine code: a date typed into a date field that the client could not read.
+    // Not engine codes: a date typed into a date field that the client could not read; an
+    // update or delete of a dataset that found its row no more; a required field left empty.
     static constexpr qint64 ClientInvalidDate = 1;
+    static constexpr qint64 RowGone = 2;
+    static constexpr qint64 RequiredField = 3;
 
 private:
     QString m_message;
