@@ -10,14 +10,21 @@ constexpr char16_t bloco80[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char byteansi(char32_t c)
+// The byte of a character, or -1 when the code page has none.
+int codigoansi(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+        return int(c);
     for (int i = 0; i < 32; ++i)
         if (bloco80[i] == c)
-            return static_cast<char>(0x80 + i);
-    return '?';
+            return 0x80 + i;
+    return -1;
+}
+
+char byteansi(char32_t c)
+{
+    const int b = codigoansi(c);
+    return b < 0 ? '?' : static_cast<char>(b);
 }
 
 } // namespace
@@ -38,6 +45,34 @@ QByteArray paraansi(QStringView texto)
         }
     }
     return bytes;
+}
+
+bool paraansiestrito(QStringView texto, QByteArray *bytes, QString *recusados)
+{
+    bytes->clear();
+    bytes->reserve(texto.size());
+    bool inteiro = true;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        int b = -1;
+        qsizetype n = 1;
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            n = 2; // outside the Basic Multilingual Plane: never in the code page
+        else if (!c.isSurrogate())
+            b = codigoansi(c.unicode());
+        if (b >= 0) {
+            bytes->append(static_cast<char>(b));
+            continue;
+        }
+        inteiro = false;
+        if (recusados) {
+            const QStringView ch = texto.mid(i, n);
+            if (!recusados->contains(ch))
+                recusados->append(ch);
+        }
+        i += n - 1;
+    }
+    return inteiro;
 }
 
 QString deansi(QByteArrayView bytes)

@@ -11,6 +11,10 @@
 // cannot hold becomes "?".
 QByteArray paraansi(QStringView texto);
 
+// Text -> Windows-1252 bytes when every character fits the code page; false otherwise,
+// with the characters that do not fit (each once, in order) in *recusados.
+bool paraansiestrito(QStringView texto, QByteArray *bytes, QString *recusados = nullptr);
+
 // Windows-1252 bytes -> text. The five bytes the code page leaves undefined map to the
 // control characters of the same number (as Windows does), so bytes -> text -> bytes
 // gives back the very same bytes.

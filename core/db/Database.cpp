@@ -5,15 +5,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Firebird;
 
 namespace db {
 
 namespace {
+
+QString providers(const QString &path)
+{
+    return Database::isRemotePath(path) ? QStringLiteral("Providers = Remote") : QStringLiteral("Providers = Engine12");
+}
 
 QString installedEngineRoot()
 {
@@ -37,19 +49,68 @@ void insertString(IXpbBuilder *b, fb::Status &st, unsigned char tag, const QStri
 
 } // namespace
 
+// The engine's root and lock folders belong to the user alone: a folder of the user's cache
+// (XDG_CACHE_HOME, else ~/.cache), mode 0700. One that another user owns, or that is not a
+// plain folder, is refused: its contents would be loaded into this program.
+QString Database::privateFolder(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(p.constData(), &info) != 0) {
+        if (errno != ENOENT || ::mkdir(p.constData(), 0700) != 0 || ::lstat(p.constData(), &info) != 0)
+            return QStringLiteral("Não foi possível criar a pasta %1 (%2).").arg(path, QString::fromLocal8Bit(strerror(errno)));
+    }
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 não é uma pasta comum; o banco de dados não será aberto com ela.").arg(path);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("A pasta %1 pertence a outro usuário; o banco de dados não será aberto com ela. "
+                              "Apague-a ou peça ao administrador do computador que a remova.")
+            .arg(path);
+    if ((info.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0)
+        return QStringLiteral("Não foi possível restringir a pasta %1 ao seu usuário.").arg(path);
+    return QString();
+}
+
 void Database::prepareEngine()
 {
+    static std::mutex lock;
     static bool done = false;
-    if (done)
+    static QString failure;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (done) {
+        if (!failure.isEmpty())
+            throw DbError(failure);
         return;
+    }
     done = true;
+    failure = setUpEngineFolders();
+    if (!failure.isEmpty())
+        throw DbError(failure);
+}
+
+QString Database::setUpEngineFolders()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+        const passwd *pw = ::getpwuid(::geteuid());
+        cache = (pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QDir::homePath()) + QStringLiteral("/.cache");
+    }
+    if (!QDir().mkpath(cache))
+        return QStringLiteral("Não foi possível criar a pasta %1.").arg(cache);
+    const QString root = cache + QStringLiteral("/brevant-firebird");
+    const QString lockDir = root + QStringLiteral("/lock");
+    for (const QString &folder : {root, lockDir}) {
+        const QString refused = privateFolder(folder);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir));
     if (qEnvironmentVariableIsSet("FIREBIRD"))
-        return; // an installation that names its own engine root keeps it
+        return QString(); // an installation that names its own engine root keeps it
     const QString src = installedEngineRoot();
     if (src.isEmpty())
-        return;
-    const QString root = QDir::tempPath() + QStringLiteral("/brevant-firebird-%1").arg(getuid());
-    QDir().mkpath(root);
+        return QString();
     const QDir srcDir(src);
     for (const QFileInfo &fi : srcDir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (fi.fileName() == QLatin1String("firebird.conf"))
@@ -60,9 +121,10 @@ void Database::prepareEngine()
             for (const QFileInfo &f : QDir(fi.absoluteFilePath()).entryInfoList(QDir::Files)) {
                 const QString dst = root + QStringLiteral("/intl/") + f.fileName();
                 if (QFileInfo(dst).size() != f.size()) {
-                    QFile::remove(dst);
-                    QFile::copy(f.absoluteFilePath(), dst + QStringLiteral(".tmp"));
-                    QFile::rename(dst + QStringLiteral(".tmp"), dst);
+                    const QString tmp = dst + QStringLiteral(".%1.tmp").arg(::getpid());
+                    QFile::remove(tmp);
+                    QFile::copy(f.absoluteFilePath(), tmp);
+                    QFile::rename(tmp, dst);
                 }
             }
             continue;
@@ -92,6 +154,35 @@ void Database::prepareEngine()
         }
     }
     qputenv("FIREBIRD", QFile::encodeName(root));
+    return QString();
+}
+
+bool Database::isRemotePath(const QString &path)
+{
+    // "host:/path" or "host/port:/path"
+    static const QRegularExpression remote(QStringLiteral("^[^/:]+(/\\d+)?:"));
+    return remote.match(path).hasMatch();
+}
+
+namespace {
+
+std::vector<std::function<void()>> &attachHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void runAttachHooks()
+{
+    for (const auto &hook : attachHooks())
+        hook();
+}
+
+} // namespace
+
+void Database::afterAttach(std::function<void()> hook)
+{
+    attachHooks().push_back(std::move(hook));
 }
 
 Database::Database(QObject *parent)
@@ -120,22 +211,46 @@ Database::~Database()
     }
 }
 
+// The parameters of an attachment: a plain path uses the embedded engine only (no local
+// server is tried first), "host:/path" the remote provider only.
+static IAttachment *attach(const QString &path, const QString &user, const QString &password)
+{
+    return fb::call([&](fb::Status &st) {
+        IXpbBuilder *dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        struct D { IXpbBuilder *b; ~D() { b->dispose(); } } d{dpb};
+        dpb->insertTag(&st, isc_dpb_utf8_filename);
+        insertString(dpb, st, isc_dpb_user_name, user);
+        if (!password.isEmpty())
+            insertString(dpb, st, isc_dpb_password, password);
+        // the database's own character set: every column holds its declared length
+        insertString(dpb, st, isc_dpb_lc_ctype, QStringLiteral("WIN1252"));
+        insertString(dpb, st, isc_dpb_config, providers(path));
+        const QByteArray p = path.toUtf8();
+        return fb::provider()->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    });
+}
+
 void Database::connect()
 {
     if (m_att)
         return;
-    m_att = fb::call([&](fb::Status &st) {
-        IXpbBuilder *dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        struct D { IXpbBuilder *b; ~D() { b->dispose(); } } d{dpb};
-        dpb->insertTag(&st, isc_dpb_utf8_filename);
-        insertString(dpb, st, isc_dpb_user_name, m_user);
-        if (!m_password.isEmpty())
-            insertString(dpb, st, isc_dpb_password, m_password);
-        insertString(dpb, st, isc_dpb_lc_ctype, QStringLiteral("UTF8"));
-        const QByteArray path = m_path.toUtf8();
-        return fb::provider()->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
-    });
+    m_att = attach(m_path, m_user, m_password);
+    runAttachHooks();
+}
+
+bool Database::releaseDeadHolders()
+{
+    if (!m_att || isRemotePath(m_path))
+        return false;
+    // A new attachment has the engine look for owners of locks whose process is gone and free
+    // what they held; a live holder keeps its row.
+    try {
+        IAttachment *probe = attach(m_path, m_user, m_password);
+        fb::call([&](fb::Status &st) { probe->detach(&st); return 0; });
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
 }
 
 void Database::disconnect()
@@ -177,8 +292,9 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
         insertString(dpb, st, isc_dpb_user_name, user);
         if (!password.isEmpty())
             insertString(dpb, st, isc_dpb_password, password);
-        insertString(dpb, st, isc_dpb_lc_ctype, QStringLiteral("UTF8"));
+        insertString(dpb, st, isc_dpb_lc_ctype, QStringLiteral("WIN1252"));
         insertString(dpb, st, isc_dpb_set_db_charset, charset);
+        insertString(dpb, st, isc_dpb_config, providers(path));
         dpb->insertInt(&st, isc_dpb_page_size, 16384);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
         const QByteArray p = path.toUtf8();
@@ -187,6 +303,32 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
         att->detach(&st);
         return 0;
     });
+    runAttachHooks();
+}
+
+void Database::drop()
+{
+    if (!m_att)
+        return;
+    emit aboutToDisconnect();
+    for (const QPointer<Transaction> &t : std::as_const(m_transactions))
+        if (t && t->inTransaction()) {
+            try {
+                t->rollback();
+            } catch (const DbError &) {
+                t->detachHandle();
+            }
+        }
+    IAttachment *att = m_att;
+    m_att = nullptr;
+    try {
+        fb::call([&](fb::Status &st) { att->dropDatabase(&st); return 0; });
+    } catch (const DbError &) {
+        att->release();
+        emit disconnected();
+        throw;
+    }
+    emit disconnected();
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 namespace Firebird { class IAttachment; }
 
@@ -12,7 +13,8 @@ namespace db {
 class Transaction;
 
 // The connection to the shared Firebird database. A plain file path opens the file with
-// the embedded engine; "host:/path" reaches a Firebird server. The connection speaks UTF8.
+// the embedded engine; "host:/path" reaches a Firebird server. The connection speaks the
+// database's own character set, WIN1252; the layer converts text to and from it.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -33,13 +35,32 @@ public:
     Transaction *defaultTransaction() const { return m_tra; }
     Firebird::IAttachment *attachment() const { return m_att; }
 
+    // Deletes the database file this connection is attached to (a half-made new database).
+    void drop();
+
+    // After a row-in-use error: has the engine free rows held by programs that died (a
+    // killed embedded process keeps its locks until another attachment looks). False when
+    // there is nothing to try (a server frees them itself).
+    bool releaseDeadHolders();
+
     // Creates a new database file with the given default character set.
     static void createDatabase(const QString &path, const QString &user, const QString &password,
                                const QString &charset = QStringLiteral("WIN1252"));
 
-    // Prepares the engine's root folder for embedded use (ServerMode SuperClassic, so that
-    // several processes on one machine can share a file). Runs once, before any attachment.
+    // "host:/path" (a server); anything else is a file for the embedded engine.
+    static bool isRemotePath(const QString &path);
+
+    // Prepares the engine's folders: a root of the user's own with ServerMode SuperClassic (so
+    // that several processes on one machine can share a file) and a private lock folder.
+    // Runs once, before any attachment; throws DbError when the folders cannot be trusted.
     static void prepareEngine();
+    // Checks (creating it when missing) a folder that must belong to the user alone; answers
+    // the reason for refusing it, or an empty text.
+    static QString privateFolder(const QString &path);
+
+    // Runs after every attachment or creation: the engine installs signal handlers of its
+    // own when it starts, and a program puts its own back here.
+    static void afterAttach(std::function<void()> hook);
 
     // Every Transaction of this connection registers itself while it lives.
     void registerTransaction(Transaction *t);
@@ -50,6 +71,8 @@ signals:
     void disconnected();
 
 private:
+    static QString setUpEngineFolders();
+
     QList<QPointer<Transaction>> m_transactions;
     QString m_path;
     QString m_user = QStringLiteral("SYSDBA");

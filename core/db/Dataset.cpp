@@ -2,11 +2,37 @@
 #include "Database.h"
 #include "Transaction.h"
 
+#include <QRegularExpression>
+
 namespace db {
 
 namespace {
 
 const QString ROW_GONE = QStringLiteral("O registro foi excluído ou alterado em outro terminal.");
+
+// "dd/mm/yyyy" (and "dd/mm/yyyy hh:mm[:ss]") read field by field: no time zone is involved,
+// so a day that starts inside a daylight-saving gap is still a day.
+QDate parseDate(const QString &text, QTime *time = nullptr, bool *hasTime = nullptr)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (hasTime)
+        *hasTime = false;
+    if (!m.hasMatch())
+        return QDate();
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!m.captured(4).isEmpty()) {
+        if (!time)
+            return QDate();
+        *time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (hasTime)
+            *hasTime = true;
+        if (!time->isValid())
+            return QDate();
+    }
+    return d;
+}
 
 } // namespace
 
@@ -193,7 +219,7 @@ void Dataset::setValue(const QString &name, const QVariant &v)
         if (!empty) {
             QDate d;
             if (v.metaType().id() == QMetaType::QString)
-                d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+                d = parseDate(v.toString());
             else if (v.metaType().id() == QMetaType::QDateTime)
                 d = v.toDateTime().date();
             else
@@ -203,11 +229,22 @@ void Dataset::setValue(const QString &name, const QVariant &v)
         }
         break;
     case FieldType::Timestamp:
+        // wall-clock values: the fields as given, no time zone applied
         if (!empty) {
-            QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-            if (v.metaType().id() == QMetaType::QString)
-                dt = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-            ok = dt.isValid();
+            QDateTime dt;
+            if (v.metaType().id() == QMetaType::QString) {
+                QTime t(0, 0);
+                const QDate d = parseDate(v.toString(), &t);
+                dt = QDateTime(d, t, Qt::UTC);
+                ok = d.isValid();
+            } else if (v.metaType().id() == QMetaType::QDate) {
+                dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+                ok = v.toDate().isValid();
+            } else {
+                const QDateTime given = v.toDateTime();
+                dt = QDateTime(given.date(), given.time(), Qt::UTC);
+                ok = given.date().isValid() && given.time().isValid();
+            }
             value = dt;
         }
         break;

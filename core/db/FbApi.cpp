@@ -2,6 +2,9 @@
 #include "Database.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+
+#include "Ansi.h"
 
 namespace db::fb {
 
@@ -41,8 +44,18 @@ DbError toError(const Firebird::IStatus *status)
     char buf[4096];
     util()->formatStatus(buf, sizeof buf, const_cast<Firebird::IStatus *>(status));
     const int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(status->getErrors())));
-    QString text = QString::fromUtf8(buf).trimmed();
-    return DbError(text, codes, sqlcode);
+    // values quoted in the text come in the connection's code page
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(buf, qsizetype(strlen(buf))));
+    if (utf8.hasError())
+        text = deansi(QByteArrayView(buf, qsizetype(strlen(buf))));
+    text = text.trimmed();
+    const DbError engine(text, codes, sqlcode);
+    if (engine.isRowInUse())
+        return DbError(QStringLiteral("Este registro está sendo alterado em outro terminal. "
+                                      "Aguarde a gravação dele e tente novamente."),
+                       codes, sqlcode, text);
+    return engine;
 }
 
 } // namespace db::fb

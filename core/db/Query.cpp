@@ -145,7 +145,7 @@ void Query::bindAndExecute(bool select)
     for (const QString &name : std::as_const(names))
         values << m_params.value(name);
     Q_UNUSED(select);
-    m_stmt->execute(values);
+    m_stmt->execute(values, names);
 }
 
 void Query::open()

@@ -3,6 +3,8 @@
 #include "FbApi.h"
 #include "Transaction.h"
 
+#include "Ansi.h"
+
 #include <QTimeZone>
 #include <cmath>
 #include <cstring>
@@ -13,9 +15,10 @@ namespace db {
 
 namespace {
 
-constexpr unsigned CS_NONE = 0;
 constexpr unsigned CS_OCTETS = 1;
+constexpr unsigned CS_UNICODE_FSS = 3;
 constexpr unsigned CS_UTF8 = 4;
+constexpr unsigned CS_WIN1252 = 53;
 
 template<typename T>
 void put(QByteArray &buf, unsigned offset, T v)
@@ -36,11 +39,39 @@ double scaled(qint64 raw, int scale)
     return scale < 0 ? double(raw) / std::pow(10.0, -scale) : double(raw);
 }
 
+// The connection speaks WIN1252 (the database's own character set): text arrives in it.
 QString decodeText(const char *p, unsigned len, unsigned charset)
 {
-    if (charset == CS_NONE || charset == CS_OCTETS)
+    if (charset == CS_OCTETS)
         return QString::fromLatin1(p, int(len));
-    return QString::fromUtf8(p, int(len));
+    if (charset == CS_UTF8 || charset == CS_UNICODE_FSS)
+        return QString::fromUtf8(p, int(len));
+    return deansi(QByteArrayView(p, qsizetype(len)));
+}
+
+bool isNumberOrDate(int type)
+{
+    switch (type) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Bool: case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray sqlText(const QString &sql)
+{
+    QByteArray bytes;
+    QString recusados;
+    if (!paraansiestrito(sql, &bytes, &recusados))
+        throw DbError(QStringLiteral("O comando SQL contém caracteres que o banco de dados não aceita: %1")
+                          .arg(recusados),
+                      {DbError::TransliterationFailed});
+    return bytes;
 }
 
 } // namespace
@@ -48,7 +79,7 @@ QString decodeText(const char *p, unsigned len, unsigned charset)
 Statement::Statement(Transaction *tra, const QString &sql)
     : m_tra(tra)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = sqlText(sql);
     fb::call([&](fb::Status &st) {
         m_stmt = tra->database()->attachment()->prepare(&st, tra->handle(), 0, text.constData(), SQL_DIALECT_V6,
                                                          IStatement::PREPARE_PREFETCH_METADATA);
@@ -80,7 +111,7 @@ Statement::Statement(Transaction *tra, const QString &sql)
                 f.type = FieldType::String;
                 const unsigned cs = m_out->getCharSet(&st, i);
                 const unsigned len = m_out->getLength(&st, i);
-                f.size = int(cs == CS_UTF8 ? len / 4 : len);
+                f.size = int(cs == CS_UTF8 ? len / 4 : cs == CS_UNICODE_FSS ? len / 3 : len);
                 break;
             }
             case SQL_TYPE_DATE: f.type = FieldType::Date; break;
@@ -109,23 +140,47 @@ Statement::~Statement()
         m_stmt->release();
 }
 
-void Statement::execute(const QList<QVariant> &params)
+void Statement::execute(const QList<QVariant> &params, const QStringList &names)
 {
     closeCursor();
     m_singleton = false;
     if (params.size() != m_inputCount)
         throw DbError(QStringLiteral("Número de parâmetros incorreto: esperados %1, recebidos %2.")
                           .arg(m_inputCount).arg(params.size()));
+    // Text goes in the database's code page; what it cannot hold is refused before sending.
+    QList<QByteArray> texts(m_inputCount);
+    for (int i = 0; i < m_inputCount; ++i) {
+        const QVariant &v = params[i];
+        const int type = v.metaType().id();
+        if (type == QMetaType::QByteArray) {
+            texts[i] = v.toByteArray();
+            continue;
+        }
+        if (type == QMetaType::UnknownType || !v.canConvert<QString>() || isNumberOrDate(type))
+            continue;
+        QString recusados;
+        if (!paraansiestrito(v.toString(), &texts[i], &recusados)) {
+            const QString campo = names.value(i);
+            throw DbError((campo.isEmpty() ? QStringLiteral("Um dos valores contém caracteres")
+                                           : QStringLiteral("O campo %1 contém caracteres").arg(campo))
+                              + QStringLiteral(" que o banco de dados não aceita: %1. Troque-os ou apague-os e grave novamente.")
+                                    .arg(recusados),
+                          {DbError::TransliterationFailed});
+        }
+        if (texts[i].size() > 32765)
+            throw DbError(QStringLiteral("Texto longo demais para o banco de dados%1.")
+                              .arg(names.value(i).isEmpty() ? QString() : QStringLiteral(" no campo %1").arg(names.value(i))));
+    }
+    const auto run = [&] {
     fb::call([&](fb::Status &st) {
         IMessageMetadata *inMeta = nullptr;
         QByteArray inBuf;
-        QList<QByteArray> texts;
         if (m_inputCount > 0) {
             IMetadataBuilder *b = fb::master()->getMetadataBuilder(&st, unsigned(m_inputCount));
+            struct B { IMetadataBuilder *b; ~B() { b->release(); } } releaseBuilder{b};
             for (int i = 0; i < m_inputCount; ++i) {
                 const QVariant &v = params[i];
                 const unsigned idx = unsigned(i);
-                texts << QByteArray();
                 switch (v.metaType().id()) {
                 case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
                 case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
@@ -145,24 +200,19 @@ void Statement::execute(const QList<QVariant> &params)
                     b->setType(&st, idx, SQL_TIMESTAMP + 1); b->setLength(&st, idx, 8);
                     break;
                 case QMetaType::QByteArray:
-                    texts[i] = v.toByteArray();
                     b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_OCTETS);
                     b->setLength(&st, idx, unsigned(qMax<qsizetype>(1, texts[i].size())));
                     break;
                 case QMetaType::UnknownType:
-                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_UTF8); b->setLength(&st, idx, 4);
+                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_WIN1252); b->setLength(&st, idx, 1);
                     break;
                 default:
-                    texts[i] = v.toString().toUtf8();
-                    if (texts[i].size() > 32765)
-                        throw DbError(QStringLiteral("Texto longo demais para o banco de dados."));
-                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_UTF8);
+                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_WIN1252);
                     b->setLength(&st, idx, unsigned(qMax<qsizetype>(1, texts[i].size())));
                     break;
                 }
             }
-            inMeta = b->getMetadata(&st);
-            b->release();
+        inMeta = b->getMetadata(&st);
             inBuf = QByteArray(int(inMeta->getMessageLength(&st)), '\0');
             for (int i = 0; i < m_inputCount; ++i) {
                 const unsigned idx = unsigned(i);
@@ -220,6 +270,15 @@ void Statement::execute(const QList<QVariant> &params)
         }
         return 0;
     });
+    };
+    try {
+        run();
+    } catch (const DbError &e) {
+        // a row held by a program that died is freed once the engine looks for it
+        if (!e.isRowInUse() || !m_tra->database()->releaseDeadHolders())
+            throw;
+        run();
+    }
 }
 
 bool Statement::fetch(QList<QVariant> &row)
@@ -325,7 +384,8 @@ QList<QVariant> Statement::decodeRow()
                 unsigned y, m, d, h, mi, s, fr;
                 fb::util()->decodeDate(ts.timestamp_date, &y, &m, &d);
                 fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
-                row << QVariant(QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(fr / 10))));
+                // a wall-clock value as stored: no time zone applies (UTC spec converts nothing)
+                row << QVariant(QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(fr / 10)), Qt::UTC));
                 break;
             }
             case SQL_BOOLEAN: row << QVariant(get<unsigned char>(m_outBuf, off) != 0); break;

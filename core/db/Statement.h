@@ -23,7 +23,8 @@ public:
     int inputCount() const { return m_inputCount; }
 
     // Binds the values in marker order and runs the statement; a select opens a cursor.
-    void execute(const QList<QVariant> &params);
+    // names: the parameter of each value, for messages about a value the database refuses.
+    void execute(const QList<QVariant> &params, const QStringList &names = {});
     bool fetch(QList<QVariant> &row);
     void closeCursor();
     qint64 affectedRows();

@@ -365,7 +365,7 @@ TEST_F(Celmora, GravarRecusadoMantemODialogoAberto)
     EXPECT_TRUE(abertoDepoisDoErro);
     ASSERT_EQ(mensagens.shown.size(), 1);
     EXPECT_EQ(mensagens.last().icon, ui::Icon::Error);
-    EXPECT_TRUE(mensagens.last().text.contains(QStringLiteral("update conflicts with concurrent update")))
+    EXPECT_TRUE(mensagens.last().text.contains(QStringLiteral("sendo alterado em outro terminal")))
         << mensagens.last().text.toStdString();
     EXPECT_EQ(form->EmpresaQuery->state(), db::DatasetState::Browse);
     EXPECT_TRUE(listaNaGrade().contains(QStringLiteral("2|Filial Norte")));

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTcpServer>
+
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Dataset.h"
 #include "Database.h"
@@ -139,6 +147,9 @@ TEST(Dataset, UpdateOfRowHeldByAnotherWorkstationFailsAtOnceAsRowInUse)
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isRowInUse()) << e.message().toStdString();
         EXPECT_FALSE(e.isInvalidDate());
+        // a person reads Portuguese; the engine's own text is kept for the log
+        EXPECT_TRUE(e.message().contains("outro terminal")) << e.what();
+        EXPECT_TRUE(e.engineMessage().contains("conflict")) << e.what();
     }
     // a failed post leaves the dataset in its state
     EXPECT_EQ(dbs->state(), DatasetState::Edit);
@@ -319,19 +330,45 @@ TEST(Query, ValuesRoundTripExactlyThroughNamedParameters)
     EXPECT_EQ(q.value("IDITEM").metaType().id(), QMetaType::LongLong);
 }
 
-TEST(Query, TextTheDatabaseCannotHoldIsRefusedWithAClearMessage)
+// Text goes in the database's own code page: an emoji or a letter outside it is refused
+// before anything is sent, naming the field.
+TEST(Query, TextTheDatabaseCannotHoldIsRefusedNamingTheField)
 {
     auto t = itemsDb();
     auto d = t->connect();
-    try {
-        Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (1, :d)",
-                    {{"d", QString::fromUtf8("sorriso \xF0\x9F\x98\x80")}});
-        FAIL() << "an emoji must not be stored";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isTransliteration()) << e.message().toStdString();
-        EXPECT_FALSE(e.message().isEmpty());
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    for (const char *texto : {"sorriso \xF0\x9F\x98\x80", "esperanto \xC4\x89"}) {
+        ds->append();
+        ds->setValue("DESCRICAO", QString::fromUtf8(texto));
+        try {
+            ds->post();
+            FAIL() << "must not be stored: " << texto;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isTransliteration()) << e.what();
+            EXPECT_TRUE(e.message().contains("DESCRICAO")) << e.what();
+        }
+        EXPECT_EQ(ds->state(), DatasetState::Insert);
+        ds->cancel();
     }
+    EXPECT_THROW(Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (1, :d)",
+                             {{"d", QString::fromUtf8("\xF0\x9F\x98\x80")}}),
+                 DbError);
     EXPECT_EQ(countItems(d.get()), 0);
+}
+
+// The five VARCHAR(10000) columns hold their whole length.
+TEST(Query, TheLongestTextColumnsRoundTripWhole)
+{
+    auto t = TestDb::withSchema();
+    auto d = t->connect();
+    const QString anota = QString(9995, QChar(u'ã')) + QStringLiteral("“€”–\u0081");
+    Query::exec(d->defaultTransaction(), "insert into ORDEMSERVICO (IDORDEM, ANOTA) values (1, :a)", {{"a", anota}});
+    d->defaultTransaction()->commit();
+    auto outra = t->connect();
+    EXPECT_EQ(Query::scalar(outra->defaultTransaction(), "select ANOTA from ORDEMSERVICO").toString(), anota);
+    EXPECT_EQ(Query::scalar(outra->defaultTransaction(), "select char_length(ANOTA) from ORDEMSERVICO").toLongLong(),
+              10000);
 }
 
 TEST(Query, InvalidDateIsToldApart)
@@ -362,6 +399,73 @@ TEST(Query, InvalidDateIsToldApart)
     } catch (const DbError &e) {
         EXPECT_FALSE(e.isInvalidDate()) << e.message().toStdString();
     }
+}
+
+// Dates and timestamps are wall-clock values, read and written as they stand: a time inside
+// a daylight-saving gap of the local zone is still that time.
+TEST(Query, DatesAndTimestampsIgnoreTheLocalTimeZone)
+{
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    struct Restore {
+        QByteArray tz;
+        ~Restore()
+        {
+            tz.isNull() ? qunsetenv("TZ") : qputenv("TZ", tz);
+            tzset();
+        }
+    } restore{tz};
+    // 2018-11-04 00:00 to 01:00 does not exist in that zone
+    ASSERT_FALSE(QDateTime(QDate(2018, 11, 4), QTime(0, 30)).isValid());
+
+    auto t = itemsDb();
+    auto d = t->connect();
+    Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, MOMENTO) values (1, '2018-11-04 00:30:00')");
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    const QDateTime lido = ds->asDateTime("MOMENTO");
+    ASSERT_TRUE(lido.isValid());
+    EXPECT_EQ(lido.date(), QDate(2018, 11, 4));
+    EXPECT_EQ(lido.time(), QTime(0, 30));
+
+    ds->edit();
+    ds->setValue("MOMENTO", "04/11/2018");
+    ds->setValue("DATA", "04/11/2018");
+    ds->post();
+    ds->append();
+    ds->setValue("MOMENTO", "04/11/2018 00:15:00");
+    ds->post();
+    Query q(d.get(), d->defaultTransaction());
+    q.setSQL("select cast(MOMENTO as varchar(30)) as M, cast(DATA as varchar(12)) as D from ITENS order by IDITEM");
+    q.open();
+    EXPECT_EQ(q.asString("M"), "2018-11-04 00:00:00.0000");
+    EXPECT_EQ(q.asString("D"), "2018-11-04");
+    q.next();
+    EXPECT_EQ(q.asString("M"), "2018-11-04 00:15:00.0000");
+}
+
+// A plain path is a file for the embedded engine alone: no server is tried first.
+TEST(Database, APlainPathTriesNoServer)
+{
+    // a listener on the server port sees any attempt (the port may be another program's)
+    QTcpServer servidor;
+    const bool escuta = servidor.listen(QHostAddress::LocalHost, 3050);
+    Database d;
+    d.setDatabaseName(QStringLiteral("/nao/existe/banco.fdb"));
+    try {
+        d.connect();
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionFailure()) << e.what();
+        EXPECT_FALSE(e.hasCode(335544721)) << "a network error: a server was tried. " << e.what();
+    }
+    if (escuta)
+        EXPECT_FALSE(servidor.waitForNewConnection(0)) << "a server was tried";
+    EXPECT_TRUE(Database::isRemotePath("servidor:/dados/banco.fdb"));
+    EXPECT_TRUE(Database::isRemotePath("10.0.0.5/3051:/dados/banco.fdb"));
+    EXPECT_FALSE(Database::isRemotePath("/dados/banco.fdb"));
+    EXPECT_FALSE(Database::isRemotePath("dados/x:y.fdb"));
 }
 
 TEST(Database, DisconnectCommitsPendingWork)
@@ -506,11 +610,108 @@ TEST(Database, TwoProcessesShareOneEmbeddedFile)
     EXPECT_EQ(child.exitCode(), 0);
 }
 
+// Holds the row of ITENS 1 in an open transaction until killed.
+static int holderMain(const QString &path)
+{
+    Database d;
+    d.setDatabaseName(path);
+    d.connect();
+    Query::exec(d.defaultTransaction(), "update ITENS set DESCRICAO = 'preso' where IDITEM = 1");
+    fputs("held\n", stdout);
+    fflush(stdout);
+    for (;;)
+        pause();
+}
+
+// A program killed mid-transaction leaves no row held for the one that survives it.
+TEST(Database, ARowHeldByAKilledProgramIsFreedForTheSurvivor)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (1, 'livre')");
+    d->defaultTransaction()->commitRetaining();
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold", t->path()});
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    EXPECT_THROW(Query::exec(d->defaultTransaction(), "update ITENS set DESCRICAO = 'eu' where IDITEM = 1"), DbError)
+        << "a live holder keeps its row";
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    Query::exec(d->defaultTransaction(), "update ITENS set DESCRICAO = 'sobrevivente' where IDITEM = 1");
+    d->defaultTransaction()->commitRetaining();
+    EXPECT_EQ(descricoes(d.get()), QStringList{"sobrevivente"});
+}
+
+// Attaches to a file with the engine folders of XDG_CACHE_HOME; prints "ok" or the refusal.
+static int engineMain(const QString &path)
+{
+    Database d;
+    d.setDatabaseName(path);
+    try {
+        d.connect();
+        fputs("ok\n", stdout);
+    } catch (const DbError &e) {
+        fputs(e.message().toUtf8().constData(), stdout);
+    }
+    return 0;
+}
+
+// The engine's root and lock folders are the user's own: created private, refused when
+// another user owns them or when they are not plain folders.
+TEST(Database, TheEngineFoldersArePrivateToTheUser)
+{
+    auto t = itemsDb();
+    QTemporaryDir cache;
+    const QString raiz = cache.path() + "/brevant-firebird";
+    auto rodar = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", cache.path());
+        env.remove("FIREBIRD");
+        env.remove("FIREBIRD_LOCK");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--engine", t->path()});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    auto modo = [](const QString &path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+
+    ASSERT_EQ(rodar(), "ok");
+    EXPECT_EQ(modo(raiz), 0700);
+    EXPECT_EQ(modo(raiz + "/lock"), 0700);
+    EXPECT_TRUE(QFileInfo::exists(raiz + "/firebird.conf"));
+    ::chmod(QFile::encodeName(raiz).constData(), 0777);
+    EXPECT_EQ(rodar(), "ok");
+    EXPECT_EQ(modo(raiz), 0700);
+
+    // a link put in its place
+    QDir(raiz).removeRecursively();
+    QTemporaryDir alheia;
+    ASSERT_TRUE(QFile::link(alheia.path(), raiz));
+    EXPECT_TRUE(rodar().contains(QString::fromUtf8("não é uma pasta comum"))) << rodar().toStdString();
+    QFile::remove(raiz);
+
+    // a folder another user created first
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkdir(raiz));
+        ASSERT_EQ(::chown(QFile::encodeName(raiz).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(rodar().contains(QString::fromUtf8("pertence a outro usuário"))) << rodar().toStdString();
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--child")
         return childMain(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--engine")
+        return engineMain(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--hold")
+        return holderMain(QString::fromLocal8Bit(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -175,6 +175,34 @@ TEST_F(Login, ASuccessfulLoginFillsTheContextRemembersTheChoiceAndStampsTheLastA
     EXPECT_FALSE(ultimoacesso(CAIXA).isValid());
 }
 
+// A company whose notes hold more than 8,191 characters (the cap of a UTF8 connection) logs
+// in and reads them whole; a user's row held by another program gives a message in Portuguese.
+TEST_F(Login, ALongCompanyNoteIsReadWholeAndARowInUseIsToldInPortuguese)
+{
+    const QString nota = QString(8999, QChar(u'ç')) + QStringLiteral("€");
+    db::Query::exec(DM->Transaction, "update CONFIG set O_ANOTA = :n where EMPRESA = 3", {{"n", nota}});
+    DM->Transaction->commitRetaining();
+    {
+        TLoginForm login(&principal);
+        login.show();
+        entrar(login, "OUTRA LTDA", "ADMIN", SENHA_ADMIN);
+        ASSERT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_EQ(DM->ConfigQuery->asString("O_ANOTA"), nota);
+    }
+
+    auto outra = amb.outraEstacao();
+    db::Query::exec(outra->defaultTransaction(), "update USUARIOS set DICA = 'x' where IDUSUARIO = 1");
+    TLoginForm login(&principal);
+    login.show();
+    entrar(login, "MINHA EMPRESA", "ADMIN", SENHA_ADMIN);
+    ASSERT_EQ(mensagens.shown.size(), 1);
+    EXPECT_TRUE(mensagens.last().text.contains("outro terminal")) << mensagens.last().text.toStdString();
+    EXPECT_FALSE(mensagens.last().text.contains("conflict")) << mensagens.last().text.toStdString();
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    outra->defaultTransaction()->rollback();
+}
+
 TEST_F(Login, ARestrictedUserLosesTheCompanySwitchAndReadsTheEmployeeAndEmptyFlags)
 {
     TLoginForm login(&principal);
