@@ -86,7 +86,16 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     splash->repaint();
     // A fixed pause with the splash up; no window messages are handled meanwhile.
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(3));
-    executarpassos(transaction);
+    try {
+        executarpassos(transaction);
+    } catch (const db::DbError &) {
+        // a step that fails must not leave passwords as typed: the login compares hashes
+        try {
+            protegersenhas(transaction);
+        } catch (const db::DbError &) {
+        }
+        throw;
+    }
     protegersenhas(transaction);
     alargarsegredos(transaction);
 }
@@ -125,9 +134,6 @@ void alargarsegredos(db::Transaction *transaction)
 
 int protegersenhas(db::Transaction *transaction)
 {
-    // An older database keeps these columns too narrow for a hash.
-    alargar(transaction, {{QStringLiteral("USUARIOS"), QStringLiteral("SENHA")},
-                          {QStringLiteral("CONFIG"), QStringLiteral("SENHAMASTER")}}, 128);
     const auto protect = [transaction](const QString &select, const QString &update) {
         db::Query q(transaction->database(), transaction);
         q.setSQL(select);
@@ -143,12 +149,27 @@ int protegersenhas(db::Transaction *transaction)
         }
         return n;
     };
-    const int n = protect(QStringLiteral("select IDUSUARIO as ID, SENHA from USUARIOS"),
-                          QStringLiteral("update USUARIOS set SENHA = :h where IDUSUARIO = :id"))
-                  + protect(QStringLiteral("select IDCONFIG as ID, SENHAMASTER as SENHA from CONFIG"),
-                            QStringLiteral("update CONFIG set SENHAMASTER = :h where IDCONFIG = :id"));
-    if (n > 0)
-        transaction->commitRetaining();
+    // each table committed on its own: a failure on one leaves the other protected
+    int n = 0;
+    const QStringList tables[] = {
+        {QStringLiteral("USUARIOS"), QStringLiteral("SENHA"), QStringLiteral("select IDUSUARIO as ID, SENHA from USUARIOS"),
+         QStringLiteral("update USUARIOS set SENHA = :h where IDUSUARIO = :id")},
+        {QStringLiteral("CONFIG"), QStringLiteral("SENHAMASTER"), QStringLiteral("select IDCONFIG as ID, SENHAMASTER as SENHA from CONFIG"),
+         QStringLiteral("update CONFIG set SENHAMASTER = :h where IDCONFIG = :id")},
+    };
+    for (const QStringList &t : tables) {
+        try {
+            // an older database keeps the column too narrow for a hash
+            alargar(transaction, {{t[0], t[1]}}, 128);
+            const int changed = protect(t[2], t[3]);
+            if (changed > 0)
+                transaction->commitRetaining();
+            n += changed;
+        } catch (const db::DbError &) {
+            transaction->rollbackRetaining();
+            throw;
+        }
+    }
     return n;
 }
 

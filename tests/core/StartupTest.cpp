@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include "DM.h"
@@ -26,6 +26,19 @@ struct ProgramDir {
         IniFile(configIniPath()).writeString(section, "base", base);
     }
     ~ProgramDir() { setAppDir(QString()); }
+};
+
+// Counts the splash screens shown while it lives.
+struct SplashCount : QObject {
+    int shown = 0;
+    SplashCount() { qApp->installEventFilter(this); }
+    ~SplashCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == "SplashForm")
+            ++shown;
+        return false;
+    }
 };
 
 } // namespace
@@ -55,10 +68,9 @@ TEST(Startup, AnEmptyBaseShowsTheConnectionMessageAndEndsWithNoLaterStep)
         ProgramDir program("", section);
         MessageRecorder rec;
         TDM dm;
-        QElapsedTimer timer;
-        timer.start();
+        SplashCount splash;
         EXPECT_FALSE(dm.DataModuleCreate({"brevant"}));
-        EXPECT_LT(timer.elapsed(), 2500) << "no splash wait, no upgrade";
+        EXPECT_EQ(splash.shown, 0) << "no splash, no upgrade";
         ASSERT_EQ(rec.shown.size(), 1);
         EXPECT_EQ(rec.last().title, "ATENÇÃO");
         EXPECT_EQ(rec.last().text, connectionMessage);
@@ -97,10 +109,9 @@ TEST(Startup, QuietStartConnectsWithoutSplashOrUpgradeAndClosingTheMainWindowDis
     ProgramDir program(t->path());
     MessageRecorder rec;
     DM = new TDM;
-    QElapsedTimer timer;
-    timer.start();
+    SplashCount splash;
     ASSERT_TRUE(DM->DataModuleCreate({"brevant", "-sc"}));
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_EQ(splash.shown, 0);
     EXPECT_TRUE(rec.shown.isEmpty());
     EXPECT_TRUE(DM->Database->connected());
     EXPECT_FALSE(db::Query::scalar(DM->Transaction,
