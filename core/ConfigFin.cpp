@@ -1,4 +1,5 @@
 #include "ConfigFin.h"
+#include "EscolhaPlanoConta.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -1060,8 +1061,11 @@ void TConfigFinForm::ed_codcliEnter()
 
 void TConfigFinForm::lk_tarifaboletoEnter()
 {
-    abrirtela(QStringLiteral("TBuscaPlanoContaForm"), QStringLiteral("Localizar Plano de Conta"),
-              [](QDialog &d) { d.setProperty("tipo", QStringLiteral("Despesas")); });
+    // the picker answers the account; only this field takes it
+    const auto escolhido = escolherplanoconta(QStringLiteral("Despesas"), this);
+    if (!escolhido || !DM->ConfigQuery->active() || DM->ConfigQuery->recNo() < 0)
+        return;
+    lk_tarifaboleto->link()->write(escolhido->idplanoconta);
 }
 
 void TConfigFinForm::abrirtela(const QString &classe, const QString &titulo,

@@ -440,9 +440,11 @@ TEST_F(ConfigFin, EnterInTheBankFeeAccountOpensTheChartOfAccountsPickerForExpens
     QString tipo;
     ui::ScreenRegistry::registerModal("TBuscaPlanoContaForm", [&tipo](QWidget *parent) {
         auto *d = new QDialog(parent);
-        QObject::connect(d, &QDialog::finished, [d, &tipo] {
+        // the picker answers its choice by the time it is accepted
+        QObject::connect(d, &QDialog::accepted, [d, &tipo] {
             tipo = d->property("tipo").toString();
-            DM->ConfigQuery->setValue("PLANODECONTA_TARIFABOLETO", 2);
+            d->setProperty("idplanoconta", 2);
+            d->setProperty("descricao", "TARIFAS");
         });
         return d;
     });
