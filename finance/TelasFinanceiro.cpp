@@ -1,7 +1,15 @@
 #include "TelasFinanceiro.h"
 
+#include "CadBoleto.h"
+#include "CadContas.h"
+#include "CondPagto.h"
+#include "PlanoConta.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarFinanceiroTelas()
 {
+    ui::ScreenRegistry::registerModal<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"), PlanoContaForm);
+    ui::ScreenRegistry::registerModal<TCadContasForm>(QStringLiteral("TCadContasForm"), CadContasForm);
+    ui::ScreenRegistry::registerModal<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"), CondPagtoForm);
+    ui::ScreenRegistry::registerModal<TCadBoletoForm>(QStringLiteral("TCadBoletoForm"), CadBoletoForm);
 }

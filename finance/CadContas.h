@@ -1,0 +1,57 @@
+#pragma once
+
+// "Cadastro de Contas": the accounts (cash boxes, bank accounts, cards) of the current
+// company, kept in place through DM.ContasQuery, with the slip settings and counters of the
+// accounts of type "C. Corrente com Boleto". Every control bound to a column has the column's
+// name as objectName.
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ui/DBControls.h"
+#include <QDialog>
+
+class TCadContasForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCadContasForm(QWidget *parent = nullptr);
+    ~TCadContasForm() override;
+
+    static inline const QString TIPO_BOLETO = QStringLiteral("C. Corrente com Boleto");
+    static QStringList tipos();
+
+    ui::DBGrid *DBGrid1;            // IDCONTA, NOME
+    ui::DBEdit *ed_nome;            // "Identificação da Conta"
+    ui::DBComboBox *cb_tipo;        // "Tipo"
+    ui::DBComboBox *cb_banco;       // "Banco": the company's "BC" list
+    QWidget *pn_campos;             // every field, enabled while editing
+    QGroupBox *gb_boleto;           // "Dados Boleto Bancário"
+    QWidget *pn_codbanco;           // "Cod. Banco"
+    QToolButton *bt_diretorio;      // chooses DIRREMESSA
+    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir, *bt_gravar, *bt_cancelar;
+
+    // The slip fields, enabled only while editing an account of type "C. Corrente com Boleto".
+    QList<QWidget *> camposboleto() const { return m_boleto; }
+    bool editando() const { return m_editando; }
+
+    void FormShow();
+    void bt_cadastrarClick();
+    void bt_alterarClick();
+    void bt_excluirClick();
+    void bt_gravarClick();
+    void bt_cancelarClick();
+    void bt_diretorioClick();
+    void cb_tipoChange();
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void estado(bool editando);
+    QList<QWidget *> m_boleto;
+    bool m_editando = false;
+    bool m_mostrado = false;
+};
+
+extern TCadContasForm *CadContasForm;
