@@ -158,6 +158,8 @@ TCadContasForm::TCadContasForm(QWidget *parent)
     campos->addWidget(rotulo(QStringLiteral("Cod. Banco")), r, 2);
     campos->addWidget(pn_codbanco, r++, 3);
     campos->addWidget(gb_boleto, r++, 0, 1, 4);
+    campos->setColumnStretch(1, 3);
+    campos->setColumnStretch(3, 1);
     auto *direita = new QVBoxLayout;
     direita->addWidget(pn_campos);
     auto *gc = new QHBoxLayout;
