@@ -57,6 +57,7 @@ void TBuscaEmpresaForm::FormShow()
         DM->EmpresaQuery->close();
         DM->EmpresaQuery->setSQL(QStringLiteral("select * from empresa order by idempresa"));
         DM->EmpresaQuery->open();
+        grid_empresas->setFocus();
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
     }

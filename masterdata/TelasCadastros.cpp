@@ -1,7 +1,15 @@
 #include "TelasCadastros.h"
 
+#include "BuscaCid.h"
+#include "BuscaCli.h"
+#include "CadCli.h"
+#include "FrmCli.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
 {
+    ui::ScreenRegistry::registerFrame<TFrameCli>(QStringLiteral("TFrameCli"), QStringLiteral("Clientes"));
+    ui::ScreenRegistry::registerModal<TBuscaCliForm>(QStringLiteral("TBuscaCliForm"), BuscaCliForm);
+    ui::ScreenRegistry::registerModal<TCadCliForm>(QStringLiteral("TCadCliForm"), CadCliForm);
+    ui::ScreenRegistry::registerModal<TBuscaCidForm>(QStringLiteral("TBuscaCidForm"), BuscaCidForm);
 }

@@ -3,7 +3,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QDialog>
 #include <QHeaderView>
+#include <QMetaMethod>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRadioButton>
@@ -403,6 +405,8 @@ void DatasetModel::setDataset(db::Query *q)
         m_c2 = connect(q, &db::Query::currentChanged, this, [this] {
             if (m_q && m_q->recNo() >= 0 && m_q->recNo() < rowCount())
                 emit dataChanged(index(m_q->recNo(), 0), index(m_q->recNo(), columnCount() - 1));
+            if (rowCount() > 0)
+                emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         });
         if (auto *ds = qobject_cast<db::Dataset *>(q))
             m_c3 = connect(ds, &db::Dataset::fieldChanged, this, [this] {
@@ -466,6 +470,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return displayText(m_q->valueAt(index.row(), col), &f);
     if (role == Qt::EditRole)
         return m_q->valueAt(index.row(), col);
+    if (role == Qt::ForegroundRole && corFonte) {
+        const QColor c = corFonte(*m_q, index.row());
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         switch (f.type) {
         case db::FieldType::Double:
@@ -482,6 +490,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return m_q && m_q->recNo() == section ? QStringLiteral("\u25B6") : QString();
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (!m_columns.isEmpty())
@@ -620,7 +630,22 @@ void DBGrid::syncSelection()
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        emit enterPressed();
+        if (isSignalConnected(QMetaMethod::fromSignal(&DBGrid::enterPressed)))
+            emit enterPressed();
+        else if (qobject_cast<QDialog *>(window()))
+            emit rowDoubleClicked();
+        return;
+    }
+    const QString t = event->text();
+    db::Query *q = m_model->dataset();
+    if (!m_campoLetra.isEmpty() && q && t.size() == 1 && t.at(0).isPrint() && !t.at(0).isSpace()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (int r = 0; r < q->recordCount(); ++r)
+            if (q->valueAt(r, m_campoLetra).toString().startsWith(t, Qt::CaseInsensitive)) {
+                selectionModel()->setCurrentIndex(m_model->index(r, qMax(0, currentIndex().column())),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                break;
+            }
         return;
     }
     QTableView::keyPressEvent(event);

@@ -176,6 +176,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
+    // The font colour of a row (an invalid colour leaves the grid's own).
+    std::function<QColor(const db::Query &query, int row)> corFonte;
+
 private:
     QPointer<db::Query> m_q;
     QList<Column> m_columns;
@@ -184,6 +187,9 @@ private:
 };
 
 // Grid over a dataset: the selected row follows the dataset's current row and moves it.
+// Enter emits enterPressed; in a dialog where nothing takes enterPressed, Enter chooses the
+// current row as a double click does, so every chooser takes its row with Enter. The row
+// indicator is the vertical header (hidden unless shown), marking the current row.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -199,6 +205,9 @@ public:
     void editCurrent();
     // Writes the text of an open cell editor into the dataset and closes the editor.
     void commitEditor();
+    // A character typed in the grid moves to the first row whose field begins with it,
+    // ignoring case (empty: off).
+    void setCampoLetra(const QString &field) { m_campoLetra = field; }
 
 signals:
     void rowDoubleClicked();
@@ -211,6 +220,7 @@ private:
     void syncSelection();
     DatasetModel *m_model;
     bool m_syncing = false;
+    QString m_campoLetra;
 };
 
 // Record navigator over a dataset: first, prior, next, last, insert, delete, edit, post,

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "Teclado.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,6 +81,13 @@ void translateButtons(QMessageBox &box)
 }
 
 } // namespace
+
+// Every program that shows messages has the desktop keyboard in its dialogs too.
+static void iniciarteclado()
+{
+    instalarteclado();
+}
+Q_COREAPP_STARTUP_FUNCTION(iniciarteclado)
 
 void setHandler(Handler h)
 {

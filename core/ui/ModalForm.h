@@ -1,14 +1,17 @@
 #pragma once
 
 // Modal forms: created, filled through their public fields, run with exec() and freed.
-// While a form runs, its global instance points at it, so that pickers and the other
-// screens of its subsystem can reach it; afterwards the global is null again.
+// While a form runs, its global instance points at it, and it is registered among the open
+// forms under its class name (ui::formaberto), so that pickers reach it; afterwards both go.
 //
 //     ui::executar(BuscaEmpresaForm, this);
 //     ui::executar(ReciboForm, this, [](TReciboForm &f) { f.valor = 10.0; });
 #include <QDialog>
+#include <QMetaObject>
 #include <memory>
 #include <utility>
+
+#include "FormsAbertos.h"
 
 class QWidget;
 
@@ -23,6 +26,7 @@ int executar(F *&instance, QWidget *parent, Fill &&fill)
         F *&global;
         ~Reset() { global = nullptr; }
     } reset {instance};
+    const FormAberto aberto(QString::fromLatin1(form->metaObject()->className()), form.get());
     std::forward<Fill>(fill)(*form);
     return form->exec();
 }

@@ -1,4 +1,5 @@
 #include "ScreenRegistry.h"
+#include "FormsAbertos.h"
 #include "Messages.h"
 
 #include <QHash>
@@ -71,6 +72,7 @@ int runModal(const QString &name, const std::function<void(QDialog &)> &preset, 
     std::unique_ptr<QDialog> dialog(create(parent));
     if (!dialog)
         return QDialog::Rejected;
+    const FormAberto aberto(name, dialog.get());
     if (preset)
         preset(*dialog);
     return dialog->exec();

@@ -1,0 +1,179 @@
+#pragma once
+
+// The list-frame pattern: a list of one table of the current company, docked in a tab of the
+// main window, searching into a data-module dataset (the list dataset) that the frame's edit
+// form later edits in place.
+//
+// - Layout runs in the resize handler: grid columns restored from tabelas.ini (grid key,
+//   "SETTINGS"), the user's rights applied, then the frame's own preparation (preparar()).
+// - Search ("Pesquisar", Enter in the search text): conditions from the filters (always the
+//   company, as the parameter pempresa), counted first under the search cap
+//   (verificarlimitereg); refused: the message and an empty grid.
+// - A header click flips the direction (every click) and sorts by that column in the
+//   database, under the same cap; refused: the rows stay as they were.
+// - `codigo`: the key (as text) of the current row.
+// - "Cadastrar", "Alterar", "Excluir", double click, a typed letter that finds a row, the
+//   column chooser, the spreadsheet, PDF and CSV exports.
+//
+// A frame declares its table, columns, search kinds and rights, and overrides what differs:
+//
+//     class TFrameForne : public ui::FrameLista {
+//     public:
+//         TFrameForne() {
+//             Config c;
+//             c.tabela = "FORNECEDORES"; c.lista = DM->ForneQuery; c.campoChave = "IDFORNECEDOR";
+//             c.chaveGrade = "FORNECEDORES"; c.titulo = "Fornecedores";
+//             c.colunas = {{"COD", "Código", 60}, {"RAZAO", "Razão Social", 250}};
+//             c.colunaOrdem = 1;
+//             c.tipos = {{"Razão Social", ui::TipoPesquisa::Contem, {"RAZAO"}}};
+//             c.direitoCadastrar = "CAD_FOR_CAD"; ...
+//             configurar(c);
+//         }
+//     protected:
+//         void condicoes(ui::Condicoes &c) override { c.adicionar("STATUS <> 'Inativo'"); }
+//         void abrirEdicao() override { ui::executar(CadForneForm, this); }
+//     };
+#include <QColor>
+#include <functional>
+#include <QWidget>
+
+#include "Pesquisa.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace db { class Dataset; }
+
+namespace ui {
+
+class DBGrid;
+
+struct ColunaLista {
+    QString campo;
+    QString titulo;
+    int largura = 80;
+    QString ordem;      // the sort expression when it is not the field itself
+};
+
+class FrameLista : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        QString tabela;              // "CLIENTES"
+        QString selecao;             // select list; empty: "<tabela>.*"
+        db::Dataset *lista = nullptr;
+        QString campoChave;          // "IDCLIENTE"
+        QString chaveGrade;          // section of tabelas.ini
+        QString titulo;              // "Clientes"
+        QList<ColunaLista> colunas;
+        int colunaOrdem = 0;         // initial sort column (index into colunas), ascending
+        QList<TipoPesquisa> tipos;   // search kinds, the first one the default
+        QString campoLetra;          // the field a typed letter looks for
+        QString nomeExportacao;      // file name the exports propose ("Lista de Clientes")
+        QString tituloRelatorio;     // PDF listing: the proposed title ("Relatório de Clientes")
+        // Access flags (empty: no flag); 2 disables the button, OUT_COLUNAS hides the chooser.
+        QString direitoCadastrar, direitoAlterar, direitoExcluir, direitoExportar, direitoOutros;
+        QString direitoColunas = QStringLiteral("OUT_COLUNAS");
+    };
+
+    explicit FrameLista(QWidget *parent = nullptr);
+    ~FrameLista() override;
+
+    // The key (as text) of the current row of the list.
+    QString codigo;
+
+    // Top bar
+    QToolButton *bt_primeiro, *bt_anterior, *bt_proximo, *bt_ultimo;
+    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir;
+    QToolButton *bt_exportar, *bt_outros;
+    QMenu *menu_exportar, *menu_outros;
+    QAction *ac_pdf, *ac_excel;
+    QLabel *lb_titulo;
+    // Bottom bar; a frame adds its own filters to `filtros`
+    QComboBox *cb_pesquisa;
+    QLineEdit *ed_pesquisa;
+    QPushButton *bt_pesquisar;
+    QHBoxLayout *filtros;
+    QToolButton *bt_colunas;
+    // Grid and column chooser
+    DBGrid *grid;
+    QFrame *pn_colunas;
+    QListWidget *lb_colunas;
+    QPushButton *bt_gravarcolunas, *bt_cancelarcolunas;
+
+    db::Dataset *lista() const { return m_cfg.lista; }
+    int colunaOrdem() const { return m_colunaOrdem; }
+    bool decrescente() const { return m_decrescente; }
+
+    // Searches with the current filters; false when the cap refused.
+    bool pesquisar();
+    // A header click on the grid column (index into the columns).
+    void ordenar(int coluna);
+    void cadastrar();
+    void alterar();
+    void excluir();
+    void carrega_colunas();
+    void abrircolunas();
+    void gravarcolunasescolhidas();
+    void exportarexcel();
+    void exportarpdf();
+    // One line with the header, then one line per non-empty value of the fields of each row
+    // the search would list (no cap), each followed by ";": Windows-1252, CR LF.
+    void exportarcsv(const QString &filtro, const QString &cabecalho, const QStringList &campos);
+
+    // The current company (the main window's) and an access flag of the user.
+    static int empresa();
+    static bool permitido(const QString &flag);
+
+protected:
+    void configurar(const Config &config);
+    const Config &config() const { return m_cfg; }
+
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The frame's own step of the layout (after columns and rights).
+    virtual void preparar() {}
+    // The rights of the table; frames add their own.
+    virtual void aplicarDireitos();
+    // The frame's filters, besides the company and the search text.
+    virtual void condicoes(Condicoes &c) const { Q_UNUSED(c) }
+    // Shows the edit form on the list dataset, already in insert or edit state.
+    virtual void abrirEdicao() {}
+    // Before the delete question; false stops.
+    virtual bool antesExcluir() { return true; }
+    // The delete question.
+    virtual QString textoExclusao() const;
+    // Writes the PDF listing of the rows as loaded.
+    virtual void gerarpdf(const QString &titulo, const QString &arquivo) { Q_UNUSED(titulo) Q_UNUSED(arquivo) }
+    // The font colour of a row (invalid: the grid's own).
+    virtual QColor corLinha(int row) const { Q_UNUSED(row) return {}; }
+
+    // The statements of a search sorted by a column.
+    Condicoes montarcondicoes() const;
+    QString sqlcontagem(const Condicoes &c) const;
+    QString sqllista(const Condicoes &c, int coluna, bool decrescente) const;
+    // Shows an error of the database layer as the driver's message.
+    void erro(const std::exception &e) const;
+
+private:
+    bool abrir(int coluna, bool decrescente);
+    void localizar(const QString &alvo, const std::function<void()> &achou);
+    void atualizarcodigo();
+    void posicionarcolunas();
+
+    Config m_cfg;
+    int m_colunaOrdem = 0;
+    bool m_decrescente = false;
+    bool m_restaurando = false;
+};
+
+} // namespace ui
