@@ -95,6 +95,7 @@ int main(int argc, char **argv)
         db::Query::exec(tr, QStringLiteral("set generator GEN_USUARIOS_ID to 1"));
         tr->commitRetaining();
         criarconfiguracao(tr, 1);
+        carregarcidades(tr);
         d.disconnect();
     } catch (const db::DbError &e) {
         err << "Não foi possível criar o banco de dados: " << e.message() << "\n";

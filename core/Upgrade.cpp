@@ -98,6 +98,27 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     }
     protegersenhas(transaction);
     alargarsegredos(transaction);
+    carregarcidades(transaction);
+}
+
+int carregarcidades(db::Transaction *transaction)
+{
+    if (db::Query::scalar(transaction, QStringLiteral("select count(*) from CIDADES")).toLongLong() > 0)
+        return 0;
+    int n = 0;
+    commitWhole(transaction, [&] {
+        db::Query q(transaction->database(), transaction);
+        q.setSQL(QStringLiteral("insert into CIDADES (ID, IDUF, NOME, UF) values (:id, :iduf, :nome, :uf)"));
+        for (const Cidade &c : cidades()) {
+            q.setParam(QStringLiteral("id"), c.id);
+            q.setParam(QStringLiteral("iduf"), c.iduf);
+            q.setParam(QStringLiteral("nome"), c.nome);
+            q.setParam(QStringLiteral("uf"), c.uf);
+            q.execSQL();
+            ++n;
+        }
+    });
+    return n;
 }
 
 namespace {

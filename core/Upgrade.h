@@ -37,5 +37,9 @@ bool verificarestrutura(db::Transaction *transaction, int stepIndex,
 // Creates every table, generator (at 0), view and trigger on an empty database, then commits.
 void criarestrutura(db::Transaction *transaction, const schema::Description &d = schema::description());
 
+// Fills CIDADES with Brazil's municipalities when the table is empty, then commits; answers
+// how many were written (0 when the table already had rows).
+int carregarcidades(db::Transaction *transaction);
+
 // Starting CONFIG and CONFIGCLI rows of a company (keys from their generators), committed.
 void criarconfiguracao(db::Transaction *transaction, int empresa);

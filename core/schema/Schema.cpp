@@ -289,6 +289,24 @@ const Description &description()
     return d;
 }
 
+const QList<Cidade> &cidades()
+{
+    static const QList<Cidade> lista = [] {
+        QList<Cidade> l;
+        const QStringList linhas = readResource(QStringLiteral(":/schema/cidades.txt")).split(QLatin1Char('\n'));
+        for (const QString &linha : linhas) {
+            if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList c = linha.split(QLatin1Char('\t'));
+            if (c.size() != 4)
+                continue;
+            l.append({c[0].toInt(), c[1].toInt(), c[2], c[3].trimmed()});
+        }
+        return l;
+    }();
+    return lista;
+}
+
 QString createTableSql(const Table &table, const QStringList &omit)
 {
     QStringList cols;

@@ -65,6 +65,15 @@ Description parse(const QString &schemaText, const QString &upgradeText);
 // The description of the compiled-in resources, parsed once.
 const Description &description();
 
+// The municipalities a new database comes with (CIDADES): the IBGE list kept in cidades.txt.
+struct Cidade {
+    int id = 0;        // the seven-digit IBGE code
+    int iduf = 0;      // the state's IBGE code (the first two digits)
+    QString uf;
+    QString nome;
+};
+const QList<Cidade> &cidades();
+
 // Normalised type text ("varchar( 20 )" -> "VARCHAR(20)"); empty when not a known type.
 QString normaliseType(const QString &type);
 

@@ -579,10 +579,14 @@ TEST_F(SchemaDb, StartUpUpgradeRunsBehindTheSplashAfterThreeSecondsUnlessQuiet)
     EXPECT_TRUE(watcher.frameless);
     EXPECT_EQ(watcher.geometry.size(), QSize(500, 280));
     EXPECT_EQ(watcher.geometry.center(), QGuiApplication::primaryScreen()->geometry().center());
-    ASSERT_EQ(commitAt.size(), 1);
-    EXPECT_GE(commitAt[0], 3000);
-    EXPECT_TRUE(splashUpAtCommit[0]);
+    // the missing column's step, then the municipalities of the empty city table
+    ASSERT_EQ(commitAt.size(), 2);
+    for (int i = 0; i < commitAt.size(); ++i) {
+        EXPECT_GE(commitAt[i], 3000);
+        EXPECT_TRUE(splashUpAtCommit[i]);
+    }
     EXPECT_EQ(SplashForm, nullptr);
+    EXPECT_EQ(db::Query::scalar(m_tr, "select count(*) from CIDADES").toInt(), int(schema::cidades().size()));
     EXPECT_TRUE(snapshot(m_tr).tables["ORDEMSERVICO"].contains("VAR_OSWEB"));
 }
 
