@@ -4,7 +4,7 @@
 
 TBuscaCliForm *BuscaCliForm = nullptr;
 
-namespace {
+namespace buscacli {
 
 using Campo = ui::FormBusca::Campo;
 
@@ -21,7 +21,8 @@ void solicitante(db::Dataset &alvo, const db::Query &linha)
         alvo.setValue(QStringLiteral("SOLICITANTE"), linha.value(QStringLiteral("CONTATO")));
 }
 
-} // namespace
+} // namespace buscacli
+using namespace buscacli;
 
 TBuscaCliForm::TBuscaCliForm(QWidget *parent)
     : ui::FormBusca(parent)

@@ -21,9 +21,8 @@
 
 TCadCliForm *CadCliForm = nullptr;
 
-namespace {
+namespace cadcli {
 
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
 
 int empresaatual()
 {
@@ -45,7 +44,8 @@ QStringList lista(const QString &tipo, bool vazio)
     return l;
 }
 
-} // namespace
+} // namespace cadcli
+using namespace cadcli;
 
 const QStringList &ufs()
 {
@@ -515,7 +515,7 @@ void TCadCliForm::verificarcnpjcpf()
                  == QMessageBox::Yes)
             formatar(formatarcnpj(d));
     } else {
-        ui::warning(ATENCAO, QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"), this);
+        ui::warning(ui::ATENCAO, QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"), this);
     }
     if (DM->CliQuery->state() != db::DatasetState::Insert)
         return;
@@ -525,7 +525,7 @@ void TCadCliForm::verificarcnpjcpf()
                                            {{QStringLiteral("d"), d}, {QStringLiteral("t"), ed_cnpjcpf->text()}})
                              .toLongLong();
         if (n > 0)
-            ui::warning(ATENCAO, QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"), this);
+            ui::warning(ui::ATENCAO, QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"), this);
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
     }
@@ -539,7 +539,7 @@ bool TCadCliForm::entrarcidade(bool entrega)
                            : QString();
     if (uf.isEmpty()) {
         (entrega ? cb_ent_uf : cb_uf)->setFocus();
-        ui::warning(ATENCAO, QStringLiteral("Preencha primeiro a UF"), this);
+        ui::warning(ui::ATENCAO, QStringLiteral("Preencha primeiro a UF"), this);
         return false;
     }
     db::Dataset *q = entrega ? CidQuery : DM->CidadesQuery;
@@ -673,7 +673,7 @@ void TCadCliForm::bt_gravarClick()
     for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
         e->commitText();
     if (cli->asString(QStringLiteral("RAZAO")).trimmed().isEmpty()) {
-        ui::warning(ATENCAO, QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!"), this);
+        ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!"), this);
         return;
     }
     const int empresa = empresaatual();

@@ -16,15 +16,15 @@
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
-namespace {
+namespace frmcli {
 
-const QString ATENCAO = QStringLiteral("ATENÇÃO");
 
 // Contracts in progress of the customer, also the sort expression of "Contrato Ativos".
 const QString TOTCONTRATOS = QStringLiteral(
     "(select count(*) from CONTRATOSCLI K where K.IDCLIENTE = CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento')");
 
-} // namespace
+} // namespace frmcli
+using namespace frmcli;
 
 TFrameCli::TFrameCli(QWidget *parent)
     : ui::FrameLista(parent)
@@ -193,7 +193,7 @@ bool TFrameCli::antesExcluir()
                                           {QStringLiteral("cod"), lista()->value(QStringLiteral("COD"))}})
                            .toLongLong();
     if (oss > 0)
-        ui::error(ATENCAO, QStringLiteral("O cliente possui histórico de OSs.\nÉ aconselhável inativar o cliente ao "
+        ui::error(ui::ATENCAO, QStringLiteral("O cliente possui histórico de OSs.\nÉ aconselhável inativar o cliente ao "
                                           "invés de excluir."));
     return true;
 }
