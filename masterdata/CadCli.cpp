@@ -1,6 +1,7 @@
 #include "CadCli.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -329,10 +330,8 @@ TCadCliForm::TCadCliForm(QWidget *parent)
         gx->addWidget(ed_campo[i], i, 1);
     }
     gx->setRowStretch(10, 1);
-    ts_contratos = new QWidget;
-    ts_contratos->setObjectName(QStringLiteral("ts_contratos"));
-    ts_equipamentos = new QWidget;
-    ts_equipamentos->setObjectName(QStringLiteral("ts_equipamentos"));
+    montarcontratos();
+    montarequipamentos();
 
     pc_cliente = new QTabWidget(this);
     pc_cliente->setObjectName(QStringLiteral("pc_cliente"));
@@ -359,6 +358,12 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     l->addLayout(botoes);
     setFixedSize(620, 496);
 
+    consultacep = new TConsultaCep({cli, QStringLiteral("CIDADE"), QStringLiteral("UF"), QStringLiteral("ENDERECO"),
+                            QStringLiteral("BAIRRO"), QStringLiteral("IDCIDADE"), QStringLiteral("NUMERO"),
+                            QStringLiteral("CEP"), cb_cidade});
+    connect(bt_localizarcep, &QPushButton::clicked, this, &TCadCliForm::localizarcepClick);
+    connect(bt_mapa, &QPushButton::clicked, this, &TCadCliForm::mapaClick);
+    connect(pc_cliente, &QTabWidget::currentChanged, this, &TCadCliForm::mostraraba);
     connect(bt_gravar, &QPushButton::clicked, this, &TCadCliForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadCliForm::reject);
     connect(cb_tipo, &QComboBox::currentTextChanged, this, &TCadCliForm::regras);
@@ -383,13 +388,20 @@ TCadCliForm::TCadCliForm(QWidget *parent)
         lb_campo[i]->setText(cfg->active() && cfg->recNo() >= 0 ? cfg->asString(QStringLiteral("CAMPO%1").arg(i + 1)) : QString());
     try {
         // filling a list is no choice of the user
-        for (auto [c, tipo] : {std::pair{cb_categoria, "catc"}, std::pair{cb_especie, "ES"}}) {
+        for (auto [c, tipo] : {std::pair{cb_categoria, "catc"}, std::pair{cb_especie, "ES"},
+                               std::pair{cb_contratocategoria, "catcr"}}) {
             {
                 const QSignalBlocker b(c);
                 c->addItems(lista(QString::fromLatin1(tipo), true));
             }
             emit c->link()->changed();
         }
+        {
+            const QSignalBlocker b(cb_marca);
+            QStringList marcas = lista(QStringLiteral("MARC"), false);
+            cb_marca->addItems(marcas);
+        }
+        emit cb_marca->link()->changed();
         DM->CidadesQuery->close();
         DM->CidadesQuery->setSQL(QStringLiteral("select * from CIDADES"));
         DM->CidadesQuery->open();
@@ -401,6 +413,237 @@ TCadCliForm::TCadCliForm(QWidget *parent)
 TCadCliForm::~TCadCliForm()
 {
     cancelarpendentes();
+    delete consultacep;
+}
+
+void TCadCliForm::montarcontratos()
+{
+    db::Dataset *ds = DM->ContratosCliQuery;
+    ab_contratos = new TAbaDetalhe(ds, QStringLiteral("Dados do Contrato"));
+    ab_contratos->setObjectName(QStringLiteral("ab_contratos"));
+    ts_contratos = ab_contratos;
+    ab_contratos->grid->setColumns({{QStringLiteral("NUMERO"), QStringLiteral("Número"), 90},
+                                    {QStringLiteral("DATAINICIO"), QStringLiteral("Inicio"), 80},
+                                    {QStringLiteral("DATAFINAL"), QStringLiteral("Encerramento"), 90},
+                                    {QStringLiteral("DIAVENCTO"), QStringLiteral("Dia Vencto"), 70},
+                                    {QStringLiteral("VALOR"), QStringLiteral("Valor"), 80},
+                                    {QStringLiteral("STATUS"), QStringLiteral("Status"), 100}});
+    QWidget *g = ab_contratos->gb_dados;
+    auto edit = [g, ds](const char *nome, const char *campo) {
+        auto *e = new ui::DBEdit(ds, QString::fromLatin1(campo), g);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto *numero = edit("ed_ct_numero", "NUMERO");
+    auto *descritivo = edit("ed_ct_descritivo", "DESCRITIVO");
+    auto *valor = edit("ed_ct_valor", "VALOR");
+    auto *dia = edit("ed_ct_diavencto", "DIAVENCTO");
+    auto data = [g, ds](const char *nome, const char *campo) {
+        auto *e = new ui::DBDateEdit(ds, QString::fromLatin1(campo), g);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto *inicio = data("ed_ct_inicio", "DATAINICIO");
+    auto *final = data("ed_ct_final", "DATAFINAL");
+    auto *vencto = data("ed_ct_vencto", "DATAVENCTO");
+    auto *status = new ui::DBComboBox(ds, QStringLiteral("STATUS"),
+                                      {QStringLiteral("Em Andamento"), QStringLiteral("Encerrado")}, g);
+    status->setObjectName(QStringLiteral("cb_ct_status"));
+    cb_contratocategoria = new ui::DBComboBox(ds, QStringLiteral("CATEGORIA"), {}, g);
+    cb_contratocategoria->setObjectName(QStringLiteral("cb_ct_categoria"));
+    auto *anota = new ui::DBMemo(ds, QStringLiteral("ANOTA"), g);
+    anota->setObjectName(QStringLiteral("mm_ct_anota"));
+    anota->setMaximumHeight(60);
+    ed_arq01 = edit("ed_ct_arq01", "ARQ01");
+    ed_arq02 = edit("ed_ct_arq02", "ARQ02");
+    ed_arq01->setReadOnly(true);
+    ed_arq02->setReadOnly(true);
+    bt_arq01 = new QToolButton(ab_contratos);
+    bt_arq01->setObjectName(QStringLiteral("bt_arq01"));
+    bt_arq01->setText(QStringLiteral("..."));
+    bt_arq02 = new QToolButton(ab_contratos);
+    bt_arq02->setObjectName(QStringLiteral("bt_arq02"));
+    bt_arq02->setText(QStringLiteral("..."));
+    ab_contratos->extras = {bt_arq01, bt_arq02};
+    ab_contratos->primeiro = numero;
+    auto *l = new QGridLayout(g);
+    l->setVerticalSpacing(2);
+    l->addWidget(new QLabel(QStringLiteral("Nº do Contrato"), g), 0, 0);
+    l->addWidget(numero, 0, 1);
+    l->addWidget(new QLabel(QStringLiteral("Descritivo"), g), 0, 2);
+    l->addWidget(descritivo, 0, 3, 1, 3);
+    l->addWidget(new QLabel(QStringLiteral("Valor Parcela"), g), 1, 0);
+    l->addWidget(valor, 1, 1);
+    l->addWidget(new QLabel(QStringLiteral("Dia de Vencimento"), g), 1, 2);
+    l->addWidget(dia, 1, 3);
+    l->addWidget(new QLabel(QStringLiteral("Vencimento"), g), 1, 4);
+    l->addWidget(vencto, 1, 5);
+    l->addWidget(new QLabel(QStringLiteral("Início Vigência"), g), 2, 0);
+    l->addWidget(inicio, 2, 1);
+    l->addWidget(new QLabel(QStringLiteral("Encerramento"), g), 2, 2);
+    l->addWidget(final, 2, 3);
+    l->addWidget(new QLabel(QStringLiteral("Status Atual"), g), 2, 4);
+    l->addWidget(status, 2, 5);
+    l->addWidget(new QLabel(QStringLiteral("Categoria"), g), 3, 0);
+    l->addWidget(cb_contratocategoria, 3, 1, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("Arquivo 01"), g), 4, 0);
+    auto *a1 = new QHBoxLayout;
+    a1->addWidget(ed_arq01);
+    a1->addWidget(bt_arq01);
+    l->addLayout(a1, 4, 1, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("Arquivo 02"), g), 4, 3);
+    auto *a2 = new QHBoxLayout;
+    a2->addWidget(ed_arq02);
+    a2->addWidget(bt_arq02);
+    l->addLayout(a2, 4, 4, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("Observações"), g), 5, 0);
+    l->addWidget(anota, 5, 1, 1, 5);
+
+    ab_contratos->podeincluir = [this] {
+        if (DM->CliQuery->state() != db::DatasetState::Insert)
+            return true;
+        ui::error(QStringLiteral("Atenção"),
+                  QStringLiteral("Para incluir contratos ao cadastro do cliente, abra-o em modo de edição."), this);
+        return false;
+    };
+    ab_contratos->novo = [](db::Dataset &d) { d.setValue(QStringLiteral("STATUS"), QStringLiteral("Em Andamento")); };
+    ab_contratos->antesgravar = [](db::Dataset &d) {
+        d.setValue(QStringLiteral("IDCLIENTE"), DM->CliQuery->value(QStringLiteral("IDCLIENTE")));
+    };
+    ab_contratos->pergunta = [](const db::Dataset &d) {
+        return QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: %1\nDescritivo: %2")
+            .arg(d.asString(QStringLiteral("NUMERO")), d.asString(QStringLiteral("DESCRITIVO")));
+    };
+    auto arquivo = [this, ds](const char *campo) {
+        const QString f = ui::openFileName(QStringLiteral("Abrir"), QString(), QString(), this);
+        if (f.isEmpty())
+            return;
+        try {
+            if (!ds->editing())
+                ds->edit();
+            ds->setValue(QString::fromLatin1(campo), QDir::toNativeSeparators(f));
+        } catch (const db::DbError &e) {
+            ui::error(QStringLiteral("ERRO"), e.message(), this);
+        }
+    };
+    connect(bt_arq01, &QToolButton::clicked, this, [arquivo] { arquivo("ARQ01"); });
+    connect(bt_arq02, &QToolButton::clicked, this, [arquivo] { arquivo("ARQ02"); });
+}
+
+void TCadCliForm::montarequipamentos()
+{
+    db::Dataset *ds = DM->EquipCliQuery;
+    ab_equipamentos = new TAbaDetalhe(ds, QStringLiteral("Dados do Equipamento"));
+    ab_equipamentos->setObjectName(QStringLiteral("ab_equipamentos"));
+    ts_equipamentos = ab_equipamentos;
+    ab_equipamentos->grid->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 70},
+                                       {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
+                                       {QStringLiteral("NSERIE"), QStringLiteral("Nº de Serie"), 110},
+                                       {QStringLiteral("STATUS"), QStringLiteral("Status"), 70}});
+    QWidget *g = ab_equipamentos->gb_dados;
+    auto edit = [g, ds](const char *nome, const char *campo) {
+        auto *e = new ui::DBEdit(ds, QString::fromLatin1(campo), g);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto *codigo = edit("ed_eq_codigo", "CODIGO");
+    auto *descricao = edit("ed_eq_descricao", "DESCRICAO");
+    auto *nserie = edit("ed_eq_nserie", "NSERIE");
+    auto *valor = edit("ed_eq_valor", "VALOR");
+    auto *garantia = new ui::DBDateEdit(ds, QStringLiteral("DATAGARANTIA"), g);
+    garantia->setObjectName(QStringLiteral("ed_eq_garantia"));
+    auto *voltagem = new ui::DBComboBox(ds, QStringLiteral("VOLTAGEM"),
+                                        {QStringLiteral("110"), QStringLiteral("220"), QStringLiteral("380"), QStringLiteral("110/220")}, g);
+    voltagem->setObjectName(QStringLiteral("cb_eq_voltagem"));
+    auto *status = new ui::DBComboBox(ds, QStringLiteral("STATUS"), {QStringLiteral("Ativo"), QStringLiteral("Inativo")}, g);
+    status->setObjectName(QStringLiteral("cb_eq_status"));
+    cb_marca = new ui::DBComboBox(ds, QStringLiteral("MARCA"), {}, g);
+    cb_marca->setObjectName(QStringLiteral("cb_eq_marca"));
+    for (ui::DBComboBox *c : {voltagem, cb_marca}) {
+        const QSignalBlocker b(c);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
+    auto *anota = new ui::DBMemo(ds, QStringLiteral("ANOTA"), g);
+    anota->setObjectName(QStringLiteral("mm_eq_anota"));
+    anota->setMaximumHeight(60);
+    ab_equipamentos->primeiro = codigo;
+    auto *l = new QGridLayout(g);
+    l->setVerticalSpacing(2);
+    l->addWidget(new QLabel(QStringLiteral("Código"), g), 0, 0);
+    l->addWidget(codigo, 0, 1);
+    l->addWidget(new QLabel(QStringLiteral("Descrição"), g), 0, 2);
+    l->addWidget(descricao, 0, 3, 1, 3);
+    l->addWidget(new QLabel(QStringLiteral("Nº de Serie"), g), 1, 0);
+    l->addWidget(nserie, 1, 1);
+    l->addWidget(new QLabel(QStringLiteral("Voltagem"), g), 1, 2);
+    l->addWidget(voltagem, 1, 3);
+    l->addWidget(new QLabel(QStringLiteral("Valor"), g), 1, 4);
+    l->addWidget(valor, 1, 5);
+    l->addWidget(new QLabel(QStringLiteral("Garantia até:"), g), 2, 0);
+    l->addWidget(garantia, 2, 1);
+    l->addWidget(new QLabel(QStringLiteral("Status Atual"), g), 2, 2);
+    l->addWidget(status, 2, 3);
+    l->addWidget(new QLabel(QStringLiteral("Marca"), g), 2, 4);
+    l->addWidget(cb_marca, 2, 5);
+    l->addWidget(new QLabel(QStringLiteral("Observações"), g), 3, 0);
+    l->addWidget(anota, 3, 1, 1, 5);
+
+    ab_equipamentos->podeincluir = [this] {
+        if (DM->CliQuery->state() != db::DatasetState::Insert)
+            return true;
+        ui::error(QStringLiteral("Atenção"),
+                  QStringLiteral("Para incluir equipamentos ao cadastro do cliente, abra-o em modo de edição."), this);
+        return false;
+    };
+    ab_equipamentos->novo = [](db::Dataset &d) { d.setValue(QStringLiteral("STATUS"), QStringLiteral("Ativo")); };
+    ab_equipamentos->antesgravar = [](db::Dataset &d) {
+        const db::Dataset *cli = DM->CliQuery;
+        if (d.asString(QStringLiteral("CODIGO")).trimmed().isEmpty())
+            d.setValue(QStringLiteral("CODIGO"), proximonumero(d.transaction(), Numeracao(QStringLiteral("EQUIPCLI"), QStringLiteral("CODIGO"), 6),
+                                                               cli->asInteger(QStringLiteral("EMPRESA"))));
+        d.setValue(QStringLiteral("IDCLIENTE"), cli->value(QStringLiteral("IDCLIENTE")));
+        d.setValue(QStringLiteral("CODCLI"), cli->value(QStringLiteral("COD")));
+        d.setValue(QStringLiteral("EMPRESA"), cli->value(QStringLiteral("EMPRESA")));
+    };
+    ab_equipamentos->pergunta = [](const db::Dataset &d) {
+        return QStringLiteral("Deseja excluir o registro selecionado?\nCódigo: %1\nDescrição: %2")
+            .arg(d.asString(QStringLiteral("CODIGO")), d.asString(QStringLiteral("DESCRICAO")));
+    };
+}
+
+void TCadCliForm::mostraraba(int index)
+{
+    QWidget *aba = pc_cliente->widget(index);
+    if (aba != ts_contratos && aba != ts_equipamentos)
+        return;
+    const bool contratos = aba == ts_contratos;
+    db::Dataset *ds = contratos ? DM->ContratosCliQuery : DM->EquipCliQuery;
+    db::Dataset *cli = DM->CliQuery;
+    try {
+        ds->close();
+        if (cli->state() == db::DatasetState::Insert || !cli->active() || cli->recNo() < 0)
+            return;
+        ds->setSQL(contratos ? QStringLiteral("select * from CONTRATOSCLI where IDCLIENTE = :id")
+                             : QStringLiteral("select * from EQUIPCLI where IDCLIENTE = :id order by DESCRICAO"));
+        ds->setParam(QStringLiteral("id"), cli->value(QStringLiteral("IDCLIENTE")));
+        ds->open();
+    } catch (const db::DbError &e) {
+        ui::error(QStringLiteral("ERRO"), e.message(), this);
+    }
+}
+
+void TCadCliForm::localizarcepClick()
+{
+    ed_cep->commitText();
+    consultacep->localizarcep(ed_cep->text());
+}
+
+void TCadCliForm::mapaClick()
+{
+    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+        e->commitText();
+    consultacep->visualizarmapa();
 }
 
 void TCadCliForm::showEvent(QShowEvent *event)

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 
 #include "ui/DBControls.h"
+#include "AbaDetalhe.h"
+#include "Cep.h"
 #include "ui/DialogoCadastro.h"
 
 class TCadCliForm : public ui::DialogoCadastro {
@@ -49,6 +51,14 @@ public:
     QLabel *lb_campo[10];
     ui::DBEdit *ed_campo[10];
 
+    // "Contratos Mensais" and "Equipamentos (OS)"
+    TAbaDetalhe *ab_contratos, *ab_equipamentos;
+    ui::DBEdit *ed_arq01, *ed_arq02;
+    QToolButton *bt_arq01, *bt_arq02;
+    ui::DBComboBox *cb_contratocategoria, *cb_marca;
+    // Postal-code lookup and map link
+    TConsultaCep *consultacep = nullptr;
+
     // The form's own lists: cities of the delivery address, payment conditions of the kind.
     db::Dataset *CidQuery;
     db::Dataset *CondPagtoQuery;
@@ -68,6 +78,10 @@ public:
     void regras();
 
     void reject() override;
+    // Reopens the rows of the tab shown (none while the customer is new).
+    void mostraraba(int index);
+    void localizarcepClick();
+    void mapaClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,6 +90,8 @@ protected:
 
 private:
     void cancelarpendentes();
+    void montarcontratos();
+    void montarequipamentos();
     bool m_mostrado = false;
 };
 

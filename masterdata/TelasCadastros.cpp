@@ -3,6 +3,7 @@
 #include "BuscaCid.h"
 #include "BuscaCli.h"
 #include "CadCli.h"
+#include "ConfigCli.h"
 #include "FrmCli.h"
 #include "ui/ScreenRegistry.h"
 
@@ -12,4 +13,5 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TBuscaCliForm>(QStringLiteral("TBuscaCliForm"), BuscaCliForm);
     ui::ScreenRegistry::registerModal<TCadCliForm>(QStringLiteral("TCadCliForm"), CadCliForm);
     ui::ScreenRegistry::registerModal<TBuscaCidForm>(QStringLiteral("TBuscaCidForm"), BuscaCidForm);
+    ui::ScreenRegistry::registerModal<TConfigCliForm>(QStringLiteral("TConfigCliForm"), ConfigCliForm);
 }
