@@ -62,6 +62,7 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     setObjectName(QStringLiteral("CadCliForm"));
     setWindowTitle(QStringLiteral("Cadastro de Clientes"));
     db::Dataset *cli = DM->CliQuery;
+    cli->setDisplayFormat(QStringLiteral("LIMITECRED"), QStringLiteral("2"));
 
     CidQuery = new db::Dataset(DM->Database, DM->Transaction, this);
     CidQuery->setObjectName(QStringLiteral("CidQuery"));
@@ -224,6 +225,12 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     g->addWidget(rotulo(QStringLiteral("Categoria")), r, 2);
     g->addWidget(cb_categoria, r, 3, 1, 3);
     g->setRowStretch(r + 1, 1);
+    for (int c : {1, 3, 5})
+        g->setColumnStretch(c, 1);
+    // room for a formatted CNPJ, a city's name and a date
+    const int larg = fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16;
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_cnpjcpf, cb_cidade, ed_datacad})
+        w->setMinimumWidth(larg);
 
     // ---- Outros Dados
     ed_idvendedor = edit("ed_idvendedor", "IDVENDEDOR");
@@ -266,8 +273,11 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     go->addWidget(rotulo(QStringLiteral("Espécie / Forma de Pagamento - Padrão")), 2, 0, 1, 2);
     go->addWidget(cb_especie, 2, 2, 1, 2);
     go->addWidget(rotulo(QStringLiteral("Condições de Pagto - Padrão")), 3, 0, 1, 2);
-    go->addWidget(ed_condpagto, 3, 2);
-    go->addWidget(cb_condpagtodesc, 3, 3);
+    auto *cond = new QHBoxLayout;
+    ed_condpagto->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+    cond->addWidget(ed_condpagto);
+    cond->addWidget(cb_condpagtodesc, 1);
+    go->addLayout(cond, 3, 2, 1, 2);
     auto *pf = new QGroupBox(QStringLiteral("Pessoa Física"), this);
     auto *fpf = new QFormLayout(pf);
     fpf->addRow(QStringLiteral("Nome Pai"), ed_pai);
@@ -356,7 +366,9 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     l->setContentsMargins(6, 6, 6, 6);
     l->addWidget(pc_cliente, 1);
     l->addLayout(botoes);
-    setFixedSize(620, 496);
+    // 620 x 496, or what this platform's fonts need so that no caption is cut
+    const QSize minimo = l->totalMinimumSize();
+    setFixedSize(qMax(620, minimo.width()), qMax(496, minimo.height()));
 
     consultacep = new TConsultaCep({cli, QStringLiteral("CIDADE"), QStringLiteral("UF"), QStringLiteral("ENDERECO"),
                             QStringLiteral("BAIRRO"), QStringLiteral("IDCIDADE"), QStringLiteral("NUMERO"),
@@ -419,6 +431,7 @@ TCadCliForm::~TCadCliForm()
 void TCadCliForm::montarcontratos()
 {
     db::Dataset *ds = DM->ContratosCliQuery;
+    ds->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("2"));
     ab_contratos = new TAbaDetalhe(ds, QStringLiteral("Dados do Contrato"));
     ab_contratos->setObjectName(QStringLiteral("ab_contratos"));
     ts_contratos = ab_contratos;
@@ -533,6 +546,7 @@ void TCadCliForm::montarcontratos()
 void TCadCliForm::montarequipamentos()
 {
     db::Dataset *ds = DM->EquipCliQuery;
+    ds->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("2"));
     ab_equipamentos = new TAbaDetalhe(ds, QStringLiteral("Dados do Equipamento"));
     ab_equipamentos->setObjectName(QStringLiteral("ab_equipamentos"));
     ts_equipamentos = ab_equipamentos;
