@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zip.h>
+
 #include "Clientes.h"
 #include "DialogoModal.h"
 #include "FrmCli.h"
@@ -275,6 +277,44 @@ TEST_F(FrameCliente, TheEmailExportWritesEachAddressOnItsOwnLine)
     QFile f(dir.filePath("emails.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("E-mails de clientes;\r\nana@x.com.br;\r\nana2@x.com.br;\r\nbrun\xE3o@x.com.br;\r\n"));
+}
+
+TEST_F(FrameCliente, TheSpreadsheetHoldsTheSearchedRowsWithTheColumnsAsShown)
+{
+    gravarcliente(DM->Transaction, {"0001", "ANA", "Ativo", 1, {{"FONE2", "1122223333"}}});
+    gravarcliente(DM->Transaction, {"0002", "BRUNO", "Bloqueado", 1});
+    gravarcliente(DM->Transaction, {"0003", "CAIO", "Inativo", 1});
+    DM->Transaction->commitRetaining();
+    abrir();
+    pesquisar("Razão Social", "");
+    auto *modelo = frame->grid->model();
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == "Fone 02")
+            frame->grid->horizontalHeader()->setSectionHidden(c, true);
+    QTemporaryDir dir;
+    amb.mensagens.answerText(dir.filePath("clientes"));
+    frame->ac_excel->trigger();
+    const QString arquivo = dir.filePath("clientes.xlsx");
+    ASSERT_TRUE(QFile::exists(arquivo)) << amb.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(amb.mensagens.last().kind, ui::Message::OpenDocument);
+
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+    ASSERT_NE(z, nullptr);
+    QByteArray textos;
+    zip_stat_t st;
+    if (zip_stat(z, "xl/sharedStrings.xml", 0, &st) == 0)
+        if (zip_file_t *f = zip_fopen(z, "xl/sharedStrings.xml", 0)) {
+            textos.resize(qsizetype(st.size));
+            zip_fread(f, textos.data(), st.size);
+            zip_fclose(f);
+        }
+    zip_close(z);
+    const QString t = QString::fromUtf8(textos);
+    for (const char *esperado : {"Razão Social", "Fone 01", "Fone 03", "ANA", "BRUNO"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado;
+    for (const char *ausente : {"Fone 02", "1122223333", "CAIO"})
+        EXPECT_FALSE(t.contains(QString::fromUtf8(ausente))) << ausente;
 }
 
 } // namespace
