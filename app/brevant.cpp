@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "Encerramento.h"
 #include "DM.h"
 #include "Principal.h"
 #include "ui/ScreenRegistry.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ui::installQtTranslations();
 
+    encerramento::instalar();
     DM = new TDM(&app);
     if (!DM->DataModuleCreate(QCoreApplication::arguments()))
         return 1;

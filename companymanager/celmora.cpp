@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "Encerramento.h"
 #include "Principal.h"
 #include "ui/Translations.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ui::installQtTranslations();
 
+    encerramento::instalar();
     celmora::TPrincipalForm PrincipalForm;
     PrincipalForm.show();
     return app.exec();
