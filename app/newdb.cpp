@@ -1,10 +1,16 @@
 // brevant-newdb PATH: creates a new database with the whole schema, a first company, an
-// access level with every right and an administrator user.
+// access level with every right and an administrator user. A file is built under a temporary
+// name beside the target and renamed when complete: a failure or an interrupt leaves nothing.
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +37,29 @@ static QString readHidden(const char *prompt)
         fputs("\n", stderr);
     }
     return got ? QString::fromLocal8Bit(buf).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')) : QString();
+}
+
+// The half-made file that SIGINT or SIGTERM removes before the program ends at once.
+static char g_incompleto[4096];
+
+static void interrompido(int)
+{
+    if (g_incompleto[0])
+        ::unlink(g_incompleto);
+    static const char msg[] = "\nInterrompido; nada foi criado.\n";
+    const ssize_t r = ::write(STDERR_FILENO, msg, sizeof msg - 1);
+    (void)r;
+    ::_exit(130);
+}
+
+// Put back after every attachment: the embedded engine installs handlers of its own.
+static void tratarinterrupcao()
+{
+    struct sigaction sa {};
+    sa.sa_handler = interrompido;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
 }
 
 int main(int argc, char **argv)
@@ -64,10 +93,28 @@ int main(int argc, char **argv)
     // The login's password edit types capitals only: store what the login will see.
     const QString gravada = senha.toUpper();
 
+    // A file is made under a temporary name beside the target; a server's path is made in place
+    // and dropped on failure.
+    const bool remoto = db::Database::isRemotePath(path);
+    const QString alvo = remoto ? path : QFileInfo(path).absoluteFilePath();
+    const QString criado = remoto ? path
+                                  : QFileInfo(alvo).absolutePath() + QStringLiteral("/.") + QFileInfo(alvo).fileName()
+                                        + QStringLiteral(".%1.incompleto").arg(::getpid());
+    const QByteArray criadoLocal = QFile::encodeName(criado);
+    if (!remoto) {
+        if (size_t(criadoLocal.size()) >= sizeof g_incompleto) {
+            err << "Caminho longo demais: " << path << "\n";
+            return 1;
+        }
+        memcpy(g_incompleto, criadoLocal.constData(), size_t(criadoLocal.size()) + 1);
+    }
+    tratarinterrupcao();
+    db::Database::afterAttach(tratarinterrupcao);
+
+    db::Database d;
     try {
-        db::Database::createDatabase(path, QStringLiteral("SYSDBA"), TDM::databasePassword());
-        db::Database d;
-        d.setDatabaseName(path);
+        db::Database::createDatabase(criado, QStringLiteral("SYSDBA"), TDM::databasePassword());
+        d.setDatabaseName(criado);
         d.setPassword(TDM::databasePassword());
         d.connect();
         db::Transaction *tr = d.defaultTransaction();
@@ -99,7 +146,37 @@ int main(int argc, char **argv)
         d.disconnect();
     } catch (const db::DbError &e) {
         err << "Não foi possível criar o banco de dados: " << e.message() << "\n";
+        if (remoto) {
+            try {
+                if (!d.connected())
+                    d.connect();
+                d.drop();
+            } catch (const db::DbError &) {
+                err << "O banco incompleto ficou em " << path << "; apague-o antes de tentar de novo.\n";
+            }
+        } else {
+            if (d.connected()) {
+                try {
+                    d.drop();
+                } catch (const db::DbError &) {
+                }
+            }
+            ::unlink(criadoLocal.constData());
+        }
         return 1;
+    }
+    if (!remoto) {
+        // the complete file takes the target's name, unless a file took it meanwhile
+        const QByteArray destino = QFile::encodeName(alvo);
+        const int ok = ::link(criadoLocal.constData(), destino.constData());
+        const int erro = errno;
+        ::unlink(criadoLocal.constData());
+        g_incompleto[0] = 0;
+        if (ok != 0) {
+            err << "Não foi possível gravar " << path << " (" << QString::fromLocal8Bit(strerror(erro))
+                << "); nada foi criado.\n";
+            return 1;
+        }
     }
     QTextStream out(stdout);
     out << "Banco de dados criado em " << path << ".\n"

@@ -1,0 +1,77 @@
+// brevant-newdb: a new database is whole or absent.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "Query.h"
+#include "TestDb.h"
+
+namespace {
+
+QString novobanco() { return qEnvironmentVariable("BREVANT_BIN_DIR") + "/brevant-newdb"; }
+
+QProcessEnvironment ambiente()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREVANT_ADMIN_PASSWORD", "segredo");
+    return env;
+}
+
+QStringList arquivos(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(NovoBanco, ACompleteDatabaseTakesTheNameAndARerunRefuses)
+{
+    QTemporaryDir pasta;
+    const QString alvo = pasta.filePath("brevant.fdb");
+    QProcess p;
+    p.setProcessEnvironment(ambiente());
+    p.start(novobanco(), {alvo});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(arquivos(pasta.path()), QStringList{"brevant.fdb"});
+    db::Database d;
+    d.setDatabaseName(alvo);
+    d.connect();
+    EXPECT_EQ(db::Query::scalar(d.defaultTransaction(), "select LOGIN from USUARIOS").toString(), "ADMIN");
+    d.disconnect();
+
+    p.start(novobanco(), {alvo});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(arquivos(pasta.path()), QStringList{"brevant.fdb"});
+}
+
+// Ctrl-C half-way: the program ends at once and leaves no file, so a rerun is possible.
+TEST(NovoBanco, AnInterruptedCreationLeavesNoFile)
+{
+    for (int sinal : {SIGINT, SIGTERM}) {
+        QTemporaryDir pasta;
+        QProcess p;
+        p.setProcessEnvironment(ambiente());
+        p.start(novobanco(), {pasta.filePath("brevant.fdb")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !arquivos(pasta.path()).isEmpty(); }, 60000));
+        ::kill(pid_t(p.processId()), sinal);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_NE(p.exitCode(), 0) << "the creation was interrupted";
+        EXPECT_EQ(arquivos(pasta.path()), QStringList()) << p.readAllStandardError().toStdString();
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
