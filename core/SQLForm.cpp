@@ -19,6 +19,7 @@
 
 #include "DM.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/ExportXlsx.h"
 #include "ui/Messages.h"
 #include "ui/SQLHighlighter.h"
@@ -273,8 +274,7 @@ void TSQLForm::sBitBtn1Click()
             IBQuery1->setSQL(QString());
             ui::error(QStringLiteral("ERRO"),
                       QString::fromUtf8("COMMIT, ROLLBACK e SET TRANSACTION não podem ser executados nesta tela: "
-                                        "os comandos executados aqui são gravados junto com a próxima gravação "
-                                        "do programa."),
+                                        "cada comando executado aqui é gravado na hora."),
                       this);
             return;
         default:
@@ -288,7 +288,18 @@ void TSQLForm::sBitBtn1Click()
             adicionarhistorico(sql);
             DBAdvGrid1->setFocus();
         } else {
+            // a command reported as executed is kept: it runs and commits in a transaction of
+            // its own, which takes none of the other screens' pending rows with it
+            db::Transaction *compartilhada = IBQuery1->transaction();
+            db::Transaction propria(IBQuery1->database());
+            struct Volta {
+                db::Query *q;
+                db::Transaction *t;
+                ~Volta() { q->setTransaction(t); }
+            } volta{IBQuery1, compartilhada};
+            IBQuery1->setTransaction(&propria);
             IBQuery1->execSQL();
+            propria.commit();
             ui::messageBox(QString::fromUtf8("Informação"), QStringLiteral("Comando SQL Executado com Sucesso !!!"),
                            ui::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
             adicionarhistorico(sql);

@@ -418,11 +418,9 @@ TEST_F(Celmora, ComandosSQLNaConexaoDoCelmora)
     EXPECT_TRUE(mesmaConexao);
     EXPECT_EQ(contagem, "3");
     EXPECT_EQ(mensagens.texts(), QStringList{"Comando SQL Executado com Sucesso !!!"});
-    // pending until Celmora's next save
-    EXPECT_TRUE(linha(50).isEmpty());
-    ASSERT_TRUE(form->EmpresaQuery->locate(QStringLiteral("IDEMPRESA"), 1));
-    quandoAbrir<TCadForm>([&](TCadForm *d) { QTest::mouseClick(botao(d, "sBitBtn1"), Qt::LeftButton); });
-    QTest::mouseClick(botao("sBitBtn3"), Qt::LeftButton);
+    // committed at once, and kept when Celmora's own transaction is undone
+    EXPECT_EQ(linha(50).value("RAZAO").toString(), "Via SQL");
+    form->Transaction->rollbackRetaining();
     EXPECT_EQ(linha(50).value("RAZAO").toString(), "Via SQL");
 }
 

@@ -170,7 +170,7 @@ TEST_F(Console, SelectPreencheAGradeMesmoComPalavrasDeComandoNoTexto)
 
 // Everything that is not a select runs as a command: the success box, no rows, the change
 // made inside the program's transaction.
-TEST_F(Console, ComandosMostramSucessoEFicamNaTransacaoDoPrograma)
+TEST_F(Console, ComandosMostramSucessoEValemNaHora)
 {
     struct Caso {
         QString sql;
@@ -285,34 +285,48 @@ TEST_F(Console, F9NoEditorExecuta)
     EXPECT_EQ(entradasNoHistorico(), 2);
 }
 
-// The console works inside the program's one transaction: another dataset of the program
-// sees an insert at once, another workstation only after the next commit-retaining.
-TEST_F(Console, InsercaoVistaNoProgramaEGravadaNoProximoCommitRetaining)
+// A command the console reports as executed is committed at once, on its own: another
+// workstation sees it, a later rollback of the program keeps it, and a screen's unsaved
+// rows stay unsaved.
+TEST_F(Console, ComandoExecutadoEhGravadoNaHoraSemAsLinhasPendentesDasTelas)
 {
     DM->EmpresaQuery->open();
+    DM->EmpresaQuery->append();
+    DM->EmpresaQuery->setValue(QStringLiteral("RAZAO"), QStringLiteral("Tela sem gravar"));
+    DM->EmpresaQuery->post(); // pending in the program's transaction
+    const QVariant pendente = DM->EmpresaQuery->value(QStringLiteral("IDEMPRESA"));
     executar(QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO) values (7, 'Pelo console')"));
     ASSERT_EQ(mensagens.texts(), QStringList{SUCESSO});
+    executar(QStringLiteral("update EMPRESA set CNPJ = '777' where IDEMPRESA = 1"));
 
+    // the program's screens see it at once
     DM->EmpresaQuery->close();
     DM->EmpresaQuery->open();
     EXPECT_TRUE(DM->EmpresaQuery->locate(QStringLiteral("IDEMPRESA"), 7));
     EXPECT_EQ(DM->EmpresaQuery->asString(QStringLiteral("RAZAO")), "Pelo console");
 
     auto outra = outraEstacao();
-    const QString conta = QStringLiteral("select count(*) from EMPRESA where IDEMPRESA = 7");
-    EXPECT_EQ(Query::scalar(outra->defaultTransaction(), conta).toLongLong(), 0);
-    outra->defaultTransaction()->commitRetaining();
-
-    DM->Transaction->commitRetaining();
-    EXPECT_EQ(Query::scalar(outra->defaultTransaction(), conta).toLongLong(), 1);
-    EXPECT_TRUE(DM->EmpresaQuery->active());
+    const auto ler = [&](const QString &sql) {
+        outra->defaultTransaction()->commitRetaining();
+        return Query::scalar(outra->defaultTransaction(), sql);
+    };
+    EXPECT_EQ(ler(QStringLiteral("select RAZAO from EMPRESA where IDEMPRESA = 7")).toString(), "Pelo console");
+    EXPECT_EQ(ler(QStringLiteral("select CNPJ from EMPRESA where IDEMPRESA = 1")).toString(), "777");
+    EXPECT_EQ(ler(QStringLiteral("select count(*) from EMPRESA where IDEMPRESA = :id").replace(":id", pendente.toString()))
+                  .toLongLong(),
+              0);
+    DM->Transaction->rollbackRetaining();
+    EXPECT_EQ(ler(QStringLiteral("select count(*) from EMPRESA where IDEMPRESA = 7")).toLongLong(), 1);
+    EXPECT_EQ(Query::scalar(DM->Transaction, QStringLiteral("select count(*) from EMPRESA where RAZAO = 'Tela sem gravar'"))
+                  .toLongLong(),
+              0);
 }
 
 // Transaction control would end the transaction every screen works on: refused, and the
 // program's transaction goes on with its pending work.
 TEST_F(Console, ControleDeTransacaoRecusado)
 {
-    executar(QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO) values (8, 'Pendente')"));
+    Query::exec(DM->Transaction, QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO) values (8, 'Pendente')"));
     for (const QString &sql : {QStringLiteral("commit"), QStringLiteral("ROLLBACK"), QStringLiteral("commit retain"),
                                QStringLiteral("set transaction read only")}) {
         SCOPED_TRACE(sql.toStdString());
@@ -322,7 +336,7 @@ TEST_F(Console, ControleDeTransacaoRecusado)
         EXPECT_EQ(mensagens.last().icon, ui::Icon::Error);
         EXPECT_NE(mensagens.last().text, SUCESSO);
     }
-    EXPECT_EQ(entradasNoHistorico(), 1);
+    EXPECT_EQ(entradasNoHistorico(), 0);
     auto outra = outraEstacao();
     const QString conta = QStringLiteral("select count(*) from EMPRESA where IDEMPRESA = 8");
     EXPECT_EQ(Query::scalar(outra->defaultTransaction(), conta).toLongLong(), 0);
