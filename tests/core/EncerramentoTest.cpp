@@ -96,7 +96,11 @@ TEST(Encerramento, BrevantAndCelmoraEndOnASignal)
         p.start(pasta.filePath(programa), {"-sc"});
         ASSERT_TRUE(p.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return outrasConexoes(d.get(), true) > 0; }, 60000)) << programa.toStdString();
-        ::kill(pid_t(p.processId()), sinal);
+        // never pid 0: that would signal the whole process group
+        const qint64 pid = p.processId();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(pid), sinal);
         ASSERT_TRUE(p.waitForFinished(30000)) << programa.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << programa.toStdString();
         EXPECT_EQ(outrasConexoes(d.get()), 0) << programa.toStdString();

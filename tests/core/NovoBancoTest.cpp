@@ -62,7 +62,11 @@ TEST(NovoBanco, AnInterruptedCreationLeavesNoFile)
         p.setProcessEnvironment(ambiente());
         p.start(novobanco(), {pasta.filePath("brevant.fdb")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !arquivos(pasta.path()).isEmpty(); }, 60000));
-        ::kill(pid_t(p.processId()), sinal);
+        // never pid 0: that would signal the whole process group
+        const qint64 pid = p.processId();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(pid_t(pid), sinal);
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_NE(p.exitCode(), 0) << "the creation was interrupted";
         EXPECT_EQ(arquivos(pasta.path()), QStringList()) << p.readAllStandardError().toStdString();
