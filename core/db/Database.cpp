@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Statement.h"
 #include "FbApi.h"
 #include "Transaction.h"
 
@@ -238,6 +239,29 @@ void Database::connect()
     runAttachHooks();
 }
 
+std::shared_ptr<Statement> Database::cachedStatement(const QString &text, Transaction *tra)
+{
+    if (const auto it = m_statements.constFind(text); it != m_statements.constEnd()) {
+        it.value()->setTransaction(tra);
+        return it.value();
+    }
+    auto stmt = std::make_shared<Statement>(tra, text);
+    if (stmt->type() == StatementType::DDL) {
+        // a change of the schema: no statement prepared before it is kept
+        dropCachedStatements();
+        return stmt;
+    }
+    if (m_statements.size() >= 256)
+        dropCachedStatements();
+    m_statements.insert(text, stmt);
+    return stmt;
+}
+
+void Database::dropCachedStatements()
+{
+    m_statements.clear();
+}
+
 bool Database::releaseDeadHolders()
 {
     if (!m_att || isRemotePath(m_path))
@@ -258,6 +282,7 @@ void Database::disconnect()
     if (!m_att)
         return;
     emit aboutToDisconnect();
+    dropCachedStatements();
     // Pending work is committed when the connection closes normally; a document that was
     // not saved keeps nothing.
     for (const QPointer<Transaction> &t : std::as_const(m_transactions))
@@ -311,6 +336,7 @@ void Database::drop()
     if (!m_att)
         return;
     emit aboutToDisconnect();
+    dropCachedStatements();
     for (const QPointer<Transaction> &t : std::as_const(m_transactions))
         if (t && t->inTransaction()) {
             try {

@@ -4,13 +4,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QHash>
 #include <functional>
+#include <memory>
 
 namespace Firebird { class IAttachment; }
 
 namespace db {
 
 class Transaction;
+class Statement;
 
 // The connection to the shared Firebird database. A plain file path opens the file with
 // the embedded engine; "host:/path" reaches a Firebird server. The connection speaks the
@@ -71,7 +74,12 @@ signals:
     void disconnected();
 
 private:
+    friend class Query;
     static QString setUpEngineFolders();
+    // Prepared statements of exec() and scalar(), kept by their text while the connection lasts.
+    std::shared_ptr<Statement> cachedStatement(const QString &text, Transaction *tra);
+    void dropCachedStatements();
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
 
     QList<QPointer<Transaction>> m_transactions;
     QString m_path;

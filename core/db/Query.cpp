@@ -125,7 +125,8 @@ void Query::prepare()
         throw DbError(QStringLiteral("O banco de dados não está conectado."));
     if (m_sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("Comando SQL vazio."));
-    m_stmt = std::make_unique<Statement>(m_tra, m_paramCheck ? translate(m_sql, nullptr) : m_sql);
+    const QString text = m_paramCheck ? translate(m_sql, nullptr) : m_sql;
+    m_stmt = m_cached ? m_db->cachedStatement(text, m_tra) : std::make_shared<Statement>(m_tra, text);
 }
 
 StatementType Query::statementType()
@@ -145,6 +146,7 @@ void Query::bindAndExecute(bool select)
     for (const QString &name : std::as_const(names))
         values << m_params.value(name);
     Q_UNUSED(select);
+    m_stmt->setTransaction(m_tra);
     m_stmt->execute(values, names);
 }
 
@@ -169,10 +171,20 @@ void Query::open()
     m_rows.clear();
     if (m_stmt->type() == StatementType::Select || m_stmt->type() == StatementType::SelectForUpdate) {
         Row row;
-        while (m_stmt->fetch(row)) {
-            for (int k = 0; k < m_calcs.size(); ++k)
-                row << QVariant();
-            m_rows << row;
+        try {
+            while (m_stmt->fetch(row)) {
+                for (int k = 0; k < m_calcs.size(); ++k)
+                    row << QVariant();
+                m_rows << row;
+            }
+        } catch (const DbError &) {
+            // a fetch that fails half-way leaves the query empty, never partial
+            m_rows.clear();
+            try {
+                m_stmt->closeCursor();
+            } catch (const DbError &) {
+            }
+            throw;
         }
     } else if (m_stmt->hasSingletonRow()) {
         Row row = m_stmt->singletonRow();
@@ -386,6 +398,7 @@ void Query::enableControls()
 qint64 Query::exec(Transaction *tra, const QString &sql, const QVariantMap &params)
 {
     Query q(tra->database(), tra);
+    q.m_cached = true;
     q.setSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
@@ -395,6 +408,7 @@ qint64 Query::exec(Transaction *tra, const QString &sql, const QVariantMap &para
 QVariant Query::scalar(Transaction *tra, const QString &sql, const QVariantMap &params)
 {
     Query q(tra->database(), tra);
+    q.m_cached = true;
     q.setSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());

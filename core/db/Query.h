@@ -145,7 +145,8 @@ protected:
     Transaction *m_tra;
     QString m_sql;
     QHash<QString, QVariant> m_params;
-    std::unique_ptr<Statement> m_stmt;
+    std::shared_ptr<Statement> m_stmt;
+    bool m_cached = false; // exec() and scalar(): the connection's prepared statements, kept by text
     QList<FieldDef> m_fields;
     QList<Row> m_rows;
     int m_cur = -1;

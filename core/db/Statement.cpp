@@ -307,7 +307,12 @@ void Statement::closeCursor()
         return;
     IResultSet *rs = m_rs;
     m_rs = nullptr;
-    fb::call([&](fb::Status &st) { rs->close(&st); return 0; });
+    try {
+        fb::call([&](fb::Status &st) { rs->close(&st); return 0; });
+    } catch (const DbError &) {
+        rs->release(); // a close that fails leaves the interface to be freed
+        throw;
+    }
 }
 
 qint64 Statement::affectedRows()

@@ -19,6 +19,8 @@ public:
     ~Statement();
 
     StatementType type() const { return m_type; }
+    // The transaction the next execute() runs in (a statement serves any of its connection's).
+    void setTransaction(Transaction *tra) { m_tra = tra; }
     const QList<FieldDef> &outputFields() const { return m_fields; }
     int inputCount() const { return m_inputCount; }
 

@@ -468,6 +468,58 @@ TEST(Database, APlainPathTriesNoServer)
     EXPECT_FALSE(Database::isRemotePath("dados/x:y.fdb"));
 }
 
+// exec() and scalar() prepare a text once per connection (a dataset's post runs the same
+// statements row after row); a change of the schema drops what was prepared before it.
+TEST(Query, StatementsOfExecAndScalarArePreparedOncePerConnection)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    const QString insert = "insert into ITENS (IDITEM, DESCRICAO) values (:id, :d)";
+    const QString positional = "insert into ITENS (IDITEM, DESCRICAO) values (?, ?)";
+    const auto preparados = [&] {
+        tr->commit(); // the monitoring tables are read once per transaction
+        return Query::scalar(tr, "select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = current_connection "
+                                 "and MON$SQL_TEXT = :t", {{"t", positional}})
+            .toLongLong();
+    };
+    for (int i = 1; i <= 3; ++i)
+        Query::exec(tr, insert, {{"id", i}, {"d", "x"}});
+    tr->commitRetaining();
+    EXPECT_EQ(preparados(), 1);
+    Transaction outra(d.get()); // a statement serves any transaction of its connection
+    Query::exec(&outra, insert, {{"id", 4}, {"d", "na outra"}});
+    outra.commit();
+    EXPECT_EQ(preparados(), 1);
+    EXPECT_EQ(countItems(d.get()), 4);
+
+    Query::exec(tr, "alter table ITENS add EXTRA integer");
+    tr->commitRetaining();
+    EXPECT_EQ(preparados(), 0);
+    Query::exec(tr, "insert into ITENS (IDITEM, EXTRA) values (5, 7)");
+    EXPECT_EQ(Query::scalar(tr, "select EXTRA from ITENS where IDITEM = 5").toLongLong(), 7);
+    d->disconnect();
+    d->connect();
+    EXPECT_EQ(countItems(d.get()), 5);
+}
+
+// A select that fails half-way through its rows leaves the query empty, not partial.
+TEST(Query, AnOpenThatFailsHalfWayLeavesNoRows)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    for (int i = 1; i <= 5; ++i)
+        Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM) values (:i)", {{"i", i}});
+    Query q(d.get(), d->defaultTransaction());
+    q.setSQL("select IDITEM, 10 / (IDITEM - 3) as R from ITENS order by IDITEM");
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_FALSE(q.active());
+    EXPECT_EQ(q.recordCount(), 0);
+    q.setSQL("select IDITEM from ITENS");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 5);
+}
+
 TEST(Database, DisconnectCommitsPendingWork)
 {
     auto t = itemsDb();
