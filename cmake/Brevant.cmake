@@ -28,7 +28,11 @@ function(brevant_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
   brevant_target(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program has engine lock files of its own: a program a test kills while it holds
+  # one of the engine's shared locks then stalls no other test.
+  set(locks ${CMAKE_BINARY_DIR}/fblock/${name})
+  file(MAKE_DIRECTORY ${locks})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANT_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BREVANT_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANT_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};BREVANT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;FIREBIRD_LOCK=${locks}"
     TIMEOUT 600)
 endfunction()
