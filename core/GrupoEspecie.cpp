@@ -64,12 +64,18 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
     connect(bt_gravar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cancelarClick);
 
+    // bound controls enable themselves with their row: the panel keeps them off while browsing
+    pn_campos = new QWidget(this);
+    pn_campos->setObjectName(QStringLiteral("pn_campos"));
+    auto *lp = new QVBoxLayout(pn_campos);
+    lp->setContentsMargins(0, 0, 0, 0);
+    lp->addWidget(new QLabel(QStringLiteral("Descrição"), pn_campos));
+    lp->addWidget(ed_descricao);
+    lp->addWidget(new QLabel(QStringLiteral("Conta p/ Faturamento"), pn_campos));
+    lp->addWidget(cb_conta);
+    lp->addWidget(rg_tipo);
     auto *campos = new QVBoxLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Descrição"), this));
-    campos->addWidget(ed_descricao);
-    campos->addWidget(new QLabel(QStringLiteral("Conta p/ Faturamento"), this));
-    campos->addWidget(cb_conta);
-    campos->addWidget(rg_tipo);
+    campos->addWidget(pn_campos);
     campos->addWidget(new QLabel(QStringLiteral("* Lançamentos a vista serão faturados na conta / caixa."), this));
     campos->addWidget(new QLabel(QStringLiteral("* Lançamentos a prazo serão faturados no contas a receber."), this));
     auto *gc = new QHBoxLayout;
@@ -137,9 +143,7 @@ void TGrupoEspecieForm::estado(bool editando)
     for (QWidget *w : {static_cast<QWidget *>(bt_cadastrar), static_cast<QWidget *>(bt_alterar),
                        static_cast<QWidget *>(bt_excluir), static_cast<QWidget *>(DBGrid1)})
         w->setEnabled(!editando);
-    for (QWidget *w : {static_cast<QWidget *>(ed_descricao), static_cast<QWidget *>(cb_conta),
-                       static_cast<QWidget *>(rg_tipo), static_cast<QWidget *>(bt_gravar),
-                       static_cast<QWidget *>(bt_cancelar)})
+    for (QWidget *w : {pn_campos, static_cast<QWidget *>(bt_gravar), static_cast<QWidget *>(bt_cancelar)})
         w->setEnabled(editando);
 }
 

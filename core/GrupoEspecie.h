@@ -15,6 +15,7 @@ public:
     ~TGrupoEspecieForm() override;
 
     ui::DBGrid *DBGrid1;               // the kinds, DESCRICAO
+    QWidget *pn_campos;                // the fields, enabled while editing
     ui::DBEdit *ed_descricao;          // "Descrição"
     ui::DBLookupComboBox *cb_conta;    // "Conta p/ Faturamento"
     ui::DBRadioGroup *rg_tipo;         // "Espécie / Tipo Faturamento"

@@ -169,6 +169,9 @@ TEST_F(Listas, PaymentKindsKeepTheirBillingKindAndAccount)
 
     // "Alterar", then "Cancelar": nothing changes
     DM->GrupoFinQuery->locate("DESCRICAO", "DINHEIRO");
+    // moving to another kind while browsing leaves its fields closed
+    EXPECT_FALSE(f.rg_tipo->isEnabled());
+    EXPECT_FALSE(f.cb_conta->isEnabled());
     f.bt_alterar->click();
     QTest::keyClicks(f.ed_descricao, "X");
     f.bt_cancelar->click();
