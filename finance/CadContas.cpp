@@ -20,7 +20,7 @@ QStringList TCadContasForm::tipos()
 }
 
 TCadContasForm::TCadContasForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::DialogoCadastro(parent)
 {
     setObjectName(QStringLiteral("CadContasForm"));
     setWindowTitle(QStringLiteral("Cadastro de Contas"));

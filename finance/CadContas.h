@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "ui/DBControls.h"
-#include <QDialog>
+#include "ui/DialogoCadastro.h"
 
-class TCadContasForm : public QDialog {
+class TCadContasForm : public ui::DialogoCadastro {
     Q_OBJECT
 public:
     explicit TCadContasForm(QWidget *parent = nullptr);

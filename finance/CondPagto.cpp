@@ -14,7 +14,7 @@
 TCondPagtoForm *CondPagtoForm = nullptr;
 
 TCondPagtoForm::TCondPagtoForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::DialogoCadastro(parent)
 {
     setObjectName(QStringLiteral("CondPagtoForm"));
     setWindowTitle(QStringLiteral("Condições de Pagamento"));

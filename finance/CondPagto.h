@@ -8,9 +8,9 @@
 #include <QSpinBox>
 
 #include "ui/DBControls.h"
-#include <QDialog>
+#include "ui/DialogoCadastro.h"
 
-class TCondPagtoForm : public QDialog {
+class TCondPagtoForm : public ui::DialogoCadastro {
     Q_OBJECT
 public:
     explicit TCondPagtoForm(QWidget *parent = nullptr);

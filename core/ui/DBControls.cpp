@@ -466,8 +466,11 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (col < 0)
         return QVariant();
     const db::FieldDef &f = m_q->fields().at(col);
+    const QVariant figura = icone ? icone(*m_q, index.row(), field) : QVariant();
+    if (role == Qt::DecorationRole)
+        return figura;
     if (role == Qt::DisplayRole)
-        return displayText(m_q->valueAt(index.row(), col), &f);
+        return figura.isValid() ? QVariant(QString()) : QVariant(displayText(m_q->valueAt(index.row(), col), &f));
     if (role == Qt::EditRole)
         return m_q->valueAt(index.row(), col);
     if (role == Qt::ForegroundRole && corFonte) {

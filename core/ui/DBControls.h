@@ -178,6 +178,8 @@ public:
 
     // The font colour of a row (an invalid colour leaves the grid's own).
     std::function<QColor(const db::Query &query, int row)> corFonte;
+    // The icon of a cell (an invalid value: none). A cell with an icon shows no text.
+    std::function<QVariant(const db::Query &query, int row, const QString &field)> icone;
 
 private:
     QPointer<db::Query> m_q;

@@ -5,10 +5,13 @@
 #include <QTest>
 
 #include "AmbienteLogin.h"
+#include "BuscaPlanoConta.h"
 #include "DialogoModal.h"
+#include "EscolhaPlanoConta.h"
 #include "MessageRecorder.h"
 #include "PlanoConta.h"
 #include "Principal.h"
+#include "TelasFinanceiro.h"
 #include "Widgets.h"
 
 using namespace ambiente;
@@ -163,6 +166,63 @@ TEST_F(PlanoContaTest, AnEmptyChartStartsWithADotAndNoParentAndDeletingAParentKe
                            "2.1|2.1 - TARIFAS BANCARIAS|3|Despesas", "2.2|2.2 - ALUGUEL|3|Despesas"}));
     // orphans show at the top
     EXPECT_EQ(f.tv_plano->topLevelItemCount(), 3);
+}
+
+TEST_F(PlanoContaTest, ThePickerListsOneGroupAndReturnsTheChoiceWithoutWritingIntoAnyDataset)
+{
+    fixture();
+    registrarFinanceiroTelas();
+    // a payable being entered while the settings row is in edit state
+    DM->ContasPagQuery->setSQL("select * from CONTASPAG where 1 = 0");
+    DM->ContasPagQuery->open();
+    DM->ContasPagQuery->append();
+    DM->ConfigQuery->close();
+    DM->ConfigQuery->setSQL("select * from CONFIG where EMPRESA = 1");
+    DM->ConfigQuery->open();
+    DM->ConfigQuery->edit();
+    DM->ConfigQuery->setValue("PLANODECONTA_TARIFABOLETO", 4);
+
+    QStringList listados;
+    QStringList buscados;
+    DialogoModal picker([&](QDialog &d) {
+        auto &p = static_cast<TBuscaPlanoContaForm &>(d);
+        for (int r = 0; r < p.BuscaQuery->recordCount(); ++r)
+            listados << p.BuscaQuery->valueAt(r, "DESCRICAO").toString();
+        // typed text never brings the other group
+        p.ed_pesquisa->setText("  vendas ");
+        QTest::keyClick(p.ed_pesquisa, Qt::Key_Return);
+        buscados << QString::number(p.BuscaQuery->recordCount());
+        p.ed_pesquisa->setText("alug");
+        p.bt_pesquisar->click();
+        buscados << p.BuscaQuery->value("DESCRICAO").toString();
+        p.bt_ok->click();
+    });
+    const auto escolhido = escolherplanoconta("Despesas");
+    EXPECT_TRUE(picker.abriu());
+    EXPECT_EQ(picker.titulo(), "Localizar Plano de Conta");
+    EXPECT_EQ(listados, QStringList({"2 - DESPESAS", "2.1 - TARIFAS BANCARIAS", "2.2 - ALUGUEL"}));
+    EXPECT_EQ(buscados, QStringList({"0", "2.2 - ALUGUEL"}));
+    ASSERT_TRUE(escolhido.has_value());
+    EXPECT_EQ(escolhido->idplanoconta, 5);
+    EXPECT_EQ(escolhido->descricao, "2.2 - ALUGUEL");
+    // nothing was written behind the caller's back
+    EXPECT_TRUE(DM->ContasPagQuery->isNull("IDPLANOCONTA"));
+    EXPECT_TRUE(DM->ContasPagQuery->isNull("GRUPO"));
+    EXPECT_EQ(DM->ConfigQuery->asInteger("PLANODECONTA_TARIFABOLETO"), 4);
+    DM->ContasPagQuery->cancel();
+    DM->ConfigQuery->cancel();
+
+    // OK on an empty result, or closing, answers nothing
+    DialogoModal vazio([](QDialog &d) {
+        auto &p = static_cast<TBuscaPlanoContaForm &>(d);
+        p.ed_pesquisa->setText("nada disso");
+        p.bt_pesquisar->click();
+        p.bt_ok->click();
+    });
+    EXPECT_FALSE(escolherplanoconta("Receitas").has_value());
+    EXPECT_TRUE(vazio.abriu());
+    DialogoModal fechado([](QDialog &d) { d.reject(); });
+    EXPECT_FALSE(escolherplanoconta("Receitas").has_value());
 }
 
 int main(int argc, char **argv)
