@@ -2,6 +2,8 @@
 
 #include "BuscaCid.h"
 #include "BuscaCli.h"
+#include "BuscaForne.h"
+#include "BuscaFunc.h"
 #include "CadCli.h"
 #include "ConfigCli.h"
 #include "FrmCli.h"
@@ -14,4 +16,6 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TCadCliForm>(QStringLiteral("TCadCliForm"), CadCliForm);
     ui::ScreenRegistry::registerModal<TBuscaCidForm>(QStringLiteral("TBuscaCidForm"), BuscaCidForm);
     ui::ScreenRegistry::registerModal<TConfigCliForm>(QStringLiteral("TConfigCliForm"), ConfigCliForm);
+    ui::ScreenRegistry::registerModal<TBuscaForneForm>(QStringLiteral("TBuscaForneForm"), BuscaForneForm);
+    ui::ScreenRegistry::registerModal<TBuscaFuncForm>(QStringLiteral("TBuscaFuncForm"), BuscaFuncForm);
 }

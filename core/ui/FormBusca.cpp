@@ -145,6 +145,7 @@ bool FormBusca::abrir(int coluna, bool decrescente)
         && !verificarlimitereg(QStringLiteral("select count(*) as totreg from %1 where %2").arg(m_cfg.tabela, c.sql()),
                                c.parametros()))
         return false;
+    condicoesLista(c);
     QString ordem = m_cfg.ordemFixa;
     if (ordem.isEmpty())
         ordem = m_cfg.colunas.value(coluna).first + (decrescente ? QStringLiteral(" desc") : QString());
@@ -233,9 +234,12 @@ void FormBusca::bt_okClick()
                 ui::error(QStringLiteral("ERRO"), e.message(), this);
                 return;
             }
+            accept();
+            return;
         }
     }
-    accept();
+    if (!m_cfg.ficaSemLinha)
+        accept();
 }
 
 } // namespace ui

@@ -94,6 +94,7 @@ public:
         QString chaveVazia;         // the field that tells "no row" (empty text or 0)
         bool todos = false;         // write into every dataset in insert or edit state
         bool etiquetaSoSemDataset = false;
+        bool ficaSemLinha = false;  // "OK" without a row keeps the dialog open
         QList<Destino> destinos;
         QList<Etiqueta> etiquetas;
     };
@@ -124,6 +125,8 @@ protected:
     virtual QString etiqueta() const { return QString(); }
     // The picker's fixed conditions (company, status, filters).
     virtual void condicoes(Condicoes &c) const { Q_UNUSED(c) }
+    // Conditions of the rows loaded only: the count under the search cap leaves them out.
+    virtual void condicoesLista(Condicoes &c) const { Q_UNUSED(c) }
     // The font colour of a row (invalid: the grid's own).
     virtual QColor corLinha(int row) const { Q_UNUSED(row) return {}; }
     // Writes the row; the default follows the declared targets. Answers whether a dataset took it.

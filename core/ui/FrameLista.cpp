@@ -322,7 +322,7 @@ bool FrameLista::abrir(int coluna, bool decrescente)
     const Condicoes c = montarcondicoes();
     QVariantMap parametros = c.parametros();
     parametros.insert(QStringLiteral("pempresa"), empresa());
-    if (!verificarlimitereg(sqlcontagem(c), parametros))
+    if (m_cfg.limite && !verificarlimitereg(sqlcontagem(c), parametros))
         return false;
     db::Dataset *q = lista();
     q->close();

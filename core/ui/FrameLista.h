@@ -76,6 +76,7 @@ public:
         QList<ColunaLista> colunas;
         int colunaOrdem = 0;         // initial sort column (index into colunas), ascending
         QList<TipoPesquisa> tipos;   // search kinds, the first one the default
+        bool limite = true;          // count under the search cap before loading
         QString campoLetra;          // the field a typed letter looks for
         QString nomeExportacao;      // file name the exports propose ("Lista de Clientes")
         QString tituloRelatorio;     // PDF listing: the proposed title ("Relatório de Clientes")

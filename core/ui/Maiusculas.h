@@ -15,4 +15,15 @@ public:
     }
 };
 
+// Validator of edits typed in lower case (e-mail addresses): what is typed becomes lower case.
+class Minusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toLower();
+        return Acceptable;
+    }
+};
+
 } // namespace ui
