@@ -5,8 +5,12 @@
 #include "BuscaForne.h"
 #include "BuscaFunc.h"
 #include "CadCli.h"
+#include "CadForne.h"
+#include "CadFunc.h"
 #include "ConfigCli.h"
 #include "FrmCli.h"
+#include "FrmForne.h"
+#include "FrmFuncionarios.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -16,6 +20,10 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TCadCliForm>(QStringLiteral("TCadCliForm"), CadCliForm);
     ui::ScreenRegistry::registerModal<TBuscaCidForm>(QStringLiteral("TBuscaCidForm"), BuscaCidForm);
     ui::ScreenRegistry::registerModal<TConfigCliForm>(QStringLiteral("TConfigCliForm"), ConfigCliForm);
+    ui::ScreenRegistry::registerFrame<TFrameForne>(QStringLiteral("TFrameForne"), QStringLiteral("Fornecedores"));
+    ui::ScreenRegistry::registerModal<TCadForneForm>(QStringLiteral("TCadForneForm"), CadForneForm);
     ui::ScreenRegistry::registerModal<TBuscaForneForm>(QStringLiteral("TBuscaForneForm"), BuscaForneForm);
+    ui::ScreenRegistry::registerFrame<TFrameFuncionarios>(QStringLiteral("TFrameFuncionarios"), QStringLiteral("Funcionários"));
+    ui::ScreenRegistry::registerModal<TCadFuncForm>(QStringLiteral("TCadFuncForm"), CadFuncForm);
     ui::ScreenRegistry::registerModal<TBuscaFuncForm>(QStringLiteral("TBuscaFuncForm"), BuscaFuncForm);
 }

@@ -1,0 +1,111 @@
+#include "Registros.h"
+
+#include <QComboBox>
+
+#include "DM.h"
+#include "Principal.h"
+#include "VexaUtils.h"
+#include "ui/DBControls.h"
+#include "ui/Messages.h"
+
+namespace registros {
+
+int empresa()
+{
+    return PrincipalForm ? PrincipalForm->empresa() : 0;
+}
+
+QStringList grupofin(const QString &tipo)
+{
+    QStringList l;
+    db::Query q(DM->Database, DM->Transaction);
+    q.setSQL(QStringLiteral("select DESCRICAO from GRUPOFIN where TIPO = :tipo and EMPRESA = :pempresa order by DESCRICAO"));
+    q.setParam(QStringLiteral("tipo"), tipo);
+    q.setParam(QStringLiteral("pempresa"), empresa());
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        l << q.asString(QStringLiteral("DESCRICAO"));
+    return l;
+}
+
+bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent)
+{
+    if (uf.isEmpty()) {
+        controleuf->setFocus();
+        ui::warning(ui::ATENCAO, QStringLiteral("Preencha primeiro a UF"), parent);
+        return false;
+    }
+    try {
+        db::Dataset *q = DM->CidadesQuery;
+        q->close();
+        q->setSQL(QStringLiteral("select * from CIDADES where UF = :uf order by NOME"));
+        q->setParam(QStringLiteral("uf"), uf);
+        q->open();
+        const QString atual = cidade->currentText();
+        const QSignalBlocker b(cidade);
+        cidade->clear();
+        for (int r = 0; r < q->recordCount(); ++r)
+            cidade->addItem(q->valueAt(r, QStringLiteral("NOME")).toString());
+        cidade->setEditText(atual);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), parent);
+    }
+    return true;
+}
+
+void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf)
+{
+    db::Dataset *cidades = DM->CidadesQuery;
+    if (cidade.isEmpty() || !cidades->active())
+        return;
+    if (cidades->locate({QStringLiteral("NOME"), QStringLiteral("UF")}, {cidade, uf})
+        || cidades->locate(QStringLiteral("NOME"), cidade))
+        ds->setValue(campo, cidades->value(QStringLiteral("ID")));
+}
+
+void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const QString &aviso, QWidget *parent)
+{
+    const QString texto = campo->text();
+    if (texto.trimmed().isEmpty())
+        return;
+    campo->commitText();
+    const QString d = removerstrings(texto, {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/"), QStringLiteral(" ")});
+    auto formatar = [campo](const QString &formatado) {
+        campo->setText(formatado);
+        campo->link()->write(formatado);
+    };
+    auto oferecer = [parent](const QString &doc) {
+        return ui::messageBox(QStringLiteral("Formatar"),
+                              QStringLiteral("%1 informado é VÁLIDO\nDeseja formatar o %1?").arg(doc),
+                              ui::Icon::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, parent)
+               == QMessageBox::Yes;
+    };
+    if (d.size() == 11) {
+        if (!validarcpf(d))
+            ui::error(ui::ERRO, QStringLiteral("CPF informado INVÁLIDO!"), parent);
+        else if (oferecer(QStringLiteral("CPF")))
+            formatar(formatarcpf(d));
+    } else if (d.size() == 14) {
+        if (!validarcnpj(d))
+            ui::error(ui::ERRO, QStringLiteral("CNPJ informado INVÁLIDO!"), parent);
+        else if (oferecer(QStringLiteral("CNPJ")))
+            formatar(formatarcnpj(d));
+    } else {
+        ui::warning(ui::ATENCAO, QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"), parent);
+    }
+    if (!novo)
+        return;
+    try {
+        // the table is the caller's own, never the user's text
+        const qint64 n = db::Query::scalar(DM->Transaction,
+                                           QStringLiteral("select count(*) from %1 where CNPJCPF = :d or CNPJCPF = :t").arg(tabela),
+                                           {{QStringLiteral("d"), d}, {QStringLiteral("t"), campo->text()}})
+                             .toLongLong();
+        if (n > 0)
+            ui::warning(ui::ATENCAO, aviso, parent);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), parent);
+    }
+}
+
+} // namespace registros

@@ -1,0 +1,36 @@
+#pragma once
+
+// Routines the edit forms of the registers share: the company's lookup lists, the city
+// drop-down over the cities of a state, and the CPF/CNPJ check when its field is left.
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QWidget;
+
+namespace db { class Dataset; }
+namespace ui { class DBEdit; }
+
+namespace registros {
+
+// The current company (the main window's).
+int empresa();
+
+// The descriptions of the company's lookup list of that type (GRUPOFIN), by description.
+QStringList grupofin(const QString &tipo);
+
+// Entering a city drop-down: without a state, the focus goes to the state's control and
+// "Preencha primeiro a UF" is shown (false); otherwise DM.CidadesQuery is reloaded on the
+// cities of the state, by name, and the drop-down lists them, keeping its text.
+bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent);
+
+// The id of the city the drop-down shows, from DM.CidadesQuery (the state's row first),
+// written into the field; nothing when the drop-down is empty or the city is not listed.
+void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf);
+
+// The checks of a CPF or CNPJ field as it is left (only the messages; nothing blocks the
+// save): digits only, validity with the offer to format it, and, for a new row, a warning
+// when a row of the table (any company) holds the same document.
+void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const QString &aviso, QWidget *parent);
+
+} // namespace registros
