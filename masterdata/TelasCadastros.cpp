@@ -7,10 +7,13 @@
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadFunc.h"
+#include "CadPatrimonio.h"
+#include "CadTransportadora.h"
 #include "ConfigCli.h"
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
+#include "FrmPatrimonio.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -26,4 +29,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerFrame<TFrameFuncionarios>(QStringLiteral("TFrameFuncionarios"), QStringLiteral("Funcionários"));
     ui::ScreenRegistry::registerModal<TCadFuncForm>(QStringLiteral("TCadFuncForm"), CadFuncForm);
     ui::ScreenRegistry::registerModal<TBuscaFuncForm>(QStringLiteral("TBuscaFuncForm"), BuscaFuncForm);
+    ui::ScreenRegistry::registerModal<TCadTransportadoraForm>(QStringLiteral("TCadTransportadoraForm"), CadTransportadoraForm);
+    ui::ScreenRegistry::registerFrame<TFramePatrimonio>(QStringLiteral("TFramePatrimonio"), QStringLiteral("Patrimônio"));
+    ui::ScreenRegistry::registerModal<TCadPatrimonioForm>(QStringLiteral("TCadPatrimonioForm"), CadPatrimonioForm);
 }
