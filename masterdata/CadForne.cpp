@@ -53,9 +53,11 @@ TCadForneForm::TCadForneForm(QWidget *parent)
     cb_tipo = combo(QStringLiteral("cb_tipo"), QStringLiteral("TIPO"), {QStringLiteral("F"), QStringLiteral("J")}, false);
     ed_fantasia = edit(QStringLiteral("ed_fantasia"), QStringLiteral("FANTASIA"));
     ed_cnpjcpf = edit(QStringLiteral("ed_cnpjcpf"), QStringLiteral("CNPJCPF"));
+    ed_cnpjcpf->setMinimumWidth(150);
     ed_rg = edit(QStringLiteral("ed_rg"), QStringLiteral("RG"));
     ed_datacad = edit(QStringLiteral("ed_datacad"), QStringLiteral("DATACAD"));
     ed_datacad->setEnabled(false);
+    ed_datacad->setMinimumWidth(90);
     ed_ie = edit(QStringLiteral("ed_ie"), QStringLiteral("IE"));
     ed_im = edit(QStringLiteral("ed_im"), QStringLiteral("IM"));
     ed_suframa = edit(QStringLiteral("ed_suframa"), QStringLiteral("SUFRAMA"));
@@ -74,6 +76,7 @@ TCadForneForm::TCadForneForm(QWidget *parent)
     cb_uf = combo(QStringLiteral("cb_uf"), QStringLiteral("UF"), ufs(), false);
     cb_cidade = combo(QStringLiteral("cb_cidade"), QStringLiteral("CIDADE"), {}, true);
     cb_cidade->setToolTip(QStringLiteral("[ENTER] para localizar a cidade "));
+    cb_cidade->setMinimumContentsLength(18);
     lb_pais = rotulo(QStringLiteral("País"));
     ed_pais = edit(QStringLiteral("ed_pais"), QStringLiteral("PAIS"));
     lb_paiscod = rotulo(QStringLiteral("Código do País"));
@@ -186,6 +189,7 @@ TCadForneForm::TCadForneForm(QWidget *parent)
         const QString n = QString::number(i + 1);
         ed_contnome[i] = edit(QStringLiteral("ed_cont%1nome").arg(n), QStringLiteral("CONT%1NOME").arg(n));
         cb_contdep[i] = combo(QStringLiteral("cb_cont%1dep").arg(n), QStringLiteral("CONT%1DEP").arg(n), {}, false);
+        cb_contdep[i]->setMinimumContentsLength(16);
         ed_contemail[i] = edit(QStringLiteral("ed_cont%1email").arg(n), QStringLiteral("CONT%1EMAIL").arg(n));
         ed_contemail[i]->setValidator(new ui::Minusculas(ed_contemail[i]));
         gc->addWidget(ed_contnome[i], i + 1, 0);
@@ -240,7 +244,7 @@ TCadForneForm::TCadForneForm(QWidget *parent)
     l->setContentsMargins(6, 6, 6, 6);
     l->addWidget(pc_forne, 1);
     l->addLayout(botoes);
-    setFixedSize(700, 540);
+    setFixedSize(820, 540);
 
     connect(bt_gravar, &QPushButton::clicked, this, &TCadForneForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadForneForm::reject);
