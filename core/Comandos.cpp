@@ -574,6 +574,10 @@ void TPrincipalForm::executarcomando(const Comando &comando)
             naodisponivel(c);
             break;
         }
+        if (c.preset == Preset::NovaOS && !permitido(QStringLiteral("OS_OS_CAD"))) {
+            ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
+            break;
+        }
         // the row a form was handed and left unsaved is not left pending
         db::Dataset *novo = nullptr;
         switch (c.preset) {
@@ -648,7 +652,7 @@ void TPrincipalForm::preparartela(QDialog &d, const Comando &c)
         novacontapagar();
         break;
     case Preset::NovaOS:
-        novaordemservico(AcessoQuery);
+        novaordemservico(AcessoQuery, AberturaOS::Principal);
         break;
     case Preset::Importacao:
         prepararimportacao();
