@@ -1,6 +1,7 @@
 #include "TelasOS.h"
 
 #include "CadAgenda.h"
+#include "CadOS.h"
 #include "FrmAgenda.h"
 #include "ui/ScreenRegistry.h"
 
@@ -8,4 +9,5 @@ void registrarOSTelas()
 {
     ui::ScreenRegistry::registerFrame<TFrameAgenda>(QStringLiteral("TFrameAgenda"), QStringLiteral("Agenda"));
     ui::ScreenRegistry::registerModal<TCadAgendaForm>(QStringLiteral("TCadAgendaForm"), CadAgendaForm);
+    ui::ScreenRegistry::registerModal<TCadOSForm>(QStringLiteral("TCadOSForm"), CadOSForm);
 }

@@ -1,0 +1,122 @@
+#include "Documento.h"
+
+#include <QDate>
+
+#include "Contexto.h"
+#include "DM.h"
+#include "NovosRegistros.h"
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "ui/Messages.h"
+
+Documento::Documento(std::initializer_list<db::Query *> datasets)
+    : m_doc(std::make_unique<db::DocumentTransaction>(DM->Database, datasets))
+{
+}
+
+Documento::~Documento() = default;
+
+QString Documento::numero(const Numeracao &documento) const
+{
+    return proximonumero(m_doc->transaction(), documento, empresaatual());
+}
+
+void Documento::carimbar(db::Dataset *cabecalho)
+{
+    const struct {
+        const char *campo;
+        QVariant valor;
+    } carimbos[] = {{"DATAALT", agora().date()}, {"USUARIOALT", loginatual()}, {"EMPRESA", empresaatual()}};
+    for (const auto &c : carimbos)
+        if (cabecalho->hasField(QString::fromLatin1(c.campo)))
+            cabecalho->setValue(QString::fromLatin1(c.campo), c.valor);
+}
+
+Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::function<void()> &antes,
+                                       const std::function<void()> &depois,
+                                       const std::function<void(const std::exception &)> &falha)
+{
+    // the header as it stood, to give it back when it is not written
+    QVariantList anterior;
+    const QStringList campos = cabecalho->fieldNames();
+    for (const QString &f : campos)
+        anterior << cabecalho->value(f);
+    bool escrito = false;
+    try {
+        db::SavepointGuard ponto(m_doc->transaction());
+        try {
+            if (antes)
+                antes();
+            cabecalho->post();
+            escrito = true;
+            if (depois)
+                depois();
+            ponto.release();
+        } catch (...) {
+            ponto.rollback();
+            throw;
+        }
+        m_doc->save();
+        return Gravado;
+    } catch (const std::exception &e) {
+        if (escrito) {
+            // the buffers hold rows the savepoint took back: start the document over
+            try {
+                m_doc->cancel();
+            } catch (const std::exception &) {
+            }
+        } else if (cabecalho->editing()) {
+            for (int i = 0; i < campos.size(); ++i)
+                if (cabecalho->fieldDef(campos[i]) && !cabecalho->fieldDef(campos[i])->calculated)
+                    try {
+                        cabecalho->setValue(campos[i], anterior[i]);
+                    } catch (const db::DbError &) {
+                    }
+        }
+        if (falha)
+            falha(e);
+        return escrito ? Desfeito : Recusado;
+    }
+}
+
+void Documento::cancelar()
+{
+    m_doc->cancel();
+}
+
+Documento::Falha Documento::classificar(const std::exception &e)
+{
+    const auto *erro = dynamic_cast<const db::DbError *>(&e);
+    const QString t = texto(e);
+    if ((erro && erro->isRowInUse()) || t.contains(QLatin1String("conflict")))
+        return Falha::EmUso;
+    if ((erro && erro->isInvalidDate()) || t.contains(QLatin1String("is not a valid date"), Qt::CaseInsensitive))
+        return Falha::DataInvalida;
+    return Falha::Outra;
+}
+
+QString Documento::texto(const std::exception &e)
+{
+    if (const auto *erro = dynamic_cast<const db::DbError *>(&e))
+        return erro->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void Documento::traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear)
+{
+    switch (classificar(e)) {
+    case Falha::EmUso:
+        ui::messageBox(ui::ATENCAO, emUso, ui::Icon::Error);
+        if (bloquear)
+            bloquear();
+        break;
+    case Falha::DataInvalida:
+        ui::messageBox(QStringLiteral("Brevant"), QStringLiteral("Data inválida, proceda a correção."), ui::Icon::None);
+        break;
+    case Falha::Outra:
+        ui::messageBox(QStringLiteral("Brevant"), QStringLiteral("Ocorreu o seguinte erro: ") + texto(e).toUpper(),
+                       ui::Icon::None);
+        break;
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// What every document form (service order, sales order, quotation, pre-sale, production
+// order, refill, exchange) does the same way around its own fields:
+// - one unit of work: the document's datasets run on a transaction of their own
+//   (db::DocumentTransaction) from the form's creation until it closes; its save commits
+//   them, its cancel or close undoes them, and no other screen's commit makes them permanent;
+// - the save: inside a savepoint, a new document takes its number (proximonumero in the
+//   document's transaction), the header is stamped and posted, then the rest of the save
+//   runs (history, lines) and the document commits;
+// - the translation of errors into the form's messages, with the "row held by another
+//   workstation" case told apart.
+//
+//     class TCadProducaoForm : public QDialog {
+//         Documento doc{{DM->ProducaoQuery, DM->IProduQuery}};
+//         void gravar() {
+//             const auto r = doc.gravar(DM->ProducaoQuery,
+//                 [&] { if (novo) DM->ProducaoQuery->setValue("NPRODUCAO", doc.numero({"PRODUCAO", "NPRODUCAO"}));
+//                       Documento::carimbar(DM->ProducaoQuery); },
+//                 [&] { /* lines, history */ },
+//                 [&](const std::exception &e) { Documento::traduzir(e, "Essa produção ...", [&] { bloquear(); }); });
+//             if (r == Documento::Gravado || r == Documento::Desfeito) accept();
+//         }
+//         void cancelar() { doc.cancelar(); reject(); }
+//     };
+#include <QString>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "Numeracao.h"
+#include "db/DocumentTransaction.h"
+
+namespace db {
+class Dataset;
+class Query;
+class Transaction;
+}
+
+class Documento {
+public:
+    // Binds the datasets (and scratch queries) of the document to its own transaction on the
+    // data module's connection.
+    explicit Documento(std::initializer_list<db::Query *> datasets);
+    ~Documento();
+    Documento(const Documento &) = delete;
+    Documento &operator=(const Documento &) = delete;
+
+    db::DocumentTransaction &unidade() { return *m_doc; }
+    db::Transaction *transacao() const { return m_doc->transaction(); }
+    void adicionar(db::Query *query) { m_doc->add(query); }
+
+    // The next number of the document in the current company, taken in the document's
+    // transaction (kept from other workstations until the save commits or fails).
+    QString numero(const Numeracao &documento) const;
+
+    // The change stamps of a header in insert or edit state: DATAALT today (agora()), USUARIOALT the
+    // user's login, EMPRESA the current company (each only when the dataset has the field).
+    static void carimbar(db::Dataset *cabecalho);
+
+    enum Resultado {
+        Gravado,  // committed
+        Recusado, // the header was not written: it stays as it was before the save, in its state
+        Desfeito, // failed after the header was written: the whole document was undone
+    };
+    // The save. `antes` fills the header (number, stamps), which is then posted; `depois`
+    // writes the rest in the same transaction; then the document commits. All inside a
+    // savepoint: on a failure nothing of this save stays, and `falha` is told the error.
+    Resultado gravar(db::Dataset *cabecalho, const std::function<void()> &antes, const std::function<void()> &depois,
+                     const std::function<void(const std::exception &)> &falha);
+
+    // Undoes everything the document did since its last save; the form may close then.
+    void cancelar();
+
+    // How an error reads to the user.
+    enum class Falha { EmUso, DataInvalida, Outra };
+    static Falha classificar(const std::exception &e);
+    // The text of an error (the engine's text of a database error).
+    static QString texto(const std::exception &e);
+    // The document forms' messages: a row held by another workstation shows emUso (title
+    // ATENÇÃO, error icon) and runs bloquear; an invalid date "Data inválida, proceda a
+    // correção."; anything else "Ocorreu o seguinte erro: " and the text in upper case.
+    static void traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear = {});
+
+private:
+    std::unique_ptr<db::DocumentTransaction> m_doc;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+// "Ordem de Serviço": edits the service order on which DM_OS->OSQuery stands, in insert state
+// (a new order, see abrirnovaos in NovosRegistros.h) or in edit state (abrirordemservico),
+// with its lines in the item datasets of DM_OS. The order and its lines are one document
+// (Documento.h): "Gravar" numbers, stamps and commits them, "Cancelar" and closing the
+// window undo them.
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+
+#include "Documento.h"
+#include "ui/DBControls.h"
+
+namespace db { class Query; }
+
+// The chart of accounts as an indented tree in a drop-down: item data is IDPLANOCONTA, the
+// item text DESCRICAO; choosing an entry writes its key into the bound field.
+class TPlanoContaCombo : public QComboBox {
+    Q_OBJECT
+public:
+    TPlanoContaCombo(db::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
+    // Fills the tree from the rows of a query with IDPLANOCONTA, IDCONTAMAE and DESCRICAO.
+    void carregar(db::Query *plano);
+    // The description of the entry shown; empty when none.
+    QString descricao() const;
+
+private:
+    void reload();
+    ui::FieldLink *m_link;
+    bool m_loading = false;
+};
+
+class TCadOSForm : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString situacao_atual MEMBER situacao_atual)
+public:
+    explicit TCadOSForm(QWidget *parent = nullptr);
+    ~TCadOSForm() override;
+
+    // The order's situation when the form was opened; empty for a new order.
+    QString situacao_atual;
+
+    QTabWidget *PageControl1;
+    QWidget *ts_informacoes, *ts_itens, *ts_outras, *ts_terceirizados;
+
+    // "Informações da OS"
+    ui::DBEdit *ed_nordem, *ed_nprotocolo;
+    ui::DBDateEdit *ed_datacadastro;
+    ui::DBEdit *ed_idcliente, *ed_nomecliente;
+    QToolButton *bt_buscacli;
+    QPushButton *bt_cadcli, *bt_dadoscli, *bt_histcli;
+    ui::DBEdit *ed_solicitante, *ed_fonesolicitante;
+    QLabel *lb_descricao;
+    ui::DBEdit *ed_descricao, *ed_nserie;
+    QToolButton *bt_equip;
+    ui::DBComboBox *cb_marca, *cb_volts, *cb_situacao;
+    ui::DBEdit *ed_idvendedor, *ed_vendedor, *ed_idtecnico, *ed_tecnico;
+    QToolButton *bt_buscavend, *bt_buscatec;
+    QSpinBox *sp_prazo;
+    ui::DBDateEdit *ed_datapentrega, *ed_dataconclusao, *ed_dataentrega;
+    ui::DBEdit *ed_horaini, *ed_horafin;
+    ui::DBComboBox *cb_prioridade, *cb_tipoatendimento, *cb_localatendimento;
+    ui::DBEdit *ed_nfiscal, *ed_nfiscalprod;
+    ui::DBDateEdit *ed_nfiscaldata, *ed_nfiscaldataprod;
+    ui::DBComboBox *cb_garantia;
+    ui::DBDateEdit *ed_garantiadata;
+    ui::DBMemo *mm_defeito, *mm_reparo;
+    QGroupBox *gb_orcamento;
+    ui::DBEdit *ed_vlpecas, *ed_vlservicos, *ed_vldescontoporc, *ed_vldesconto, *ed_vlacrescimoporc,
+        *ed_vlacrescimo, *ed_kmtotal, *ed_vlkm, *ed_vldeslocamento, *ed_vltotal, *ed_condpagto, *ed_vlsaldo;
+    ui::DBComboBox *cb_formadepagto;
+    QGroupBox *gb_adicionais;
+    QLabel *lb_campo1, *lb_campo2, *lb_campo3;
+    ui::DBEdit *ed_campo1, *ed_campo2, *ed_campo3;
+
+    // "Outras Informações"
+    QGroupBox *gb_faturamento, *gb_comissao, *gb_controlehoras;
+    TPlanoContaCombo *cb_planoconta;
+    ui::DBComboBox *cb_centrocusto;
+    ui::DBEdit *ed_comos, *ed_comprod;
+    QLabel *lb_garantiaanota, *lb_anota;
+    ui::DBMemo *mm_garantiaanota, *mm_anota;
+
+    // "Serviços Terceirizados"
+    QGroupBox *gb_faturamentoterc;
+    TPlanoContaCombo *cb_planocontaterc;
+    ui::DBComboBox *cb_centrocustoterc;
+
+    // Bottom bar
+    QPushButton *sBitBtn2; // "Imagens / Arquivos"
+    QPushButton *sBitBtn3; // "Históricos da OS"
+    QPushButton *sBitBtn4; // "Gravar"
+    QPushButton *sBitBtn1; // "Cancelar"
+
+    // The expense accounts of the outsourced services.
+    db::Query *PlanodecontaPagQuery;
+
+    void FormShow();
+    // "Gravar": true when the order was saved (the form then closes).
+    bool sBitBtn4Click();
+    // "Cancelar": undoes the order and its lines and closes.
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn3Click();
+
+    // Lookups of the first page.
+    void ed_idclienteEnter();
+    void ed_idvendedorEnter();
+    void ed_idtecnicoEnter();
+    void bt_buscacliClick();
+    void bt_buscavendClick();
+    void bt_buscatecClick();
+    void bt_equipClick();
+    void bt_cadcliClick();
+    void bt_dadoscliClick();
+    void horaExit(ui::DBEdit *campo);
+    void sp_prazoChange();
+    void ed_datapentregaExit();
+
+    // Amounts of the order.
+    void calculartotal();
+    void descontoporcChange();
+    void descontoChange();
+    void acrescimoporcChange();
+    void acrescimoChange();
+    void deslocamentoChange();
+
+    // Disables "Gravar" and what adds or removes lines.
+    void travaritens();
+
+    // Every error of the form's handlers reaches the user through here.
+    void ApplicationEvents1Exception(const std::exception &e);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int r) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void carregarlistas();
+    void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
+    void buscafunc(int tipo);
+    void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);
+    void executar(const std::function<void()> &acao);
+    QString config(const char *campo) const;
+
+    Documento doc;
+    bool m_mostrado = false;
+};
+
+extern TCadOSForm *CadOSForm;
