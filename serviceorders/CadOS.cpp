@@ -161,13 +161,14 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     auto data = [this, q](const char *nome, const char *campo) {
         auto *e = new ui::DBDateEdit(q, QString::fromLatin1(campo), this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setMaximumWidth(110);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
         return e;
     };
     auto combo = [this, q](const char *nome, const char *campo, const QStringList &itens, bool editavel) {
         auto *c = new ui::DBComboBox(q, QString::fromLatin1(campo), itens, this);
         c->setObjectName(QString::fromLatin1(nome));
         c->setEditable(editavel);
+        c->setMinimumWidth(110);
         return c;
     };
     auto memo = [this, q](const char *nome, const char *campo) {
@@ -243,13 +244,14 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     sp_prazo = new QSpinBox(this);
     sp_prazo->setObjectName(QStringLiteral("sp_prazo"));
     sp_prazo->setRange(0, 9999);
+    sp_prazo->setMinimumWidth(70);
     ed_datapentrega = data("ed_datapentrega", "DATAPENTREGA");
     ed_dataconclusao = data("ed_dataconclusao", "DATACONCLUSAO");
     ed_dataentrega = data("ed_dataentrega", "DATAENTREGA");
     ed_horaini = edit("ed_horaini", "HORAINI");
     ed_horafin = edit("ed_horafin", "HORAFIN");
     for (ui::DBEdit *h : {ed_horaini, ed_horafin}) {
-        h->setMaximumWidth(60);
+        h->setFixedWidth(h->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
         h->installEventFilter(this);
     }
     cb_prioridade = combo("cb_prioridade", "PRIORIDADE",
@@ -335,6 +337,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     for (ui::DBEdit *e : {ed_vlpecas, ed_vlservicos, ed_vldescontoporc, ed_vldesconto, ed_vlacrescimoporc, ed_vlacrescimo,
                           ed_kmtotal, ed_vlkm, ed_vldeslocamento, ed_vltotal, ed_vlsaldo}) {
         e->setAlignment(Qt::AlignRight);
+        e->setMinimumWidth(90);
         e->setMaximumWidth(120);
     }
     auto *go = new QGridLayout(gb_orcamento);
@@ -477,7 +480,8 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn2->setEnabled(false);
     sBitBtn3->setEnabled(false);
-    for (QPushButton *b : {sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn1})
+    // Enter in a field never presses a button of the form
+    for (QPushButton *b : {sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn1, bt_cadcli, bt_dadoscli, bt_histcli})
         b->setAutoDefault(false);
     auto *barra = new QHBoxLayout;
     barra->addWidget(sBitBtn2);
@@ -486,6 +490,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     barra->addWidget(sBitBtn4);
     barra->addWidget(sBitBtn1);
 
+    resize(1180, 720);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(PageControl1, 1);
     principal->addLayout(barra);
