@@ -251,6 +251,65 @@ TEST_F(CadOS, CpfRequiredRefusesTheSaveAndADiscountAbove100PercentIsCapped)
     EXPECT_EQ(amb.lerfora("select VLTOTAL from ORDEMSERVICO").toDouble(), 115.0);
 }
 
+TEST_F(CadOS, LookupsTimesAndPeriodOfTheFirstPage)
+{
+    amb.exec("insert into FUNCIONARIOS (IDFUNCIONARIO, NOME, TECNICO, VENDEDOR, EMPRESA) "
+             "values (21, 'ANA TECNICA', 'Sim', 'Não', 1)");
+    amb.config({{"OS_PERM_ALT_PRAZO", "S"}});
+    ASSERT_TRUE(novaos([&](TCadOSForm &f) {
+        db::Dataset *os = DM_OS->OSQuery;
+        // an employee code: found only among the employees of the right kind
+        const struct {
+            ui::DBEdit *codigo;
+            const char *nome;
+        } staff[] = {{f.ed_idtecnico, "TECNICO"}, {f.ed_idvendedor, "VENDEDOR"}};
+        for (const auto &s : staff) {
+            s.codigo->setFocus();
+            s.codigo->selectAll();
+            QTest::keyClicks(s.codigo, "21");
+            QTest::keyClick(s.codigo, Qt::Key_Return);
+        }
+        EXPECT_EQ(os->asString("TECNICO"), "ANA TECNICA");
+        EXPECT_EQ(os->asInteger("IDVENDEDOR"), 21);
+        EXPECT_TRUE(os->isNull("VENDEDOR")) << "not a salesman";
+
+        // times: a valid one stored as hh:mm, another refused and cleared
+        amb.mensagens.shown.clear();
+        const struct {
+            const char *digitado;
+            const char *gravado;
+        } horas[] = {{"0930", "09:30"}, {"2561", ""}};
+        for (const auto &h : horas) {
+            f.ed_horafin->setFocus();
+            f.ed_horafin->selectAll();
+            QTest::keyClicks(f.ed_horafin, h.digitado);
+            f.ed_nfiscal->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(os->asString("HORAFIN"), h.gravado) << h.digitado;
+        }
+        ASSERT_EQ(amb.mensagens.shown.size(), 1);
+        EXPECT_EQ(amb.mensagens.last().text, "Digite uma hora válida");
+
+        // the period gives the promised date and the promised date the period
+        f.sp_prazo->setValue(10);
+        EXPECT_EQ(os->asDate("DATAPENTREGA"), QDate(2026, 12, 26));
+        f.ed_datapentrega->setFocus();
+        f.ed_datapentrega->selectAll();
+        QTest::keyClicks(f.ed_datapentrega, "04012027");
+        f.ed_nfiscal->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(os->asInteger("DATAPENTREGADIAS"), 19);
+        EXPECT_EQ(f.sp_prazo->value(), 19);
+
+        // equipment needs a customer first
+        amb.mensagens.shown.clear();
+        f.bt_equip->click();
+        ASSERT_EQ(amb.mensagens.shown.size(), 1);
+        EXPECT_EQ(amb.mensagens.last().text, "Selecione o cliente.");
+        EXPECT_EQ(amb.mensagens.last().title, ui::ERRO);
+    }));
+}
+
 TEST_F(CadOS, AnOrderLeftUnsavedLeavesNothingEvenWhenAnotherScreenCommits)
 {
     const struct {
@@ -276,6 +335,30 @@ TEST_F(CadOS, AnOrderLeftUnsavedLeavesNothingEvenWhenAnotherScreenCommits)
         EXPECT_EQ(amb.lerfora("select count(*) from OSPROD").toInt(), 0);
     }
     EXPECT_EQ(amb.lerfora("select count(*) from GRUPOFIN where DESCRICAO = 'OUTRA TELA'").toInt(), 2);
+}
+
+TEST_F(CadOS, ASaveThatFailsAfterTheOrderWasWrittenUndoesTheWholeOrder)
+{
+    bool salvo = true, aberto = true;
+    amb.mensagens.shown.clear();
+    ASSERT_TRUE(novaos([&](TCadOSForm &f) {
+        produto("P1", 10);
+        // a line being typed that the database refuses when the save posts it
+        DM_OS->OSProdQuery->edit();
+        DM_OS->OSProdQuery->setValue("NPROD", QString(40, 'X'));
+        salvo = f.sBitBtn4Click();
+        aberto = f.isVisible();
+    }));
+    EXPECT_FALSE(salvo);
+    EXPECT_FALSE(aberto) << "the order was undone: the form closes";
+    ASSERT_EQ(amb.mensagens.shown.size(), 1);
+    EXPECT_TRUE(amb.mensagens.last().text.startsWith("Ocorreu o seguinte erro: ")) << amb.mensagens.last().text.toStdString();
+    EXPECT_EQ(amb.mensagens.last().text.mid(25), amb.mensagens.last().text.mid(25).toUpper());
+    for (const char *t : {"ORDEMSERVICO", "OSPROD", "OSHIST"})
+        EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+    // the number was not used
+    ASSERT_TRUE(novaos([&](TCadOSForm &f) { EXPECT_TRUE(f.sBitBtn4Click()); }));
+    EXPECT_EQ(numeros(), QStringList({"000001"}));
 }
 
 TEST_F(CadOS, AnExistingOrderIsSavedOnlyByAUserAllowedToChangeOrders)
