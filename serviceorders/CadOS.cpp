@@ -421,6 +421,8 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     gb_comissao->setObjectName(QStringLiteral("gb_comissao"));
     ed_comos = edit("ed_comos", "COMOS");
     ed_comprod = edit("ed_comprod", "COMPROD");
+    ed_comos->setMaximumWidth(120);
+    ed_comprod->setMaximumWidth(120);
     auto *gc = new QGridLayout(gb_comissao);
     gc->addWidget(rotulo(QStringLiteral("Serviços:")), 0, 0);
     gc->addWidget(ed_comos, 0, 1);
