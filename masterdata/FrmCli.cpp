@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include "DM.h"
+#include "NovosRegistros.h"
 #include "Principal.h"
 #include "ui/AbrirTela.h"
 #include "ui/DBControls.h"
@@ -315,69 +316,8 @@ void TFrameCli::orcamento()
 
 void TFrameCli::ordemservico()
 {
-    if (!permitido(QStringLiteral("OS_OS_CAD")))
-        return;
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadOSForm"))) {
-        ui::telaindisponivel(this);
-        return;
-    }
     // runs also on an empty list: the customer fields stay empty
     const bool tem = temcliente();
-    const QVariant cod = tem ? lista()->value(QStringLiteral("COD")) : QVariant();
-    const QVariant razao = tem ? lista()->value(QStringLiteral("RAZAO")) : QVariant();
-    db::Dataset *os = DM_OS->OSQuery;
-    try {
-        if (!os->active())
-            os->open();
-        if (os->recNo() >= 0 && os->asInteger(QStringLiteral("IDORDEM")) != 0)
-            os->append();
-        else
-            os->insert();
-        db::Dataset *config = DM->ConfigQuery;
-        const QDate hoje = QDate::currentDate();
-        const QDateTime agora = QDateTime::currentDateTime();
-        const qint64 prazo = config->asInteger(QStringLiteral("OS_PRAZOPADRAO"));
-        const QString protocolo = config->asString(QStringLiteral("OS_PADRAOPROTOCOLO"));
-        os->setValue(QStringLiteral("IDCLIENTE"), cod);
-        os->setValue(QStringLiteral("NOMECLIENTE"), razao);
-        os->setValue(QStringLiteral("DATACADASTRO"), hoje);
-        os->setValue(QStringLiteral("DATACAD"), hoje);
-        os->setValue(QStringLiteral("SITUACAO"), config->value(QStringLiteral("OS_SITUACAO_CAD")));
-        os->setValue(QStringLiteral("DATAPENTREGADIAS"), config->value(QStringLiteral("OS_PRAZOPADRAO")));
-        os->setValue(QStringLiteral("DATAPENTREGA"), hoje.addDays(prazo));
-        if (protocolo == QLatin1String("DD.MM.AAAA.HH.MM"))
-            os->setValue(QStringLiteral("NPROTOCOLO"), agora.toString(QStringLiteral("ddMMyyyyhhmm")));
-        else if (protocolo == QLatin1String("AAAA.MM.DD.HH.MM"))
-            os->setValue(QStringLiteral("NPROTOCOLO"), agora.toString(QStringLiteral("yyyyMMddhhmm")));
-        os->setValue(QStringLiteral("TABELAPRECO"), config->value(QStringLiteral("OS_TABELAVENDA")));
-        os->setValue(QStringLiteral("TABELAPRECOS"), config->value(QStringLiteral("OS_TABELASERVICO")));
-        os->setValue(QStringLiteral("IDPLANODECONTA"), config->value(QStringLiteral("OS_PLANOCONTA")));
-        if (PrincipalForm && PrincipalForm->AcessoQuery->active()) {
-            const db::Query *u = PrincipalForm->AcessoQuery;
-            os->setValue(QStringLiteral("USUARIOCAD"), u->value(QStringLiteral("LOGIN")));
-            if (u->asString(QStringLiteral("TECNICO")) == QLatin1String("Sim")) {
-                os->setValue(QStringLiteral("IDTECNICO"), u->value(QStringLiteral("IDFUNC")));
-                os->setValue(QStringLiteral("TECNICO"), u->value(QStringLiteral("FUNCIONARIO")));
-            }
-            if (u->asString(QStringLiteral("VENDEDOR")) == QLatin1String("Sim")) {
-                os->setValue(QStringLiteral("IDVENDEDOR"), u->value(QStringLiteral("IDFUNC")));
-                os->setValue(QStringLiteral("VENDEDOR"), u->value(QStringLiteral("FUNCIONARIO")));
-            }
-        }
-        os->setValue(QStringLiteral("VLKM"), config->value(QStringLiteral("OS_VLKM")));
-        os->setValue(QStringLiteral("PRIORIDADE"), QStringLiteral("Normal"));
-        for (const char *campo : {"VLPECAS", "VLSERVICOS", "VLDESLOCAMENTO", "VLDESCONTO", "VLACRESCIMO", "VLTOTAL", "VLSALDO"})
-            os->setValue(QString::fromLatin1(campo), 0.0);
-        for (db::Dataset *itens : {DM_OS->OSProdQuery, DM_OS->OSServQuery, DM_OS->OSServTercQuery, DM_OS->OSHorasQuery}) {
-            itens->close();
-            itens->setSQL(QStringLiteral("select * from %1 where IDORDEM = 0").arg(itens->updateTable()));
-            itens->open();
-        }
-    } catch (const std::exception &e) {
-        if (os->editing())
-            os->cancel();
-        erro(e);
-        return;
-    }
-    ui::abrirtela(QStringLiteral("TCadOSForm"), {}, this);
+    abrirnovaos(AberturaOS::Cliente, this, tem ? lista()->value(QStringLiteral("COD")) : QVariant(),
+                tem ? lista()->value(QStringLiteral("RAZAO")) : QVariant());
 }
