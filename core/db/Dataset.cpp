@@ -100,6 +100,23 @@ QString Dataset::modifySQL() const
     return QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(m_table, sets.join(QStringLiteral(", ")), m_key);
 }
 
+// The update of a post: the columns changed since edit() (the key at least, so that a row gone
+// elsewhere is still noticed); what another workstation saved in the other columns stays.
+QString Dataset::modifyChangedSQL() const
+{
+    if (!m_modifySql.isEmpty())
+        return m_modifySql;
+    QStringList sets;
+    for (const QString &f : writableFields()) {
+        const int i = fieldIndex(f);
+        if (f.compare(m_key, Qt::CaseInsensitive) == 0 || currentRow().value(i) != m_oldRow.value(i))
+            sets << QStringLiteral("%1 = :%1").arg(f);
+    }
+    if (sets.isEmpty())
+        sets << QStringLiteral("%1 = :%1").arg(m_key);
+    return QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(m_table, sets.join(QStringLiteral(", ")), m_key);
+}
+
 QString Dataset::insertSQL() const
 {
     if (!m_insertSql.isEmpty())
@@ -284,7 +301,7 @@ void Dataset::post()
     checkRequired(fromGenerator ? k : -1);
     if (fromGenerator)
         currentRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
-    const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifySQL();
+    const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifyChangedSQL();
     const qint64 written = Query::exec(m_tra, sql, bindValues(sql));
     if (m_state == DatasetState::Edit && written == 0)
         throw DbError(ROW_GONE, {DbError::RowGone});

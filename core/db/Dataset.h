@@ -71,6 +71,7 @@ private:
     // append() and insert(): a blank row at the end or before the current one, in Insert state.
     void addRow(const char *what, bool atEnd);
     QStringList writableFields() const;
+    QString modifyChangedSQL() const;
     void checkRequired(int skip) const;
     QVariantMap bindValues(const QString &sql) const;
     void reloadCurrent();

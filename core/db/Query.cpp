@@ -32,6 +32,8 @@ void Query::setSQL(const QString &sql)
 {
     if (m_active)
         close();
+    if (sql == m_sql)
+        return; // the same text keeps its prepared statement
     m_sql = sql;
     m_stmt.reset();
 }

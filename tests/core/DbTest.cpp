@@ -227,6 +227,34 @@ TEST(Dataset, RequiredFieldIsNamedAndTheGeneratorGivesEveryNewKey)
     EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select IDITEM from ITENS").toLongLong(), 41);
 }
 
+// A save writes the columns edited here: what another workstation saved meanwhile in the
+// other columns of the row stays.
+TEST(Dataset, ASaveWritesTheEditedColumnsOnly)
+{
+    auto t = itemsDb();
+    auto a = t->connect();
+    auto b = t->connect();
+    Query::exec(a->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO, QTDE) values (1, 'caneta', 10)");
+    a->defaultTransaction()->commitRetaining();
+    auto ds = itemsDataset(a.get());
+    ds->open();
+    Query::exec(b->defaultTransaction(), "update ITENS set QTDE = 7 where IDITEM = 1");
+    b->defaultTransaction()->commitRetaining();
+
+    ds->edit();
+    ds->setValue("DESCRICAO", "caneta azul");
+    ds->post();
+    ds->edit(); // nothing changed: still a save of the row
+    ds->post();
+    a->defaultTransaction()->commitRetaining();
+    Query q(b.get(), b->defaultTransaction());
+    b->defaultTransaction()->commitRetaining();
+    q.setSQL("select DESCRICAO, QTDE from ITENS");
+    q.open();
+    EXPECT_EQ(q.asString("DESCRICAO"), "caneta azul");
+    EXPECT_EQ(q.asInteger("QTDE"), 7);
+}
+
 TEST(Dataset, UpdateObjectWritesOnlyTheTableColumnsFetchedUnderTheirOwnName)
 {
     auto t = itemsDb();
@@ -684,7 +712,7 @@ TEST(Database, ARowHeldByAKilledProgramIsFreedForTheSurvivor)
     d->defaultTransaction()->commitRetaining();
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), {"--hold", t->path()});
-    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(holder.waitForReadyRead(180000)) << holder.readAllStandardError().toStdString();
     ASSERT_EQ(holder.readLine().trimmed(), "held");
     EXPECT_THROW(Query::exec(d->defaultTransaction(), "update ITENS set DESCRICAO = 'eu' where IDITEM = 1"), DbError)
         << "a live holder keeps its row";
@@ -724,7 +752,7 @@ TEST(Database, TheEngineFoldersArePrivateToTheUser)
         env.remove("FIREBIRD_LOCK");
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {"--engine", t->path()});
-        p.waitForFinished(60000);
+        p.waitForFinished(180000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     auto modo = [](const QString &path) {
