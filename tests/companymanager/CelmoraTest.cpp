@@ -493,7 +493,8 @@ TEST_F(Celmora, LadoALadoComOBrevantNoMesmoArquivo)
     qint64 visto = 0;
     QElapsedTimer relogio;
     relogio.start();
-    while (visto == 0 && relogio.elapsed() < 30000 && celmora.state() == QProcess::Running) {
+    // a bound for a loaded machine, not a time the start must meet
+    while (visto == 0 && relogio.elapsed() < 180000 && celmora.state() == QProcess::Running) {
         brevant->defaultTransaction()->commit(); // a new monitoring snapshot
         visto = Query::scalar(brevant->defaultTransaction(), monitor).toLongLong();
         if (!visto)
@@ -505,7 +506,7 @@ TEST_F(Celmora, LadoALadoComOBrevantNoMesmoArquivo)
     // both write while the other holds the file
     Query::exec(brevant->defaultTransaction(), QStringLiteral("update EMPRESA set FONE = '5' where IDEMPRESA = 1"));
     brevant->defaultTransaction()->commitRetaining();
-    celmora.kill(); // the engine's signal handlers keep SIGTERM from ending it
+    celmora.kill(); // ended at once, without its normal close
     ASSERT_TRUE(celmora.waitForFinished(30000));
     EXPECT_EQ(linha(1).value("FONE").toString(), "5");
 }

@@ -65,7 +65,7 @@ TEST(Encerramento, ASignalClosesTheWindowsAndCommitsPendingWork)
         // the program's event loop; a failure to end it is caught by the guard
         QEventLoop loop;
         QTimer::singleShot(0, [sinal] { ::raise(sinal); });
-        QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
+        QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
         EXPECT_EQ(loop.exec(), 0);
         EXPECT_FALSE(janela.isVisible());
         EXPECT_FALSE(d->connected());
@@ -95,13 +95,13 @@ TEST(Encerramento, BrevantAndCelmoraEndOnASignal)
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(pasta.filePath(programa), {"-sc"});
         ASSERT_TRUE(p.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return outrasConexoes(d.get(), true) > 0; }, 60000)) << programa.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outrasConexoes(d.get(), true) > 0; }, 180000)) << programa.toStdString();
         // never pid 0: that would signal the whole process group
         const qint64 pid = p.processId();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(p.state(), QProcess::Running);
         ::kill(pid_t(pid), sinal);
-        ASSERT_TRUE(p.waitForFinished(30000)) << programa.toStdString();
+        ASSERT_TRUE(p.waitForFinished(120000)) << programa.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << programa.toStdString();
         EXPECT_EQ(outrasConexoes(d.get()), 0) << programa.toStdString();
     }

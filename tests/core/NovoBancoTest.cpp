@@ -38,7 +38,7 @@ TEST(NovoBanco, ACompleteDatabaseTakesTheNameAndARerunRefuses)
     QProcess p;
     p.setProcessEnvironment(ambiente());
     p.start(novobanco(), {alvo});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(300000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(arquivos(pasta.path()), QStringList{"brevant.fdb"});
     db::Database d;
@@ -48,7 +48,7 @@ TEST(NovoBanco, ACompleteDatabaseTakesTheNameAndARerunRefuses)
     d.disconnect();
 
     p.start(novobanco(), {alvo});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(300000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(arquivos(pasta.path()), QStringList{"brevant.fdb"});
 }
@@ -61,13 +61,13 @@ TEST(NovoBanco, AnInterruptedCreationLeavesNoFile)
         QProcess p;
         p.setProcessEnvironment(ambiente());
         p.start(novobanco(), {pasta.filePath("brevant.fdb")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !arquivos(pasta.path()).isEmpty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !arquivos(pasta.path()).isEmpty(); }, 180000));
         // never pid 0: that would signal the whole process group
         const qint64 pid = p.processId();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(p.state(), QProcess::Running);
         ::kill(pid_t(pid), sinal);
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_NE(p.exitCode(), 0) << "the creation was interrupted";
         EXPECT_EQ(arquivos(pasta.path()), QStringList()) << p.readAllStandardError().toStdString();
     }

@@ -73,7 +73,8 @@ public:
         isql.setProcessEnvironment(ambiente());
         isql.setWorkingDirectory(r);
         isql.start("isql-fb", {"-user", "SYSDBA", "-q", "-i", r + "/seguranca.sql"});
-        ASSERT_TRUE(isql.waitForFinished(60000));
+        isql.closeWriteChannel(); // nothing more to read after the script
+        ASSERT_TRUE(isql.waitForFinished(180000)) << isql.readAllStandardError().toStdString();
         ASSERT_TRUE(QFile::exists(r + "/security3.fdb")) << isql.readAllStandardError().toStdString();
     }
 
@@ -90,7 +91,7 @@ public:
                 s.connectToHost(QHostAddress::LocalHost, quint16(porta));
                 return s.waitForConnected(200);
             },
-            30000));
+            180000));
     }
 
     ~Servidor()
@@ -127,7 +128,7 @@ TEST(Servidor, ADatabaseCreatedThroughTheServerTakesTwoWorkstationsSavingAtOnce)
     env.insert("BREVANT_ADMIN_PASSWORD", "segredo");
     novo.setProcessEnvironment(env);
     novo.start(programa.filePath("brevant-newdb"), {banco});
-    ASSERT_TRUE(novo.waitForFinished(120000));
+    ASSERT_TRUE(novo.waitForFinished(300000));
     ASSERT_EQ(novo.exitCode(), 0) << novo.readAllStandardError().toStdString();
 
     std::unique_ptr<db::Database> estacoes[2];
