@@ -424,6 +424,14 @@ void DatasetModel::setColumns(const QList<Column> &columns)
     endResetModel();
 }
 
+void DatasetModel::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].caption == caption)
+        return;
+    m_columns[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QList<DatasetModel::Column> DatasetModel::columns() const
 {
     if (!m_columns.isEmpty() || !m_q)

@@ -167,6 +167,8 @@ public:
     // Columns shown; empty shows every field with its name as caption.
     void setColumns(const QList<Column> &columns);
     QList<Column> columns() const;
+    // Renames a column's header, keeping the grid's column state (widths, order, visibility).
+    void setCaption(int column, const QString &caption);
     QString fieldAt(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
