@@ -4,16 +4,21 @@
 #include "BuscaCli.h"
 #include "BuscaForne.h"
 #include "BuscaFunc.h"
+#include "BuscaGrupoServ.h"
+#include "BuscaServ.h"
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadFunc.h"
 #include "CadPatrimonio.h"
 #include "CadTransportadora.h"
 #include "ConfigCli.h"
+#include "CadServ.h"
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
 #include "FrmPatrimonio.h"
+#include "FrmServicos.h"
+#include "GruposServ.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -32,4 +37,9 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TCadTransportadoraForm>(QStringLiteral("TCadTransportadoraForm"), CadTransportadoraForm);
     ui::ScreenRegistry::registerFrame<TFramePatrimonio>(QStringLiteral("TFramePatrimonio"), QStringLiteral("Patrimônio"));
     ui::ScreenRegistry::registerModal<TCadPatrimonioForm>(QStringLiteral("TCadPatrimonioForm"), CadPatrimonioForm);
+    ui::ScreenRegistry::registerFrame<TFrameServicos>(QStringLiteral("TFrameServicos"), QStringLiteral("Serviços"));
+    ui::ScreenRegistry::registerModal<TCadServForm>(QStringLiteral("TCadServForm"), CadServForm);
+    ui::ScreenRegistry::registerModal<TGruposServForm>(QStringLiteral("TGruposServForm"), GruposServForm);
+    ui::ScreenRegistry::registerModal<TBuscaGrupoServForm>(QStringLiteral("TBuscaGrupoServForm"), BuscaGrupoServForm);
+    ui::ScreenRegistry::registerModal<TBuscaServForm>(QStringLiteral("TBuscaServForm"), BuscaServForm);
 }
