@@ -18,3 +18,10 @@ QString loginatual()
         return QString();
     return PrincipalForm->AcessoQuery->asString(QStringLiteral("LOGIN"));
 }
+
+bool restringeempresa()
+{
+    if (!PrincipalForm || !PrincipalForm->AcessoQuery->active() || PrincipalForm->AcessoQuery->isEmpty())
+        return false;
+    return PrincipalForm->AcessoQuery->asInteger(QStringLiteral("RESTRINGEEMPR")) == 1;
+}

@@ -7,3 +7,5 @@
 int empresaatual();
 QString nomeempresaatual();
 QString loginatual();
+// True when the user is restricted to the current company (USUARIOS.RESTRINGEEMPR = 1).
+bool restringeempresa();

@@ -3,7 +3,36 @@
 #include "RelCli.h"
 #include "ui/ScreenRegistry.h"
 
+#include <QList>
+#include <functional>
+
+namespace telasrelatorios {
+
+struct Membro {
+    QString nome;
+    ui::ScreenRegistry::DialogFactory criar;
+};
+
+template <class F>
+Membro membro(const char *nome)
+{
+    return {QString::fromLatin1(nome), [](QWidget *parent) -> QDialog * { return new F(parent); }};
+}
+
+// The report dialogs the main window opens (GeraRel.h) and the report forms that screens of
+// other subsystems fill (RelForm.h), by class name. A new member is one line here.
+QList<Membro> membros()
+{
+    return {
+        // report forms
+        membro<TRelCliForm>("TRelCliForm"),
+    };
+}
+
+} // namespace telasrelatorios
+
 void registrarRelatoriosTelas()
 {
-    ui::ScreenRegistry::registerModal<TRelCliForm>(QStringLiteral("TRelCliForm"), RelCliForm);
+    for (const telasrelatorios::Membro &m : telasrelatorios::membros())
+        ui::ScreenRegistry::registerModal(m.nome, m.criar);
 }
