@@ -1,111 +1,121 @@
 #include "RelCli.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-
 #include "DM.h"
-#include "ui/Messages.h"
+#include "VexaUtils.h"
+#include "db/Dataset.h"
+#include "db/Query.h"
 
 TRelCliForm *RelCliForm = nullptr;
 
 TRelCliForm::TRelCliForm(QWidget *parent)
-    : QDialog(parent)
+    : TRelForm(parent, QStringLiteral("Relatório de Clientes"))
 {
-    setObjectName(QStringLiteral("RelCliForm"));
+    setObjectName(QStringLiteral("TRelCliForm"));
+    CliQuery = consulta(QStringLiteral("CliQuery"));
+    CliVendQuery = consulta(QStringLiteral("CliVendQuery"));
+    rotulo(QStringLiteral("QRLabel3"), QStringLiteral("Título"));
+    rotulo(QStringLiteral("QRTitRep2"), QStringLiteral("Relatório de Clientes"));
+    rotulo(QStringLiteral("QRTitRep3"), QStringLiteral("Relatório de Clientes"));
+    rotulo(QStringLiteral("qrl_empresa"), QStringLiteral("EMPRESA:"));
+    rotulo(QStringLiteral("qrl_empresa2"), QStringLiteral("EMPRESA:"));
+    rotulo(QStringLiteral("QRLabel14"), QStringLiteral("CADASTRO"));
+    rotulo(QStringLiteral("QRDBText21"), QStringLiteral("DATACAD"));
 }
 
-bool TRelCliForm::exportarpdf(const QString &arquivo)
-{
-    QPdfWriter pdf(arquivo);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageOrientation(QPageLayout::Landscape);
-    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    pdf.setResolution(300);
-    pdf.setTitle(titulo);
-    QPainter p;
-    if (!p.begin(&pdf)) {
-        ui::error(QStringLiteral("ERRO"), QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo));
-        return false;
-    }
-    const QRect area = pdf.pageLayout().paintRectPixels(pdf.resolution());
-    const int largura = area.width();
-    QFont normal(QStringLiteral("Sans Serif"), 8);
-    QFont negrito = normal;
-    negrito.setBold(true);
-    QFont grande = negrito;
-    grande.setPointSize(12);
-    p.setFont(normal);
-    const int linha = p.fontMetrics().height() + 6;
+namespace relcli {
 
-    const db::Dataset *cfg = DM->ConfigQuery;
-    QStringList cabecalho;
-    for (const char *c : {"CAB1", "CAB2", "CAB3", "CAB4"})
-        if (cfg->active() && cfg->recNo() >= 0 && !cfg->asString(QString::fromLatin1(c)).isEmpty())
-            cabecalho << cfg->asString(QString::fromLatin1(c));
-    // columns: share of the width
-    const struct {
-        QString titulo;
-        double parte;
-    } colunas[] = {{QStringLiteral("Código"), 0.06}, {QStringLiteral("Razão Social (Nome Fantasia)"), 0.28},
-                   {QStringLiteral("Telefones"), 0.22}, {QStringLiteral("CPF / CNPJ"), 0.12},
-                   {QStringLiteral("Cidade / UF"), 0.16}, {QStringLiteral("Contato"), 0.16}};
-    auto desenharlinha = [&](int y, const QStringList &textos) {
-        int x = 0;
-        for (int i = 0; i < textos.size(); ++i) {
-            const int w = int(largura * colunas[i].parte);
-            p.drawText(QRect(x, y, w - 10, linha), Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(textos[i], Qt::ElideRight, w - 10));
-            x += w;
-        }
+QString data(const db::Query *q, const QString &campo)
+{
+    return q->asDate(campo).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace relcli
+
+void TRelCliForm::construir(report::Report &r, int layout)
+{
+    r.setPage(report::a4(), layout == 3 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const double w = r.width();
+    db::Query *q = layout == 1 ? static_cast<db::Query *>(DM->CliQuery) : layout == 2 ? CliQuery : CliVendQuery;
+    auto texto = [q](const char *nome) {
+        const QString n = QString::fromLatin1(nome);
+        return [q, n] { return q->asString(n); };
     };
-    int pagina = 0;
-    int y = 0;
-    auto novapagina = [&] {
-        if (pagina > 0)
-            pdf.newPage();
-        ++pagina;
-        y = 0;
-        p.setFont(negrito);
-        for (const QString &c : cabecalho) {
-            p.drawText(QRect(0, y, largura, linha), Qt::AlignLeft | Qt::AlignVCenter, c);
-            y += linha;
-        }
-        p.setFont(grande);
-        const int alto = p.fontMetrics().height() + 10;
-        p.drawText(QRect(0, y, largura, alto), Qt::AlignHCenter | Qt::AlignVCenter, titulo);
-        p.setFont(normal);
-        p.drawText(QRect(0, y, largura, alto), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Página: %1").arg(pagina));
-        y += alto;
-        p.setFont(negrito);
-        QStringList t;
-        for (const auto &c : colunas)
-            t << c.titulo;
-        desenharlinha(y, t);
-        y += linha;
-        p.drawLine(0, y, largura, y);
-        y += 4;
-        p.setFont(normal);
-    };
-    novapagina();
-    const db::Dataset *q = DM->CliQuery;
-    const int linhas = q->active() ? q->recordCount() : 0;
-    for (int r = 0; r < linhas; ++r) {
-        if (y + linha > area.height())
-            novapagina();
-        auto v = [q, r](const char *campo) { return q->valueAt(r, QString::fromLatin1(campo)).toString(); };
-        QString nome = v("RAZAO");
-        if (!v("FANTASIA").isEmpty())
-            nome += QStringLiteral(" (%1)").arg(v("FANTASIA"));
-        QStringList fones;
-        for (const char *f : {"FONE1", "FONE2", "FONE3"})
-            if (!v(f).isEmpty())
-                fones << v(f);
-        desenharlinha(y, {v("COD"), nome, fones.join(QStringLiteral(" / ")), v("CNPJCPF"),
-                          v("CIDADE") + QLatin1Char('/') + v("UF"), v("CONTATO")});
-        y += linha;
+
+    report::Band &topo = r.titleBand(layout == 1 ? 66 : 70);
+    report::Band &cab = r.columnHeader(layout == 1 ? 42 : 44);
+    report::Section &s = r.section();
+    s.rows = report::rowsOf(*q);
+    report::Band &linha = s.detail(layout == 1 ? 16 : 14);
+    report::Band *rodape = layout == 1 ? nullptr : &r.summary(24);
+
+    if (layout == 1) {
+        report::addLetterhead(topo, report::Letterhead::current(), 0, 0, w, false);
+        rotulo(cab, QStringLiteral("QRLabel3"), 0, 0, w, 20).bold().size(12);
+        const QList<Coluna> colunas = {
+            {0, 60, QStringLiteral("Código")},      {62, 300, QStringLiteral("Nome")},
+            {364, 85, QStringLiteral("Fone 01")},   {451, 85, QStringLiteral("Fone 02")},
+            {538, 85, QStringLiteral("Fone 03")},   {625, 115, QStringLiteral("CPF / CNPJ")},
+            {742, 160, QStringLiteral("Cidade / UF")}, {904, w - 904, QStringLiteral("Contato")},
+        };
+        titulos(cab, 24, colunas, 16);
+        cab.hline(0, 41, w);
+        linha.field(0, 1, 60, 15, texto("COD")).size(9);
+        linha.field(62, 1, 300, 15, [q] {
+                 const QString fantasia = q->asString(QStringLiteral("FANTASIA"));
+                 const QString razao = q->asString(QStringLiteral("RAZAO"));
+                 return fantasia.isEmpty() ? razao : razao + QStringLiteral(" (") + fantasia + QLatin1Char(')');
+             })
+            .size(9);
+        linha.field(364, 1, 85, 15, texto("FONE1")).size(9);
+        linha.field(451, 1, 85, 15, texto("FONE2")).size(9);
+        linha.field(538, 1, 85, 15, texto("FONE3")).size(9);
+        linha.field(625, 1, 115, 15, texto("CNPJCPF")).size(9);
+        linha.field(742, 1, 160, 15, [q] {
+                 return q->asString(QStringLiteral("CIDADE")) + QLatin1Char('/') + q->asString(QStringLiteral("UF"));
+             })
+            .size(9);
+        linha.field(904, 1, w - 904, 15, texto("CONTATO")).size(9);
+        return;
     }
-    p.end();
-    return true;
+
+    cabecalho(topo, layout == 2 ? QStringLiteral("qrl_geradopor") : QStringLiteral("qrl_geradopor2"));
+    rotulo(cab, layout == 2 ? QStringLiteral("QRTitRep2") : QStringLiteral("QRTitRep3"), 0, 0, w, 20).bold().size(12);
+    cab.hline(0, 22, w);
+    if (layout == 2) {
+        const QList<Coluna> colunas = {
+            {0, 24, QStringLiteral("EMP")},          {26, 50, QStringLiteral("COD")},
+            {78, 200, QStringLiteral("RAZÃO SOCIAL")}, {280, 140, QStringLiteral("FANTASIA")},
+            {422, 100, QStringLiteral("CPF / CNPJ")},  {524, 110, QStringLiteral("CIDADE")},
+            {636, 20, QStringLiteral("UF")},         {658, 110, QStringLiteral("VENDEDOR")},
+            {770, 56, QStringLiteral("STATUS")},     {828, 76, QStringLiteral("LIMITE CRED."), true},
+            {910, 64, QString()},                    {978, w - 978, QStringLiteral("ATUALIZAD")},
+        };
+        titulos(cab, 26, colunas);
+        rotulo(cab, QStringLiteral("QRLabel14"), colunas[10].x, 26, colunas[10].w, 14).bold();
+        const QStringList campos = {"EMPRESA", "COD", "RAZAO", "FANTASIA", "CNPJCPF", "CIDADE", "UF", "NOMEVENDEDOR",
+                                    "BLOQUEADO"};
+        for (int i = 0; i < campos.size(); ++i)
+            linha.field(colunas[i].x, 1, colunas[i].w, 13, [q, n = campos[i]] { return q->asString(n); });
+        linha.field(colunas[9].x, 1, colunas[9].w, 13,
+                    [q] { return formatfloat(QStringLiteral("R$ 0.00"), q->asFloat(QStringLiteral("LIMITECRED"))); })
+            .right();
+        linha.field(colunas[10].x, 1, colunas[10].w, 13,
+                    [this, q] { return relcli::data(q, caption(QStringLiteral("QRDBText21"))); });
+        linha.field(colunas[11].x, 1, colunas[11].w, 13, [q] { return relcli::data(q, QStringLiteral("DATAALT")); });
+        rotulo(*rodape, QStringLiteral("qrl_empresa"), 0, 6, w, 14).bold();
+    } else {
+        const QList<Coluna> colunas = {
+            {0, 28, QStringLiteral("EMP")},          {30, 50, QStringLiteral("COD")},
+            {82, 170, QStringLiteral("RAZÃO SOCIAL")}, {254, 120, QStringLiteral("FANTASIA")},
+            {376, 100, QStringLiteral("CPF / CNPJ")},  {478, 110, QStringLiteral("CIDADE")},
+            {590, 22, QStringLiteral("UF")},         {614, w - 614, QStringLiteral("ULT. COMPRA")},
+        };
+        titulos(cab, 26, colunas);
+        const QStringList campos = {"EMPRESA", "COD", "RAZAO", "FANTASIA", "CNPJCPF", "CIDADE", "UF"};
+        for (int i = 0; i < campos.size(); ++i)
+            linha.field(colunas[i].x, 1, colunas[i].w, 13, [q, n = campos[i]] { return q->asString(n); });
+        linha.field(614, 1, w - 614, 13, [q] { return relcli::data(q, QStringLiteral("ULTIMAVENDA")); });
+        rotulo(*rodape, QStringLiteral("qrl_empresa2"), 0, 6, w, 14).bold();
+    }
+    rodape->hline(0, 2, w);
 }

@@ -1,23 +1,25 @@
 #pragma once
 
-// The customer report form. Layout 1, the listing the customer list exports to PDF: the
-// letterhead (CONFIG.CAB1 to CAB4), the title, and one line per row of DM.CliQuery as the
-// list loaded it (code, name with the trade name in parentheses, the three phones, CPF/CNPJ,
-// city/UF, contact). Created, filled, exported and freed without being shown; callers of
-// other subsystems reach it through ui::ScreenRegistry ("TRelCliForm"), set "titulo" and
-// call exportarpdf.
-#include <QDialog>
+// Customer listings: layout 1 the customers frame's "Listagem em PDF" over DM.CliQuery as the
+// frame leaves it (title "QRLabel3", the property titulo); layout 2 the customer list and
+// the birthdays ("CliQuery"; "QRTitRep2", "qrl_empresa"; "QRLabel14" the date heading and
+// "QRDBText21" the date field it prints, DATACAD unless told otherwise); layout 3 the
+// customers by their purchases ("CliVendQuery"; "QRTitRep3", "qrl_empresa2").
+#include "RelForm.h"
 
-class TRelCliForm : public QDialog {
+class TRelCliForm : public TRelForm {
     Q_OBJECT
-    Q_PROPERTY(QString titulo MEMBER titulo)
 public:
     explicit TRelCliForm(QWidget *parent = nullptr);
+    db::Query *CliQuery;
+    db::Query *CliVendQuery;
 
-    QString titulo;   // the title label
+    QString titulo() const override { return caption(QStringLiteral("QRLabel3")); }
+    void setTitulo(const QString &t) override { setCaption(QStringLiteral("QRLabel3"), t); }
 
-    // Writes the listing to the PDF file; false (after a message) when it cannot.
-    Q_INVOKABLE bool exportarpdf(const QString &arquivo);
+protected:
+    void construir(report::Report &r, int layout) override;
 };
 
+// The form while it lives, when it was created through ui::ScreenRegistry::registerModal.
 extern TRelCliForm *RelCliForm;

@@ -1,5 +1,6 @@
 #include "TelasRelatorios.h"
 
+#include "GeraRelCli.h"
 #include "RelCli.h"
 #include "ui/ScreenRegistry.h"
 
@@ -24,6 +25,10 @@ Membro membro(const char *nome)
 QList<Membro> membros()
 {
     return {
+        // dialogs
+        membro<TGeraRelCliForm>("TGeraRelCliForm"),
+        membro<TGeraRelAniForm>("TGeraRelAniForm"),
+        membro<TGeraCliVendForm>("TGeraCliVendForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
     };

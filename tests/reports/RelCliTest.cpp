@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../masterdata/Clientes.h"
@@ -12,6 +13,11 @@
 #include "ui/ScreenRegistry.h"
 
 namespace {
+
+bool tem(const QString &texto, const QString &padrao)
+{
+    return QRegularExpression(padrao).match(texto).hasMatch();
+}
 
 QString textoPdf(const QString &arquivo)
 {
@@ -51,7 +57,7 @@ TEST(RelCli, TheListExportsItsRowsAsLoadedUnderTheTitleTheUserTyped)
     EXPECT_TRUE(texto.contains("Cabeçalho 1")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Clientes de Teste"));
     EXPECT_TRUE(texto.contains("ANA MARIA (ANA MODAS)"));
-    EXPECT_TRUE(texto.contains("1133334444 / 11988887777"));
+    EXPECT_TRUE(tem(texto, "1133334444\\s+11988887777")); // "Fone 01" and "Fone 03"
     EXPECT_TRUE(texto.contains("São Paulo/SP"));
     EXPECT_TRUE(texto.contains("BRUNO"));
     EXPECT_FALSE(texto.contains("CAIO")) << "only the rows the search loaded";
