@@ -1,7 +1,10 @@
 #include "TelasRelatorios.h"
 
 #include "GeraRelCli.h"
+#include "GeraRelVendas.h"
 #include "RelCli.h"
+#include "RelProdVend.h"
+#include "RelVendas.h"
 #include "ui/ScreenRegistry.h"
 
 #include <QList>
@@ -29,8 +32,12 @@ QList<Membro> membros()
         membro<TGeraRelCliForm>("TGeraRelCliForm"),
         membro<TGeraRelAniForm>("TGeraRelAniForm"),
         membro<TGeraCliVendForm>("TGeraCliVendForm"),
+        membro<TGeraRelVendasForm>("TGeraRelVendasForm"),
+        membro<TGeraRelProdVendForm>("TGeraRelProdVendForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
+        membro<TRelVendasForm>("TRelVendasForm"),
+        membro<TRelProdVendForm>("TRelProdVendForm"),
     };
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// Sales reports: the sales-order listing ("7.1. Listagem") and the products sold ("7.3.
+// Produtos Vendidos"), which share their filters: customer, order number, order dates
+// (preset to today), salesman and status (preset "Faturado").
+#include "GeraRel.h"
+
+class QButtonGroup;
+
+class TGeraRelVendasBase : public TGeraRelForm {
+    Q_OBJECT
+public:
+    QLineEdit *sEdit3;          // "Cliente"
+    QLineEdit *sEdit4;          // "Nº do Pedido"
+    Periodo datas;              // sDateEdit1 .. sDateEdit2
+    CampoFuncionario funcionario; // sEdit5 / sEdit6
+    QButtonGroup *rg_status;
+
+    QString status() const;
+
+protected:
+    TGeraRelVendasBase(QWidget *parent, const Definicao &d, const QString &chave);
+    // Company, order dates, status, salesman, customer and order number, in that order.
+    void condicoes(ui::Condicoes &c) const;
+};
+
+class TGeraRelVendasForm : public TGeraRelVendasBase {
+    Q_OBJECT
+public:
+    explicit TGeraRelVendasForm(QWidget *parent = nullptr);
+
+protected:
+    void gerar() override;
+};
+
+class TGeraRelProdVendForm : public TGeraRelVendasBase {
+    Q_OBJECT
+public:
+    explicit TGeraRelProdVendForm(QWidget *parent = nullptr);
+    QComboBox *cb_tipo;  // "Lista" / "Agrupado"
+    QLineEdit *sEdit8;   // "Código do Produto"
+
+protected:
+    void gerar() override;
+};
