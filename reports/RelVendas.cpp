@@ -29,8 +29,8 @@ void TRelVendasForm::construir(report::Report &r, int)
 
     const QList<Coluna> colunas = {
         {0, 30, QStringLiteral("EMP")},          {32, 62, QStringLiteral("NÚMERO")},
-        {96, 118, QStringLiteral("DATA - HORA DA VENDA")}, {216, 60, QStringLiteral("COD CLI")},
-        {278, 222, QStringLiteral("CLIENTE")},   {502, 120, QStringLiteral("VENDEDOR")},
+        {96, 134, QStringLiteral("DATA - HORA DA VENDA")}, {232, 52, QStringLiteral("COD CLI")},
+        {286, 214, QStringLiteral("CLIENTE")},   {502, 120, QStringLiteral("VENDEDOR")},
         {624, 80, QStringLiteral("VALOR"), true}, {710, 70, QStringLiteral("STATUS")},
         {782, 80, QStringLiteral("TABELA")},     {864, 100, QStringLiteral("FORMA PAGTO")},
         {966, w - 966, QStringLiteral("COND. PAGTO")},
