@@ -22,6 +22,11 @@ TRelCliForm::TRelCliForm(QWidget *parent)
     rotulo(QStringLiteral("QRDBText21"), QStringLiteral("DATACAD"));
 }
 
+db::Query *TRelCliForm::planilha(int layout) const
+{
+    return layout == 1 ? static_cast<db::Query *>(DM->CliQuery) : layout == 2 ? CliQuery : CliVendQuery;
+}
+
 namespace relcli {
 
 QString data(const db::Query *q, const QString &campo)

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "db/Query.h"
+#include "ui/ExportXlsx.h"
 #include "ui/Messages.h"
 
 #include <stdexcept>
@@ -57,7 +58,25 @@ std::unique_ptr<report::Report> TRelForm::montar(int layout)
 
 void TRelForm::preview(int layout)
 {
-    montar(layout)->preview(parentWidget());
+    std::unique_ptr<report::Report> r = montar(layout);
+    if (db::Query *q = planilha(layout)) {
+        const QString nome = m_caption;
+        r->previewActions << ui::PreviewAction{QStringLiteral("Salvar Planilha"), QStringLiteral("SalvarPlanilha"),
+                                               [q, nome](QWidget *janela) { ui::exportXlsx(ui::tableFromQuery(*q), nome, janela); }};
+    }
+    r->preview(parentWidget());
+}
+
+bool TRelForm::exportarplanilha(const QString &arquivo, int layout)
+{
+    db::Query *q = planilha(layout);
+    QString erro;
+    if (!q || !ui::writeXlsx(arquivo, ui::tableFromQuery(*q), &erro)) {
+        ui::error(ui::ERRO, erro.isEmpty() ? QStringLiteral("Este relatório não é exportado para planilha.") : erro,
+                  parentWidget());
+        return false;
+    }
+    return true;
 }
 
 bool TRelForm::exportarpdf(const QString &arquivo, int layout)

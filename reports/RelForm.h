@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void preview(int layout = 1);
     // Writes a layout as a PDF file; false when cancelled or not written (the reason shown).
     Q_INVOKABLE bool exportarpdf(const QString &arquivo, int layout = 1);
+    // Writes the rows of a layout as a spreadsheet (.xlsx); false when it cannot (the reason shown).
+    Q_INVOKABLE bool exportarplanilha(const QString &arquivo, int layout = 1);
 
     // The layout as a band report, filled from the queries as they stand.
     std::unique_ptr<report::Report> montar(int layout);
@@ -56,6 +58,9 @@ protected:
     report::Text &rotulo(report::Band &banda, const QString &nome, double x, double y, double w, double h);
 
     virtual void construir(report::Report &r, int layout) = 0;
+    // The query a layout prints, for members whose preview also saves a spreadsheet ("Salvar
+    // Planilha"); null: PDF only.
+    virtual db::Query *planilha(int layout) const { Q_UNUSED(layout) return nullptr; }
 
     // Letterhead CAB1..CAB4 of the current company (no logo) at the left and, right-aligned,
     // the printing date and time and the label "GERADO POR: " + the user's login. Answers

@@ -226,7 +226,7 @@ bool itemBox(const QString &title, const QString &prompt, const QStringList &ite
 }
 
 void printPreview(const QString &title, const QPageLayout &layout, const std::function<bool(QPrinter *)> &paint,
-                  QWidget *parent)
+                  QWidget *parent, const QList<PreviewAction> &actions)
 {
     if (handler()) {
         QTemporaryDir dir;
@@ -241,6 +241,8 @@ void printPreview(const QString &title, const QPageLayout &layout, const std::fu
         m.kind = Message::PrintPreview;
         m.title = title;
         m.value = pdf;
+        for (const PreviewAction &a : actions)
+            m.arguments << a.caption;
         handler()(m);
         return;
     }
@@ -256,6 +258,12 @@ void printPreview(const QString &title, const QPageLayout &layout, const std::fu
         QAction *salvar = bar->addAction(QStringLiteral("Salvar PDF"));
         salvar->setObjectName(QStringLiteral("SalvarPDF"));
         salvar->setToolTip(QStringLiteral("Salvar como arquivo PDF"));
+        for (const PreviewAction &a : actions) {
+            QAction *acao = bar->addAction(a.caption);
+            acao->setObjectName(a.name);
+            const std::function<void(QWidget *)> run = a.run;
+            QObject::connect(acao, &QAction::triggered, &dialog, [run, &dialog] { run(&dialog); });
+        }
         QObject::connect(salvar, &QAction::triggered, &dialog, [&] {
             QString arquivo = saveFileName(QStringLiteral("Salvar PDF"), QStringLiteral("Arquivo PDF (*.pdf)"),
                                            title + QStringLiteral(".pdf"), &dialog);

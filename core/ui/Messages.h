@@ -78,9 +78,16 @@ bool itemBox(const QString &title, const QString &prompt, const QStringList &ite
 // The print preview of a document that paints itself, page after page, on the printer it is
 // given (answering false when it stopped, e.g. cancelled). The preview opens maximised and
 // offers printing and saving as PDF. Under a test handler the document is painted into a
-// PDF file whose path travels in Message::value while the handler runs.
+// PDF file whose path travels in Message::value while the handler runs, and the captions of
+// the further commands in Message::arguments.
+// A further command of the preview's toolbar ("Salvar Planilha"); run gets the preview window.
+struct PreviewAction {
+    QString caption;
+    QString name; // objectName of the toolbar action
+    std::function<void(QWidget *preview)> run;
+};
 void printPreview(const QString &title, const QPageLayout &layout, const std::function<bool(QPrinter *)> &paint,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, const QList<PreviewAction> &actions = {});
 
 // The preview of a text print in a fixed-pitch font, page by page, with "Imprimir" and
 // "Fechar". True when the user chose to print. Under a test handler Message::value holds the

@@ -699,7 +699,7 @@ bool Report::exportPdf(const QString &path)
 
 void Report::preview(QWidget *parent)
 {
-    ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent);
+    ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent, previewActions);
 }
 
 // ---------------------------------------------------------------- letterhead

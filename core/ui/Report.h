@@ -51,6 +51,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include "ui/Messages.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -307,6 +308,8 @@ public:
     bool exportPdf(const QString &path);
     // The preview through the seam, from which the user prints or saves a PDF.
     void preview(QWidget *parent = nullptr);
+    // Further commands of the preview's toolbar (a spreadsheet export).
+    QList<ui::PreviewAction> previewActions;
     // Progress bar while the report runs (on by default).
     bool showProgress = true;
 

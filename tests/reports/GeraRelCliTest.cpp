@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -159,6 +160,7 @@ TEST_F(Clientes, ListagemComSeusFiltros)
             EXPECT_TRUE(tem(t, p)) << p.toStdString() << "\n" << t.toStdString();
         for (const QString &a : c.ausentes)
             EXPECT_FALSE(tem(t, a)) << a.toStdString() << "\n" << t.toStdString();
+        EXPECT_EQ(acoes, QStringList{"Salvar Planilha"});
     }
 }
 
@@ -204,6 +206,11 @@ TEST_F(Clientes, ListagemEmPdfDoCadastro)
     EXPECT_TRUE(tem(t, "BRAVO\\s+[^(]"));
     EXPECT_TRUE(t.contains("ECHO"));
     EXPECT_EQ(DM->CliQuery->recNo(), 2);
+
+    const QString planilha = pasta.filePath("clientes.xlsx");
+    QMetaObject::invokeMethod(rel.get(), "exportarplanilha", Q_RETURN_ARG(bool, ok), Q_ARG(QString, planilha));
+    EXPECT_TRUE(ok);
+    EXPECT_GT(QFileInfo(planilha).size(), 0);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ TEST_F(Vendas, ListagemDoMenuSomaOsFaturadosDaEmpresa)
     EXPECT_FALSE(t.contains("CLIENTE DA FILIAL")); // another company
     EXPECT_FALSE(t.contains("000121"));            // another day
     EXPECT_FALSE(t.contains("000130"));            // another status
+    EXPECT_TRUE(acoes.isEmpty());                  // PDF only
 }
 
 TEST_F(Vendas, FiltrosEOrdemPassamComoParametros)

@@ -26,6 +26,7 @@ protected:
     std::unique_ptr<TPrincipalForm> principal;
     QStringList previews; // the text of each preview, in order
     QList<int> paginas;
+    QStringList acoes;    // further commands of the last preview
 
     static QDate hoje() { return QDate(2026, 3, 5); }
 
@@ -37,6 +38,7 @@ protected:
             if (m.kind == ui::Message::PrintPreview) {
                 previews << pdf::texto(m.value);
                 paginas << pdf::paginas(m.value);
+                acoes = m.arguments;
             }
         };
         entrar(ambiente::ADMIN, 1, "MINHA EMPRESA");
