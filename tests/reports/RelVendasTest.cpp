@@ -245,6 +245,43 @@ TEST_F(Vendas, OutrasTelasPreenchemOsFormulariosPeloNome)
     EXPECT_LT(lv.indexOf("000130"), lv.indexOf("000010"));
 }
 
+// A member with page numbers: "Página: 1 / N" on the first page, the headings and the number
+// repeated from page 2 on.
+struct RelPaginado : TRelForm {
+    db::Query *q;
+    explicit RelPaginado(QWidget *p) : TRelForm(p, "Paginado") { q = consulta("Q"); }
+    void construir(report::Report &r, int) override
+    {
+        report::Band &topo = r.titleBand(90);
+        cabecalho(topo);
+        const QList<Coluna> colunas = {{0, 80, "NÚMERO"}, {90, 200, "CLIENTE"}};
+        titulos(topo, 72, colunas);
+        numerarpaginas(r, topo, 56, 14, colunas);
+        report::Section &s = r.section();
+        s.rows = report::rowsOf(*q);
+        report::Band &linha = s.detail(14);
+        linha.field(0, 0, 80, 14, [this] { return q->asString("NVENDA"); });
+        linha.field(90, 0, 200, 14, [this] { return q->asString("NOMECLI"); });
+    }
+};
+
+TEST_F(Vendas, PaginasNumeradasComOsTitulosRepetidos)
+{
+    for (int i = 0; i < 80; ++i)
+        venda(3, QString("%1").arg(i + 1, 6, 10, QChar('0')), hoje(), "1", "CLIENTE", 1, "Faturado");
+    RelPaginado rel(principal.get());
+    rel.q->setSQL("select * from vendas where empresa = 3 order by nvenda");
+    rel.q->open();
+    rel.preview(1);
+    ASSERT_EQ(paginas.value(0), 2);
+    const QStringList p = ultimo().split('\f');
+    EXPECT_TRUE(p[0].contains("Página: 1 / 2"));
+    EXPECT_FALSE(p[0].contains("Página: 2"));
+    EXPECT_TRUE(tem(p[1], "Página: 2 / 2\\s+NÚMERO\\s+CLIENTE")) << p[1].toStdString();
+    EXPECT_FALSE(p[1].contains("GERADO POR"));
+    EXPECT_TRUE(p[1].contains("000080"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
