@@ -18,18 +18,19 @@
 //
 //     class TGeraRelForneForm : public TGeraRelForm {
 //     public:
+//         QLineEdit *sEdit3;
 //         explicit TGeraRelForneForm(QWidget *parent = nullptr)
 //             : TGeraRelForm(parent, {"TGeraRelForneForm", "Relatório de Fornecedores",
 //                                     "RELATÓRIO DE FORNECEDORES", {"Empresa", "Nome", "Cidade"}, 1})
 //         {
-//             sEdit3 = new QLineEdit;
+//             sEdit3 = new QLineEdit(gb_filtros);
 //             filtro("por Cidade", sEdit3);
 //         }
 //     protected:
 //         void gerar() override {
 //             ui::Condicoes c;
 //             condicaoempresa(c, "empresa");
-//             ui::TipoPesquisa{{}, ui::TipoPesquisa::Contem, {"cidade"}}.aplicar(c, sEdit3->text());
+//             ui::TipoPesquisa{{}, ui::TipoPesquisa::Contem, {"cidade"}, {}}.aplicar(c, sEdit3->text());
 //             auto rel = std::make_unique<TRelForneForm>(this);
 //             abrir(*rel->ForneQuery, "select * from fornecedores where idfornecedor is not null", c,
 //                   {"empresa, razao", "razao", "cidade"});
@@ -41,6 +42,9 @@
 //
 //     // TelasRelatorios.cpp, table membros():
 //     membro<TGeraRelForneForm>("TGeraRelForneForm"),
+//
+// Its report form TRelForneForm is a TRelForm (RelForm.h): its query ForneQuery made with
+// consulta("ForneQuery"), its design captions with rotulo(), its layout in construir().
 #include <QDate>
 #include <QDialog>
 #include <QString>
