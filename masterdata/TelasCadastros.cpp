@@ -13,12 +13,14 @@
 #include "CadTransportadora.h"
 #include "ConfigCli.h"
 #include "CadServ.h"
+#include "ConsultaProd.h"
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
 #include "FrmPatrimonio.h"
 #include "FrmServicos.h"
 #include "GruposServ.h"
+#include "Grupos.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -42,4 +44,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TGruposServForm>(QStringLiteral("TGruposServForm"), GruposServForm);
     ui::ScreenRegistry::registerModal<TBuscaGrupoServForm>(QStringLiteral("TBuscaGrupoServForm"), BuscaGrupoServForm);
     ui::ScreenRegistry::registerModal<TBuscaServForm>(QStringLiteral("TBuscaServForm"), BuscaServForm);
+    ui::ScreenRegistry::registerModal<TGruposForm>(QStringLiteral("TGruposForm"), GruposForm);
+    ui::ScreenRegistry::registerModal<TSubgrupoForm>(QStringLiteral("TSubgrupoForm"), SubgrupoForm);
+    ui::ScreenRegistry::registerModal<TConsultaProdForm>(QStringLiteral("TConsultaProdForm"), ConsultaProdForm);
 }
