@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "BuscaCid.h"
+#include "Contexto.h"
 #include "DM.h"
 #include "Numeracao.h"
 #include "Principal.h"
@@ -24,11 +25,6 @@ TCadCliForm *CadCliForm = nullptr;
 
 namespace cadcli {
 
-
-int empresaatual()
-{
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
-}
 
 QStringList lista(const QString &tipo, bool vazio)
 {
