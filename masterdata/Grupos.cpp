@@ -69,7 +69,7 @@ TCadastroGrupo::TCadastroGrupo(QWidget *parent)
     l->addWidget(DBNavigator1);
     l->addWidget(PageControl1, 1);
     l->addWidget(StatusBar1);
-    resize(460, 320);
+    resize(540, 340);
 
     m_beforePost = q->beforePost;
     q->beforePost = [this](db::Dataset &ds) {
@@ -202,7 +202,7 @@ TSubgrupoForm::TSubgrupoForm(QWidget *parent)
     f->addRow(QStringLiteral("Grupo:"), cb_grupo);
     f->addRow(QStringLiteral("Código:"), ed_cod);
     f->addRow(QStringLiteral("Descrição:"), ed_grupo);
-    DBGrid1->setColumns({{QStringLiteral("PRINCIPALCOD"), QStringLiteral("Cód. Grupo"), 70},
+    DBGrid1->setColumns({{QStringLiteral("PRINCIPALCOD"), QStringLiteral("Cód. Grupo"), 85},
                          {QStringLiteral("PRINCIPAL"), QStringLiteral("Grupo"), 150},
                          {QStringLiteral("COD"), QStringLiteral("Código"), 70},
                          {QStringLiteral("GRUPO"), QStringLiteral("Subgrupo"), 0}});
