@@ -6,6 +6,7 @@
 #include "BuscaFunc.h"
 #include "BuscaGrupoServ.h"
 #include "BuscaServ.h"
+#include "BuscaGrupo.h"
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadFunc.h"
@@ -47,4 +48,6 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TGruposForm>(QStringLiteral("TGruposForm"), GruposForm);
     ui::ScreenRegistry::registerModal<TSubgrupoForm>(QStringLiteral("TSubgrupoForm"), SubgrupoForm);
     ui::ScreenRegistry::registerModal<TConsultaProdForm>(QStringLiteral("TConsultaProdForm"), ConsultaProdForm);
+    ui::ScreenRegistry::registerModal<TBuscaGrupoForm>(QStringLiteral("TBuscaGrupoForm"), BuscaGrupoForm);
+    ui::ScreenRegistry::registerModal<TBuscaSubgrupoForm>(QStringLiteral("TBuscaSubgrupoForm"), BuscaSubgrupoForm);
 }

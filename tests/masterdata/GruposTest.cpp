@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "DM.h"
+#include "BuscaGrupo.h"
 #include "Grupos.h"
+#include "ui/DBControls.h"
 #include "Produtos.h"
 
 namespace {
@@ -83,6 +87,46 @@ TEST_F(Grupos, ASubgroupWithoutACodeTakesItsGroupsCodeAndItsCountUnderIt)
     f.ed_grupo->commitText();
     f.DBNavigator1->click(ui::DBNavigator::Post);
     EXPECT_EQ(grupos("sim").last(), "03.02|MONITORES|03|INFORMATICA|1");
+}
+
+TEST_F(Grupos, PickersWriteTheChosenGroupAndSubgroupIntoTheProductBeingEdited)
+{
+    grupo("01", "PEÇAS");
+    grupo("02", "Peças Usadas");
+    grupo("03", "CABOS");
+    grupo("01", "PEÇAS DA FILIAL", 2);
+    grupo("01.00", "PARAFUSOS", 1, "01");
+    grupo("01.01", "ARRUELAS", 1, "01");
+    grupo("02.00", "MOTORES", 1, "02");
+    DM->ProdQuery->close();
+    DM->ProdQuery->setSQL("select * from PRODUTOS where 1 = 0");
+    DM->ProdQuery->open();
+    DM->ProdQuery->append();
+    {
+        TBuscaGrupoForm f;
+        f.show();
+        EXPECT_EQ(f.BuscaQuery->recordCount(), 3) << "the search runs on show";
+        f.ed_pesquisa->setText("pe");
+        QTest::mouseClick(f.bt_pesquisar, Qt::LeftButton);
+        ASSERT_EQ(f.BuscaQuery->recordCount(), 2);
+        f.BuscaQuery->last();
+        QTest::mouseClick(f.bt_ok, Qt::LeftButton);
+        EXPECT_EQ(DM->ProdQuery->asString("GRUPOCOD"), "02");
+        EXPECT_EQ(DM->ProdQuery->asString("GRUPO"), "Peças Usadas");
+    }
+    {
+        TBuscaSubgrupoForm f;
+        f.sLabel2->setText("01");
+        f.show();
+        f.ed_pesquisa->setText("nada disso");
+        QTest::mouseClick(f.bt_pesquisar, Qt::LeftButton);
+        ASSERT_EQ(f.BuscaQuery->recordCount(), 2) << "every subgroup of the group";
+        f.BuscaQuery->first();
+        QTest::mouseClick(f.bt_ok, Qt::LeftButton);
+        EXPECT_EQ(DM->ProdQuery->asString("SUBGRUPOCOD"), "01.01");
+        EXPECT_EQ(DM->ProdQuery->asString("SUBGRUPO"), "ARRUELAS");
+    }
+    DM->ProdQuery->cancel();
 }
 
 } // namespace
