@@ -18,6 +18,7 @@
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
+#include "FrmMovEstoque.h"
 #include "FrmPatrimonio.h"
 #include "FrmServicos.h"
 #include "GruposServ.h"
@@ -50,4 +51,5 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TConsultaProdForm>(QStringLiteral("TConsultaProdForm"), ConsultaProdForm);
     ui::ScreenRegistry::registerModal<TBuscaGrupoForm>(QStringLiteral("TBuscaGrupoForm"), BuscaGrupoForm);
     ui::ScreenRegistry::registerModal<TBuscaSubgrupoForm>(QStringLiteral("TBuscaSubgrupoForm"), BuscaSubgrupoForm);
+    ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
 }

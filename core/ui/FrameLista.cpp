@@ -431,6 +431,11 @@ QString FrameLista::textoExclusao() const
     return QStringLiteral("Deseja excluir o registro selecionado?");
 }
 
+void FrameLista::remover()
+{
+    lista()->remove();
+}
+
 void FrameLista::excluir()
 {
     const QString alvo = codigo;
@@ -441,7 +446,7 @@ void FrameLista::excluir()
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
             return;
-        lista()->remove();
+        remover();
         lista()->transaction()->commitRetaining();
         pesquisar();
     });

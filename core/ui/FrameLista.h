@@ -153,6 +153,8 @@ protected:
     virtual bool antesExcluir() { return true; }
     // The delete question.
     virtual QString textoExclusao() const;
+    // Deletes the current row once the user said yes (the default: the list dataset's row).
+    virtual void remover();
     // Writes the PDF listing of the rows as loaded.
     virtual void gerarpdf(const QString &titulo, const QString &arquivo) { Q_UNUSED(titulo) Q_UNUSED(arquivo) }
     // The font colour of a row (invalid: the grid's own).
