@@ -64,12 +64,14 @@ TCadMovEstoqueForm::TCadMovEstoqueForm(QWidget *parent)
     };
     ed_codigo_mov = edit("ed_codigo_mov", "CODIGO");
     ed_codigo_mov->setReadOnly(true);
+    ed_codigo_mov->setFocusPolicy(Qt::NoFocus);
     ed_data = new ui::DBDateEdit(cab, QStringLiteral("DATA"), this);
     ed_data->setObjectName(QStringLiteral("ed_data"));
     ed_historico = edit("ed_historico", "HISTORICO");
     ed_historico->setMaxLength(30);
     ed_numero = edit("ed_numero", "NUMEROPEDIDO");
     ed_numero->setReadOnly(true);
+    ed_numero->setFocusPolicy(Qt::NoFocus);
     ed_responsavel = edit("ed_responsavel", "RESPONSAVEL");
     ed_responsavel->setMaxLength(150);
     mm_obs = new ui::DBMemo(cab, QStringLiteral("OBS"), this);
@@ -167,6 +169,7 @@ TCadMovEstoqueForm::TCadMovEstoqueForm(QWidget *parent)
     connect(bt_concluir, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_concluirClick);
     connect(bt_localizar, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_localizarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadMovEstoqueForm::reject);
+    ed_codbarras->setFocus();
 }
 
 void TCadMovEstoqueForm::travaritens()
