@@ -1,4 +1,5 @@
 #include "GrupoEspecie.h"
+#include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,18 +47,12 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
                                    QStringLiteral("Espécie / Tipo Faturamento"), 2, {}, this);
     rg_tipo->setObjectName(QStringLiteral("rg_tipo"));
 
-    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
-    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
-    bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    bt_cadastrar = new QPushButton(QStringLiteral("Cadastrar"), this);
-    bt_cadastrar->setObjectName(QStringLiteral("bt_cadastrar"));
-    bt_alterar = new QPushButton(QStringLiteral("Alterar"), this);
-    bt_alterar->setObjectName(QStringLiteral("bt_alterar"));
-    bt_excluir = new QPushButton(QStringLiteral("Excluir"), this);
-    bt_excluir->setObjectName(QStringLiteral("bt_excluir"));
-    for (QPushButton *b : {bt_gravar, bt_cancelar, bt_cadastrar, bt_alterar, bt_excluir})
-        b->setAutoDefault(false);
+    const ui::BotoesCadastro botoes(this);
+    bt_gravar = botoes.gravar;
+    bt_cancelar = botoes.cancelar;
+    bt_cadastrar = botoes.cadastrar;
+    bt_alterar = botoes.alterar;
+    bt_excluir = botoes.excluir;
     connect(bt_cadastrar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_alterarClick);
     connect(bt_excluir, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_excluirClick);
