@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QCompleter>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/ExportXlsx.h"
@@ -34,22 +36,51 @@ public:
     {
         auto reset = [this] {
             beginResetModel();
+            m_rows = m_query->active() ? m_query->recordCount() : 0;
             endResetModel();
         };
         connect(query, &db::Query::opened, this, reset);
         connect(query, &db::Query::closed, this, reset);
         connect(query, &db::Query::rowsChanged, this, reset);
+        // rows of the open cursor arrive as the grid scrolls
+        connect(query, &db::Query::rowsFetched, this, [this](int first, int count) {
+            if (first != m_rows) {
+                beginResetModel();
+                m_rows = m_query->recordCount();
+                endResetModel();
+                return;
+            }
+            beginInsertRows(QModelIndex(), first, first + count - 1);
+            m_rows += count;
+            endInsertRows();
+        });
         m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() || !m_query->active() ? 0 : m_query->recordCount();
+        return parent.isValid() ? 0 : m_rows;
     }
 
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() || !m_query->active() ? 0 : int(m_query->fields().size());
+    }
+
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_query->canFetchMore();
+    }
+
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        try {
+            m_query->fetchMore();
+        } catch (const db::DbError &e) {
+            ui::error(QStringLiteral("ERRO"), e.message(), qobject_cast<QWidget *>(QObject::parent()));
+        }
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -94,8 +125,11 @@ private:
     }
 
     db::Query *m_query;
+    int m_rows = 0;
     QLocale m_locale;
 };
+
+constexpr int BLOCO_DA_GRADE = 256; // rows read at a time as the grid scrolls
 
 // The word left of the cursor, up to the previous delimiter.
 QString palavraAntesDoCursor(const QPlainTextEdit *editor)
@@ -123,9 +157,15 @@ TSQLForm::TSQLForm(db::Database *database, db::Transaction *transaction, QWidget
     setWindowTitle(QStringLiteral("Comandos SQL"));
     resize(654, 463);
 
-    IBQuery1 = new db::Query(database, transaction, this);
+    Q_UNUSED(transaction);
+    // Selects read in a read-only transaction of their own: the open cursor outlives the
+    // program's commits and holds no snapshot back; rows come as the grid scrolls.
+    m_leitura = new db::Transaction(database, this);
+    m_leitura->setReadOnly(true);
+    IBQuery1 = new db::Query(database, m_leitura, this);
     IBQuery1->setObjectName(QStringLiteral("IBQuery1"));
     IBQuery1->setParamCheck(false); // free SQL goes as typed
+    IBQuery1->setFetchBlock(BLOCO_DA_GRADE);
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
@@ -264,6 +304,7 @@ void TSQLForm::sBitBtn1Click()
     const QString sql = AdvMemo1->toPlainText();
     IBQuery1->setSQL(sql); // closes the previous result
     try {
+        m_leitura->commit(); // each run reads what is committed now
         const db::StatementType tipo = IBQuery1->statementType();
         switch (tipo) {
         case db::StatementType::Commit:
@@ -290,13 +331,13 @@ void TSQLForm::sBitBtn1Click()
         } else {
             // a command reported as executed is kept: it runs and commits in a transaction of
             // its own, which takes none of the other screens' pending rows with it
-            db::Transaction *compartilhada = IBQuery1->transaction();
+            db::Transaction *leitura = IBQuery1->transaction();
             db::Transaction propria(IBQuery1->database());
             struct Volta {
                 db::Query *q;
                 db::Transaction *t;
                 ~Volta() { q->setTransaction(t); }
-            } volta{IBQuery1, compartilhada};
+            } volta{IBQuery1, leitura};
             IBQuery1->setTransaction(&propria);
             IBQuery1->execSQL();
             propria.commit();
@@ -322,7 +363,9 @@ void TSQLForm::adicionarhistorico(const QString &sql)
     edHistorico->moveCursor(QTextCursor::End);
 }
 
-// "Exportar p/ Excel": the grid as shown, into a workbook the user names.
+// "Exportar p/ Excel": the result as the grid shows its columns, every row of it. The select
+// runs again on a cursor of its own whose rows go straight to the file, so memory stays flat
+// whatever the size; the grid keeps its place.
 void TSQLForm::sBitBtn2Click()
 {
     if (!IBQuery1->active()) {
@@ -331,7 +374,47 @@ void TSQLForm::sBitBtn2Click()
                   this);
         return;
     }
-    ui::exportXlsx(ui::tableFromView(DBAdvGrid1), QString::fromUtf8("Relatório"), this);
+    const QHeaderView *cabecalho = DBAdvGrid1->horizontalHeader();
+    QList<int> colunas;
+    QStringList titulos;
+    for (int visual = 0; visual < cabecalho->count(); ++visual) {
+        const int logica = cabecalho->logicalIndex(visual);
+        if (logica >= 0 && !DBAdvGrid1->isColumnHidden(logica)) {
+            colunas << logica;
+            titulos << DBAdvGrid1->model()->headerData(logica, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+    }
+    try {
+        db::Transaction leitura(IBQuery1->database());
+        leitura.setReadOnly(true);
+        db::Query cursor(IBQuery1->database(), &leitura);
+        cursor.setParamCheck(false);
+        cursor.setSQL(IBQuery1->sql());
+        cursor.setFetchBlock(1);
+        bool aberto = false;
+        db::Query::Row linha;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Volta { ~Volta() { QGuiApplication::restoreOverrideCursor(); } } volta;
+        ui::exportXlsxStream(titulos, [&](QVariantList &saida) {
+            if (!aberto) {
+                aberto = true;
+                cursor.open();
+                if (cursor.isEmpty())
+                    return false;
+                linha.clear();
+                for (int c = 0; c < cursor.fields().size(); ++c)
+                    linha << cursor.valueAt(0, c);
+            } else if (!cursor.streamRow(linha)) {
+                return false;
+            }
+            saida.reserve(colunas.size());
+            for (int c : std::as_const(colunas))
+                saida << linha.value(c);
+            return true;
+        }, QString::fromUtf8("Relatório"), this);
+    } catch (const db::DbError &e) {
+        ui::error(QStringLiteral("ERRO"), e.message(), this);
+    }
 }
 
 void TSQLForm::sBitBtn3Click()

@@ -1,7 +1,8 @@
 #pragma once
 
-// The free SQL console "Comandos SQL", one implementation for Brevant and Celmora. Its
-// statements run on the program's one connection and transaction; it never commits.
+// The free SQL console "Comandos SQL", one implementation for Brevant and Celmora, on the
+// program's connection. A select reads in a read-only transaction of the console's own and
+// shows its rows as the grid scrolls; a command runs and commits in a transaction of its own.
 #include <QDialog>
 
 class QCompleter;
@@ -48,5 +49,6 @@ private:
     void completar();
 
     QCompleter *m_completer;
+    db::Transaction *m_leitura;
     bool m_centred = false;
 };

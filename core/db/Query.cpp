@@ -172,20 +172,12 @@ void Query::open()
     }
     m_rows.clear();
     if (m_stmt->type() == StatementType::Select || m_stmt->type() == StatementType::SelectForUpdate) {
-        Row row;
         try {
-            while (m_stmt->fetch(row)) {
-                for (int k = 0; k < m_calcs.size(); ++k)
-                    row << QVariant();
-                m_rows << row;
-            }
+            fetchRows(m_fetchBlock > 0 ? m_fetchBlock : -1);
         } catch (const DbError &) {
             // a fetch that fails half-way leaves the query empty, never partial
             m_rows.clear();
-            try {
-                m_stmt->closeCursor();
-            } catch (const DbError &) {
-            }
+            closeCursor();
             throw;
         }
     } else if (m_stmt->hasSingletonRow()) {
@@ -193,27 +185,118 @@ void Query::open()
         for (int k = 0; k < m_calcs.size(); ++k)
             row << QVariant();
         m_rows << row;
+        if (!m_calcs.isEmpty()) {
+            m_cur = 0;
+            computeCalcFields(m_rows[0]);
+        }
     }
     m_active = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
-    if (!m_calcs.isEmpty()) {
-        const int saved = m_cur;
-        for (int r = 0; r < m_rows.size(); ++r) {
-            m_cur = r;
-            computeCalcFields(m_rows[r]);
-        }
-        m_cur = saved;
-    }
     afterFetch();
     emit opened();
     notifyRows();
     notifyCurrent();
 }
 
+int Query::fetchRows(int max)
+{
+    const int saved = m_cur;
+    int got = 0;
+    Row row;
+    while ((max < 0 || got < max) && m_stmt->fetch(row)) {
+        for (int k = 0; k < m_calcs.size(); ++k)
+            row << QVariant();
+        m_rows << row;
+        ++got;
+        if (!m_calcs.isEmpty()) {
+            // calculated fields read the row through the current position
+            m_cur = int(m_rows.size()) - 1;
+            computeCalcFields(m_rows.last());
+        }
+    }
+    m_cur = saved;
+    return got;
+}
+
+void Query::closeCursor()
+{
+    if (!m_stmt)
+        return;
+    try {
+        m_stmt->closeCursor();
+    } catch (const DbError &) {
+        // the transaction ended under it: nothing is left to free
+    }
+}
+
+bool Query::canFetchMore() const
+{
+    return m_active && m_stmt && m_stmt->cursorOpen();
+}
+
+int Query::fetchMore(int rows)
+{
+    if (!canFetchMore())
+        return 0;
+    const int first = int(m_rows.size());
+    int got = 0;
+    try {
+        got = fetchRows(rows > 0 ? rows : (m_fetchBlock > 0 ? m_fetchBlock : -1));
+    } catch (const DbError &) {
+        // what was fetched stays; the cursor is gone
+        closeCursor();
+        got = int(m_rows.size()) - first;
+        if (got > 0 && !m_controlsDisabled)
+            emit rowsFetched(first, got);
+        throw;
+    }
+    if (got > 0) {
+        if (m_cur < 0) {
+            m_cur = 0;
+            m_eof = false;
+        }
+        if (!m_controlsDisabled)
+            emit rowsFetched(first, got);
+    }
+    return got;
+}
+
+void Query::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore(qMax(m_fetchBlock, 4096));
+}
+
+bool Query::streamRow(Row &row)
+{
+    if (!canFetchMore())
+        return false;
+    try {
+        if (!m_stmt->fetch(row))
+            return false;
+    } catch (const DbError &) {
+        closeCursor();
+        throw;
+    }
+    for (int k = 0; k < m_calcs.size(); ++k)
+        row << QVariant();
+    if (!m_calcs.isEmpty()) {
+        // computed on a transient last row, then taken out again
+        const int saved = m_cur;
+        m_rows << row;
+        m_cur = int(m_rows.size()) - 1;
+        computeCalcFields(m_rows.last());
+        row = m_rows.takeLast();
+        m_cur = saved;
+    }
+    return true;
+}
+
 void Query::close()
 {
+    closeCursor();
     if (!m_active)
         return;
     m_active = false;
@@ -253,6 +336,8 @@ void Query::first()
 
 void Query::next()
 {
+    if (m_cur >= int(m_rows.size()) - 1 && canFetchMore())
+        fetchMore();
     if (m_rows.isEmpty() || m_cur >= int(m_rows.size()) - 1) {
         m_eof = true;
         return;
@@ -273,6 +358,7 @@ void Query::prior()
 
 void Query::last()
 {
+    fetchAll();
     m_eof = true;
     m_bof = m_rows.isEmpty();
     setCurrent(int(m_rows.size()) - 1);

@@ -39,8 +39,8 @@ enum class StatementType { Unknown = 0, Select = 1, Insert = 2, Update = 3, Dele
                            SelectForUpdate = 12, SetGenerator = 13, Savepoint = 14 };
 
 // SQL with named parameters (":pempresa"), translated to positional markers before prepare.
-// A select is fetched whole into a buffer on open; the buffer is navigated with
-// first/next/prior/last and read by field name.
+// A select is fetched whole into a buffer on open (or block by block, see setFetchBlock);
+// the buffer is navigated with first/next/prior/last and read by field name.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +76,20 @@ public:
     void open();
     void close();
     bool active() const { return m_active; }
+    // Fetch on demand: open() reads the first `rows` rows and keeps the cursor open; the rest
+    // come with fetchMore() (a grid scrolling), next() past the last fetched row, last() or
+    // streamRow(). 0, the default: open() reads every row. The cursor lives as long as its
+    // transaction: put such a query on a read-only transaction of its own.
+    void setFetchBlock(int rows) { m_fetchBlock = qMax(0, rows); }
+    int fetchBlock() const { return m_fetchBlock; }
+    bool canFetchMore() const;
+    // Reads up to `rows` more rows (the fetch block when 0) into the buffer; answers how many.
+    int fetchMore(int rows = 0);
+    void fetchAll();
+    // Reads the next row of the open cursor into `row` without keeping it (exports of any
+    // size); false once the cursor is exhausted. Calculated fields are computed for it.
+    bool streamRow(Row &row);
+
     // Runs a statement that returns no rows; answers the rows it affected.
     qint64 execSQL();
 
@@ -130,6 +144,7 @@ signals:
     void closed();
     void currentChanged();   // the current row moved or its values were reloaded
     void rowsChanged();      // rows were fetched, added or removed
+    void rowsFetched(int first, int count); // fetchMore() appended rows at the end
 
 protected:
     void bindAndExecute(bool select);
@@ -140,6 +155,9 @@ protected:
     virtual void afterFetch() {}
     void resetStatement();
     QList<QVariant> readRow();
+    // Appends up to `max` rows from the open cursor (all when negative); answers how many.
+    int fetchRows(int max);
+    void closeCursor();
 
     Database *m_db;
     Transaction *m_tra;
@@ -160,6 +178,7 @@ protected:
     QHash<QString, QString> m_editMasks;
     int m_controlsDisabled = 0;
     bool m_paramCheck = true;
+    int m_fetchBlock = 0;
 
     void notifyCurrent() { if (!m_controlsDisabled) emit currentChanged(); }
     void notifyRows() { if (!m_controlsDisabled) emit rowsChanged(); }

@@ -29,6 +29,7 @@ public:
     void execute(const QList<QVariant> &params, const QStringList &names = {});
     bool fetch(QList<QVariant> &row);
     void closeCursor();
+    bool cursorOpen() const { return m_rs != nullptr; }
     qint64 affectedRows();
     // Output of a non-select (EXECUTE PROCEDURE, RETURNING), valid after execute().
     bool hasSingletonRow() const { return m_singleton; }

@@ -37,12 +37,13 @@ void Transaction::start()
     m_tra = fb::call([&](fb::Status &st) {
         IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
         struct D { IXpbBuilder *b; ~D() { b->dispose(); } } d{tpb};
-        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, m_readOnly ? isc_tpb_read : isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_nowait);
         return m_db->attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     });
+    ++m_generation;
 }
 
 ITransaction *Transaction::handle()
@@ -51,20 +52,17 @@ ITransaction *Transaction::handle()
     return m_tra;
 }
 
+// The retaining forms end the transaction for real: the layer holds fetched rows in memory,
+// so open datasets keep their rows and can still post (the next statement starts a new
+// transaction), while the engine can collect the versions the old one held back.
 void Transaction::commitRetaining()
 {
-    if (!m_tra)
-        return;
-    fb::call([&](fb::Status &st) { m_tra->commitRetaining(&st); return 0; });
-    emit committed();
+    commit();
 }
 
 void Transaction::rollbackRetaining()
 {
-    if (!m_tra)
-        return;
-    fb::call([&](fb::Status &st) { m_tra->rollbackRetaining(&st); return 0; });
-    emit rolledBack();
+    rollback();
 }
 
 void Transaction::commit()
@@ -113,6 +111,13 @@ SavepointGuard::SavepointGuard(Transaction *transaction)
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("SP_ACAO_%1").arg(++counter);
     execRaw(m_tra, QStringLiteral("SAVEPOINT ") + m_name);
+    m_generation = m_tra->generation();
+}
+
+bool SavepointGuard::alive() const
+{
+    // a commit or rollback inside the action ended the transaction the savepoint was in
+    return m_tra->inTransaction() && m_tra->generation() == m_generation;
 }
 
 SavepointGuard::~SavepointGuard()
@@ -131,7 +136,8 @@ void SavepointGuard::release()
     if (m_done)
         return;
     m_done = true;
-    execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
+    if (alive())
+        execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
 }
 
 void SavepointGuard::rollback()
@@ -139,6 +145,8 @@ void SavepointGuard::rollback()
     if (m_done)
         return;
     m_done = true;
+    if (!alive())
+        return;
     execRaw(m_tra, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
     execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
 }

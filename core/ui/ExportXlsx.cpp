@@ -146,19 +146,25 @@ XlsxTable tableFromView(const QTableView *view)
     return t;
 }
 
-bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
+namespace {
+
+// Writes the workbook beside the target first, so that a failure leaves an existing file as
+// it was. Constant-memory mode writes each row as it comes (text inline, not shared).
+bool writeXlsxRows(const QString &path, const QStringList &headers, const XlsxRowSource &next, bool streamed,
+                   QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    // Written beside the target first, so that a failure leaves an existing file as it was.
     const QFileInfo target(path);
     const QString temp = target.dir().filePath(QStringLiteral(".%1.tmp").arg(target.fileName()));
     QFile::remove(temp);
 
-    lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!wb)
         return fail(QStringLiteral("Não foi possível criar a planilha."));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -174,18 +180,33 @@ bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
     format_set_num_format(f.time, "hh:mm:ss");
 
     lxw_error rc = LXW_NO_ERROR;
-    for (int c = 0; c < table.headers.size() && rc == LXW_NO_ERROR; ++c)
-        rc = writeCell(ws, 0, lxw_col_t(c), table.headers[c], f);
-    for (int r = 0; r < table.rows.size() && rc == LXW_NO_ERROR; ++r) {
-        const QVariantList &row = table.rows[r];
-        for (int c = 0; c < row.size() && rc == LXW_NO_ERROR; ++c)
-            rc = writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), row[c], f);
+    for (int c = 0; c < headers.size() && rc == LXW_NO_ERROR; ++c)
+        rc = writeCell(ws, 0, lxw_col_t(c), headers[c], f);
+    QVariantList row;
+    try {
+        for (lxw_row_t r = 1; rc == LXW_NO_ERROR; ++r) {
+            if (r > LXW_ROW_MAX - 1) {
+                rc = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+                break;
+            }
+            row.clear();
+            if (!next(row))
+                break;
+            for (int c = 0; c < row.size() && rc == LXW_NO_ERROR; ++c)
+                rc = writeCell(ws, r, lxw_col_t(c), row[c], f);
+        }
+    } catch (...) {
+        workbook_close(wb);
+        QFile::remove(temp);
+        throw;
     }
     const lxw_error closed = workbook_close(wb); // frees the workbook in every case
     if (rc == LXW_NO_ERROR)
         rc = closed;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
+        if (rc == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            return fail(QStringLiteral("O resultado passa do limite de %1 linhas de uma planilha.").arg(LXW_ROW_MAX - 1));
         return fail(QString::fromUtf8(lxw_strerror(rc)));
     }
     // rename() replaces an existing file in one step
@@ -196,7 +217,8 @@ bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
     return true;
 }
 
-QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent)
+// The save dialog, ".xlsx" added once and the question before replacing: the path, or empty.
+QString exportXlsxPath(const QString &suggestedName, QWidget *parent)
 {
     // the question below is the only one about replacing a file
     QString path = saveFileName(QStringLiteral("Salvar como"), QStringLiteral("Excel (*.xlsx)"), suggestedName, parent,
@@ -208,6 +230,47 @@ QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget
     if (QFileInfo::exists(path)
         && !question(QStringLiteral("Confirmação"),
                      QStringLiteral("Arquivo %1 já existe. Deseja substituir ?").arg(path), parent))
+        return QString();
+    return path;
+}
+
+} // namespace
+
+bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
+{
+    int r = 0;
+    return writeXlsxRows(path, table.headers, [&](QVariantList &row) {
+        if (r >= table.rows.size())
+            return false;
+        row = table.rows[r++];
+        return true;
+    }, false, error);
+}
+
+bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next, QString *error)
+{
+    return writeXlsxRows(path, headers, next, true, error);
+}
+
+QString exportXlsxStream(const QStringList &headers, const XlsxRowSource &next, const QString &suggestedName,
+                         QWidget *parent)
+{
+    const QString path = exportXlsxPath(suggestedName, parent);
+    if (path.isEmpty())
+        return QString();
+    QString why;
+    if (!writeXlsxStream(path, headers, next, &why)) {
+        error(QStringLiteral("ERRO"), QStringLiteral("Não foi possível gravar o arquivo %1.\n%2").arg(path, why), parent);
+        return QString();
+    }
+    openDocument(path);
+    return path;
+}
+
+QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent)
+{
+    const QString path = exportXlsxPath(suggestedName, parent);
+    if (path.isEmpty())
         return QString();
     QString why;
     if (!writeXlsx(path, table, &why)) {

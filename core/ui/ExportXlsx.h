@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QTableView;
 class QWidget;
@@ -30,10 +31,20 @@ XlsxTable tableFromView(const QTableView *view);
 // answers false and, when asked, the reason.
 bool writeXlsx(const QString &path, const XlsxTable &table, QString *error = nullptr);
 
+// Rows handed over one at a time and written at once, so memory stays flat whatever their
+// number: `next` fills the row and answers false after the last one. It may throw; the
+// workbook is then dropped and the exception goes on.
+using XlsxRowSource = std::function<bool(QVariantList &row)>;
+bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next,
+                     QString *error = nullptr);
+
 // The export a screen offers: the save dialog preset to `suggestedName`, ".xlsx" added once,
 // the question "Arquivo %s já existe. Deseja substituir ?" before replacing a file, the
 // workbook written and opened with the desktop's spreadsheet program. Answers the file
 // written, empty when the user cancelled or writing failed (the failure is shown).
 QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent = nullptr);
+// The same export with rows streamed from `next` (see writeXlsxStream).
+QString exportXlsxStream(const QStringList &headers, const XlsxRowSource &next, const QString &suggestedName,
+                         QWidget *parent = nullptr);
 
 } // namespace ui

@@ -398,14 +398,17 @@ TEST_F(Celmora, ExcluirPerguntaComONomeEExcluiSoComSim)
               1);
 }
 
-// "Comandos SQL" opens the console on Celmora's own connection and transaction.
+// "Comandos SQL" opens the console on Celmora's own connection; selects read in a read-only
+// transaction of the console's own.
 TEST_F(Celmora, ComandosSQLNaConexaoDoCelmora)
 {
     abrir();
     bool mesmaConexao = false;
     QString contagem;
     quandoAbrir<TSQLForm>([&](TSQLForm *s) {
-        mesmaConexao = s->IBQuery1->database() == form->Database && s->IBQuery1->transaction() == form->Transaction;
+        mesmaConexao = s->IBQuery1->database() == form->Database && s->IBQuery1->transaction() != form->Transaction
+                       && s->IBQuery1->transaction()->database() == form->Database
+                       && s->IBQuery1->transaction()->readOnly();
         auto *editor = s->findChild<QPlainTextEdit *>(QStringLiteral("AdvMemo1"));
         editor->setPlainText(QStringLiteral("insert into EMPRESA (IDEMPRESA, RAZAO) values (50, 'Via SQL')"));
         QTest::mouseClick(botao(s, "sBitBtn1"), Qt::LeftButton);

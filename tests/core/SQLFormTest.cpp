@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -351,6 +352,7 @@ TEST_F(Console, ExportaAGradeParaXlsx)
 {
     Query::exec(DM->Transaction, QStringLiteral("update EMPRESA set CEP = 12345678, NOMEFANTASIA = 'A & <B>' "
                                                 "where IDEMPRESA = 1"));
+    DM->Transaction->commit(); // the console reads what is committed
     executar(QStringLiteral("select IDEMPRESA, RAZAO, CEP, NOMEFANTASIA, cast('2026-03-05' as date) as DIA, "
                             "2.5e0 as VALOR from EMPRESA order by IDEMPRESA"));
     ASSERT_EQ(grade->model()->rowCount(), 2);
@@ -369,7 +371,8 @@ TEST_F(Console, ExportaAGradeParaXlsx)
     ASSERT_TRUE(QFile::exists(arquivo));
 
     const QString folha = QString::fromUtf8(lerDoZip(arquivo, "xl/worksheets/sheet1.xml"));
-    const QString textos = QString::fromUtf8(lerDoZip(arquivo, "xl/sharedStrings.xml"));
+    // texts are written inline, row by row
+    const QString textos = folha + QString::fromUtf8(lerDoZip(arquivo, "xl/sharedStrings.xml"));
     for (const char *t : {"IDEMPRESA", "RAZAO", "CEP", "NOMEFANTASIA", "DIA", "VALOR", "Filial DELETE",
                           "A &amp; &lt;B&gt;"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
@@ -406,7 +409,7 @@ TEST_F(Console, ExportaAGradeParaXlsx)
     ASSERT_EQ(mensagens.shown.size(), 3);
     EXPECT_EQ(mensagens.shown[2].kind, ui::Message::OpenDocument);
     EXPECT_FALSE(QFile::exists(arquivo + QStringLiteral(".xlsx")));
-    const QString substituido = QString::fromUtf8(lerDoZip(arquivo, "xl/sharedStrings.xml"));
+    const QString substituido = QString::fromUtf8(lerDoZip(arquivo, "xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(substituido.contains(QStringLiteral("Filial DELETE")));
     EXPECT_FALSE(substituido.contains(QStringLiteral("NOMEFANTASIA")));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
@@ -493,6 +496,107 @@ TEST(SQLHighlighter, PalavrasTextoNumerosEComentarios)
 }
 
 } // namespace
+
+namespace {
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 memoriaKiB(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith(QByteArray(campo) + ':'))
+            return linha.mid(int(qstrlen(campo)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// From here on VmHWM measures the peak of what follows.
+bool zerarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+} // namespace
+
+// A select of 300,000 rows: the grid shows the first ones at once and reads more as it
+// scrolls, across the program's commits; the export streams every row to the file while
+// memory stays far under what the rows take once read.
+TEST(ConsoleGrande, MostraAosPoucosEExportaSemGuardarAsLinhas)
+{
+    constexpr int LINHAS = 300000;
+    auto banco = TestDb::withSchema([](db::Transaction *tr) {
+        Query::exec(tr, QStringLiteral("create table GRANDE (ID integer not null primary key, NOME varchar(60), "
+                                       "VALOR double precision, DIA date)"));
+        tr->commit();
+        Query preencher(tr->database(), tr);
+        preencher.setParamCheck(false);
+        preencher.setSQL(QStringLiteral(
+            "execute block as declare i integer = 0; begin "
+            "while (i < %1) do begin "
+            "insert into GRANDE (ID, NOME, VALOR, DIA) values (:i, 'Cliente número ' || :i || ' da lista grande', "
+            ":i * 1.5e0, dateadd(mod(:i, 3000) day to date '2020-01-01')); i = i + 1; end end").arg(LINHAS));
+        preencher.execSQL();
+    });
+    MessageRecorder mensagens;
+    DM = new TDM;
+    DM->Database->setDatabaseName(banco->path());
+    DM->Database->connect();
+    {
+        TSQLForm form;
+        auto *editor = form.findChild<QPlainTextEdit *>(QStringLiteral("AdvMemo1"));
+        auto *grade = form.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+        form.show();
+        editor->setPlainText(QStringLiteral("select ID, NOME, VALOR, DIA from GRANDE order by ID"));
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("sBitBtn1")), Qt::LeftButton);
+        ASSERT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join(" | ").toStdString();
+        const int primeiros = grade->model()->rowCount();
+        EXPECT_GT(primeiros, 0);
+        EXPECT_LT(primeiros, 5000);
+        EXPECT_EQ(grade->model()->index(0, 1).data().toString(), QString::fromUtf8("Cliente número 0 da lista grande"));
+
+        // the program commits meanwhile (real commits of its one transaction); the grid reads on
+        Query::exec(DM->Transaction, QStringLiteral("update EMPRESA set CNPJ = CNPJ"));
+        DM->Transaction->commit();
+        for (int i = 0; i < 3; ++i) {
+            grade->scrollToBottom();
+            QApplication::processEvents();
+        }
+        const int depois = grade->model()->rowCount();
+        EXPECT_GT(depois, primeiros);
+        EXPECT_EQ(grade->model()->index(depois - 1, 0).data().toLongLong(), depois - 1);
+
+        // the grid's column order is the export's
+        grade->horizontalHeader()->moveSection(1, 3);
+        const QString arquivo = QDir(banco->dir()).filePath(QStringLiteral("grande.xlsx"));
+        mensagens.answerText(arquivo);
+        const qint64 antes = memoriaKiB("VmRSS");
+        ASSERT_TRUE(zerarPico());
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("sBitBtn2")), Qt::LeftButton);
+        const qint64 pico = memoriaKiB("VmHWM");
+        ASSERT_EQ(mensagens.shown.size(), 2) << mensagens.texts().join(" | ").toStdString();
+        EXPECT_EQ(mensagens.shown[1].kind, ui::Message::OpenDocument);
+        // 300,000 rows of four values take well over 60 MiB once read into memory
+        EXPECT_LT(pico - antes, 24 * 1024) << "pico " << pico << " KiB, antes " << antes << " KiB";
+        EXPECT_EQ(grade->model()->rowCount(), depois) << "the grid keeps its place";
+
+        const QByteArray folha = lerDoZip(arquivo, "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(folha.contains("<c r=\"A1\""));
+        EXPECT_TRUE(folha.contains("<t>DIA</t>")) << folha.left(600).toStdString();
+        EXPECT_TRUE(folha.contains(QStringLiteral("<c r=\"D%1\"").arg(LINHAS + 1).toLatin1()));
+        EXPECT_FALSE(folha.contains(QStringLiteral("<c r=\"A%1\"").arg(LINHAS + 2).toLatin1()));
+        const int ultima = int(folha.lastIndexOf(QStringLiteral("<row r=\"%1\"").arg(LINHAS + 1).toLatin1()));
+        ASSERT_GT(ultima, 0);
+        const QByteArray fim = folha.mid(ultima);
+        EXPECT_TRUE(fim.contains(QStringLiteral("<v>%1</v>").arg(LINHAS - 1).toLatin1())) << fim.toStdString();
+        EXPECT_TRUE(fim.contains(QString::fromUtf8("Cliente número %1 da lista grande").arg(LINHAS - 1).toUtf8()))
+            << fim.toStdString();
+    }
+    DM->Database->disconnect();
+    delete DM;
+    DM = nullptr;
+}
 
 int main(int argc, char **argv)
 {
