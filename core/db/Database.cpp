@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,8 +294,20 @@ void Database::disconnect()
                 t->detachHandle();
             }
         }
-    if (m_tra->inTransaction())
-        m_tra->commit();
+    // a commit that fails still lets the connection go: its work is undone, the error told
+    std::optional<DbError> failed;
+    if (m_tra->inTransaction()) {
+        try {
+            m_tra->commit();
+        } catch (const DbError &e) {
+            failed = e;
+            try {
+                m_tra->rollback();
+            } catch (const DbError &) {
+                m_tra->detachHandle();
+            }
+        }
+    }
     IAttachment *att = m_att;
     m_att = nullptr;
     try {
@@ -302,9 +315,13 @@ void Database::disconnect()
     } catch (const DbError &) {
         att->release();
         emit disconnected();
+        if (failed)
+            throw *failed;
         throw;
     }
     emit disconnected();
+    if (failed)
+        throw *failed;
 }
 
 void Database::createDatabase(const QString &path, const QString &user, const QString &password,

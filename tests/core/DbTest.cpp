@@ -98,6 +98,75 @@ TEST(Dataset, CommitRetainingKeepsDatasetsOpenAndPositioned)
     EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select DESCRICAO from ITENS where IDITEM = 2").toString(), "b2");
 }
 
+// The program's commits (the retaining forms too) end its transaction: the engine's oldest
+// snapshot moves on and old row versions can be collected. A cursor that reads on demand in a
+// read-only transaction of its own holds nothing back meanwhile; a savepoint guard across a
+// commit leaves nothing to undo.
+TEST(Transaction, CommitsLetTheOldestSnapshotMoveOn)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query encher(d.get(), tr);
+    encher.setParamCheck(false);
+    encher.setSQL("execute block as declare i integer = 1; begin while (i <= 2000) do begin "
+                  "insert into ITENS (IDITEM, DESCRICAO) values (:i, 'item'); i = i + 1; end end");
+    encher.execSQL();
+    tr->commitRetaining();
+
+    Transaction leitura(d.get());
+    leitura.setReadOnly(true);
+    Query cursor(d.get(), &leitura);
+    cursor.setSQL("select IDITEM from ITENS order by IDITEM");
+    cursor.setFetchBlock(100);
+    cursor.open();
+    ASSERT_EQ(cursor.recordCount(), 100);
+    ASSERT_TRUE(cursor.canFetchMore());
+
+    auto monitor = t->connect();
+    const auto oldestSnapshot = [&] {
+        Transaction olhar(monitor.get());
+        return Query::scalar(&olhar, "select MON$OLDEST_SNAPSHOT from MON$DATABASE").toLongLong();
+    };
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    QList<qint64> snapshots{oldestSnapshot()};
+    for (int rodada = 0; rodada < 4; ++rodada) {
+        Query::exec(tr, "update ITENS set QTDE = coalesce(QTDE, 0) + 1");
+        {
+            SavepointGuard guard(tr);
+            ds->last();
+            ds->edit();
+            ds->setValue("DESCRICAO", QString("rodada %1").arg(rodada));
+            ds->post();
+            if (rodada == 1)
+                tr->commitRetaining(); // inside the action: nothing is left for the guard to undo
+            else
+                guard.release();
+        }
+        if (rodada == 3)
+            tr->commit();
+        else
+            tr->commitRetaining();
+        EXPECT_FALSE(tr->inTransaction());
+        snapshots << oldestSnapshot();
+    }
+    // the engine writes the oldest snapshot down as later transactions start: it may lag one
+    // round, never more
+    for (int i = 2; i < snapshots.size(); ++i)
+        EXPECT_GT(snapshots[i], snapshots[i - 1]) << snapshots[i];
+    EXPECT_EQ(ds->state(), DatasetState::Browse);
+    EXPECT_EQ(ds->asString("DESCRICAO"), "rodada 3");
+    EXPECT_EQ(Query::scalar(tr, "select sum(QTDE) from ITENS").toLongLong(), 8000);
+    EXPECT_EQ(Query::scalar(tr, "select DESCRICAO from ITENS where IDITEM = 2000").toString(), "rodada 3");
+
+    // the cursor read on across every commit
+    cursor.fetchAll();
+    EXPECT_EQ(cursor.recordCount(), 2000);
+    cursor.last();
+    EXPECT_EQ(cursor.asInteger("IDITEM"), 2000);
+}
+
 TEST(Dataset, RollbackRetainingDiscardsWhatWasPostedSinceLastCommit)
 {
     auto t = itemsDb();
@@ -385,6 +454,7 @@ TEST(Query, TextTheDatabaseCannotHoldIsRefusedNamingTheField)
     EXPECT_EQ(countItems(d.get()), 0);
 }
 
+#ifndef TESTDB_SEM_ESQUEMA
 // The five VARCHAR(10000) columns hold their whole length.
 TEST(Query, TheLongestTextColumnsRoundTripWhole)
 {
@@ -398,6 +468,7 @@ TEST(Query, TheLongestTextColumnsRoundTripWhole)
     EXPECT_EQ(Query::scalar(outra->defaultTransaction(), "select char_length(ANOTA) from ORDEMSERVICO").toLongLong(),
               10000);
 }
+#endif
 
 TEST(Query, InvalidDateIsToldApart)
 {
@@ -579,6 +650,31 @@ QStringList descricoes(Database *d)
 }
 
 } // namespace
+
+// A commit that fails when the connection closes (here a trigger refuses it): the connection
+// goes all the same, its work undone and the failure told.
+TEST(Database, ACommitThatFailsAtDisconnectStillLetsTheConnectionGo)
+{
+    auto t = itemsDb();
+    {
+        auto d = t->connect();
+        Transaction *tr = d->defaultTransaction();
+        Query::exec(tr, "create exception RECUSA 'recusado'");
+        tr->commit();
+        Query::exec(tr, "create trigger RECUSA_COMMIT on transaction commit as begin "
+                        "if (rdb$get_context('USER_TRANSACTION', 'RECUSAR') = '1') then exception RECUSA; end");
+        tr->commit();
+    }
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "insert into ITENS (IDITEM) values (1)");
+    Query::scalar(tr, "select rdb$set_context('USER_TRANSACTION', 'RECUSAR', '1') from rdb$database");
+    EXPECT_THROW(d->disconnect(), DbError);
+    EXPECT_FALSE(d->connected());
+    EXPECT_FALSE(tr->inTransaction());
+    auto outra = t->connect();
+    EXPECT_EQ(countItems(outra.get()), 0);
+}
 
 TEST(DocumentTransaction, DocumentRowsAreNeitherSeenNorCommittedByTheSharedTransactionUntilSaved)
 {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#ifndef TESTDB_SEM_ESQUEMA
 #include "Upgrade.h"
 
 namespace {
@@ -25,6 +26,7 @@ QString schemaTemplate()
 }
 
 } // namespace
+#endif
 
 std::unique_ptr<TestDb> TestDb::empty()
 {
@@ -34,6 +36,7 @@ std::unique_ptr<TestDb> TestDb::empty()
     return t;
 }
 
+#ifndef TESTDB_SEM_ESQUEMA
 std::unique_ptr<TestDb> TestDb::withSchema()
 {
     const QString source = schemaTemplate();
@@ -45,6 +48,8 @@ std::unique_ptr<TestDb> TestDb::withSchema()
     return t;
 }
 
+#endif
+
 std::unique_ptr<db::Database> TestDb::connect() const
 {
     auto d = std::make_unique<db::Database>();
@@ -53,6 +58,7 @@ std::unique_ptr<db::Database> TestDb::connect() const
     return d;
 }
 
+#ifndef TESTDB_SEM_ESQUEMA
 std::unique_ptr<TestDb> TestDb::withSchema(const std::function<void(db::Transaction *)> &seed)
 {
     auto t = withSchema();
@@ -62,3 +68,4 @@ std::unique_ptr<TestDb> TestDb::withSchema(const std::function<void(db::Transact
     d->disconnect();
     return t;
 }
+#endif

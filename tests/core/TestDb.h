@@ -13,7 +13,8 @@ class TestDb {
 public:
     // An empty database (WIN1252) created for the test.
     static std::unique_ptr<TestDb> empty();
-    // A copy of a database holding the whole schema, built once per test process.
+    // A copy of a database holding the whole schema, built once per test process (not in the
+    // layer's own build, TESTDB_SEM_ESQUEMA).
     static std::unique_ptr<TestDb> withSchema();
     // The same, with the rows a suite needs written (and committed) by seed.
     static std::unique_ptr<TestDb> withSchema(const std::function<void(db::Transaction *)> &seed);
