@@ -5,6 +5,7 @@
 #include "Principal.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "ui/AbrirTela.h"
 #include "ui/FormsAbertos.h"
 #include "ui/Messages.h"
@@ -51,6 +52,43 @@ QDate data(const QLineEdit *e)
 void sodigitos(QLineEdit *e)
 {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+}
+
+QComboBox *listavazia(QWidget *pai, const char *nome)
+{
+    auto *cb = new QComboBox(pai);
+    cb->setObjectName(QString::fromLatin1(nome));
+    cb->setMinimumWidth(200);
+    cb->addItem(QString());
+    return cb;
+}
+
+void preencher(QComboBox *lista, const QString &sql, const QVariantMap &parametros)
+{
+    try {
+        db::Query q(DM->Database, DM->Transaction);
+        q.setSQL(sql);
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        for (int i = 0; i < q.recordCount(); ++i)
+            lista->addItem(q.valueAt(i, 0).toString());
+    } catch (const db::DbError &) {
+        // the list keeps what it has; a typed text still filters
+    }
+}
+
+void preenchergrupofin(QComboBox *lista, const QString &tipo)
+{
+    preencher(lista,
+              QStringLiteral("select DESCRICAO from GRUPOFIN where TIPO = :ptipo and EMPRESA = :pempresa "
+                             "order by DESCRICAO"),
+              {{QStringLiteral("ptipo"), tipo}, {QStringLiteral("pempresa"), empresaatual()}});
+}
+
+void preenchergrupos(QComboBox *lista)
+{
+    preencher(lista, QStringLiteral("select GRUPO from GRUPOS where SUBGRUPO = 'nao' order by GRUPO"));
 }
 
 } // namespace gerarel
@@ -138,6 +176,8 @@ TGeraRelForm::TGeraRelForm(QWidget *parent, const Definicao &d)
     }
     ordens->addStretch();
     meio->addWidget(rg_ordem);
+    if (d.ordens.isEmpty())
+        rg_ordem->hide();
     raiz->addLayout(meio, 1);
     setOrdem(d.ordem);
 

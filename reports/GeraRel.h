@@ -49,6 +49,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -63,6 +64,21 @@ class QVBoxLayout;
 
 namespace db { class Query; }
 namespace ui { class Condicoes; }
+
+namespace gerarel {
+// A date edit masked dd/mm/yyyy.
+QLineEdit *editdata(QWidget *pai, const char *nome);
+// The date it holds; invalid when incomplete.
+QDate data(const QLineEdit *e);
+// A drop-down list that starts with an empty item.
+QComboBox *listavazia(QWidget *pai, const char *nome);
+// Appends the first column of each row of the query to the list.
+void preencher(QComboBox *lista, const QString &sql, const QVariantMap &parametros = {});
+// The current company's GRUPOFIN descriptions of a type ("MARC", "LOCPR", "CC").
+void preenchergrupofin(QComboBox *lista, const QString &tipo);
+// The top-level product groups (common to all companies).
+void preenchergrupos(QComboBox *lista);
+} // namespace gerarel
 
 // Salesman (or technician) filter: a code edit (digits only) and a read-only name edit.
 // Enter in the code edit shows the employee's name, or, when the code is empty, opens the

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "ui/ExportXlsx.h"
 #include "ui/Messages.h"
+#include "VexaUtils.h"
 
 #include <stdexcept>
 
@@ -125,4 +126,39 @@ void TRelForm::numerarpaginas(report::Report &r, report::Band &titulo, double y,
     r.pageNumber(cab, cab.width() - 150, 0, 150, 14).right();
     titulos(cab, 16, colunas, alturaCabecalho);
     cab.hline(0, alturaCabecalho + 17, cab.width());
+}
+
+QList<TRelForm::Coluna> TRelForm::colunas(const QList<Campo> &campos)
+{
+    QList<Coluna> c;
+    for (const Campo &f : campos)
+        c.append({f.x, f.w, f.titulo, f.tipo == Campo::Moeda || f.tipo == Campo::Numero || f.tipo == Campo::Mascara});
+    return c;
+}
+
+void TRelForm::campos(report::Band &linha, db::Query *q, const QList<Campo> &campos, double h)
+{
+    for (const Campo &f : campos) {
+        const QString n = f.campo;
+        std::function<QString()> valor;
+        switch (f.tipo) {
+        case Campo::Data:
+            valor = [q, n] { return q->asDate(n).toString(QStringLiteral("dd/MM/yyyy")); };
+            break;
+        case Campo::Moeda:
+        case Campo::Numero:
+        case Campo::Mascara: {
+            const QString formato = f.tipo == Campo::Moeda    ? QStringLiteral("R$ #,##0.00")
+                                    : f.tipo == Campo::Numero ? QStringLiteral("0.###")
+                                                              : f.mascara;
+            valor = [q, n, formato] { return q->isNull(n) ? QString() : formatfloat(formato, q->asFloat(n)); };
+            break;
+        }
+        default:
+            valor = [q, n] { return q->asString(n); };
+        }
+        report::Text &t = linha.field(f.x, 1, f.w, h, valor);
+        if (f.tipo != Campo::Texto && f.tipo != Campo::Data)
+            t.right();
+    }
 }

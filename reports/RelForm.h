@@ -79,6 +79,25 @@ protected:
     // header repeating the column headings with "Página: n / N".
     static void numerarpaginas(report::Report &r, report::Band &titulo, double y, double alturaCabecalho,
                                const QList<Coluna> &colunas);
+    // A printed column of a listing: heading and the query field shown in the detail band.
+    struct Campo {
+        enum Tipo { Texto, Data, Moeda, Numero, Mascara };
+        Campo(double x_, double w_, const QString &titulo_, const QString &campo_, Tipo tipo_ = Texto,
+              const QString &mascara_ = QString())
+            : x(x_), w(w_), titulo(titulo_), campo(campo_), tipo(tipo_), mascara(mascara_)
+        {
+        }
+        double x;
+        double w;
+        QString titulo;
+        QString campo;
+        Tipo tipo = Texto;
+        QString mascara; // Mascara: the number format ("R$ #,##0.00")
+    };
+    static QList<Coluna> colunas(const QList<Campo> &campos);
+    // One field per column on the detail band (dates dd/mm/yyyy; money "R$ #,##0.00"; an empty
+    // value prints nothing), at the row's top.
+    static void campos(report::Band &linha, db::Query *q, const QList<Campo> &campos, double h = 13);
 
     QString m_caption;
 

@@ -1,8 +1,10 @@
 #include "TelasRelatorios.h"
 
 #include "GeraRelCli.h"
+#include "GeraRelContas.h"
 #include "GeraRelVendas.h"
 #include "RelCli.h"
+#include "RelContas.h"
 #include "RelProdVend.h"
 #include "RelVendas.h"
 #include "ui/ScreenRegistry.h"
@@ -34,6 +36,12 @@ QList<Membro> membros()
         membro<TGeraCliVendForm>("TGeraCliVendForm"),
         membro<TGeraRelVendasForm>("TGeraRelVendasForm"),
         membro<TGeraRelProdVendForm>("TGeraRelProdVendForm"),
+        membro<TGeraRelContasReceberForm>("TGeraRelContasReceberForm"),
+        membro<TGeraRelContasPagarForm>("TGeraRelContasPagarForm"),
+        membro<TGeraRelContasReceber2Form>("TGeraRelContasReceber2Form"),
+        membro<TGeraRelContasPagar2Form>("TGeraRelContasPagar2Form"),
+        membro<TGeraRelBalanceteForm>("TGeraRelBalanceteForm"),
+        membro<TRelContasForm>("TRelContasForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
         membro<TRelVendasForm>("TRelVendasForm"),
