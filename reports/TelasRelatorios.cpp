@@ -2,9 +2,14 @@
 
 #include "GeraRelCli.h"
 #include "GeraRelContas.h"
+#include "GeraRelEstoque.h"
+#include "GeraRelVendasGr.h"
+#include "GeraRelVendasLucro.h"
 #include "GeraRelVendas.h"
 #include "RelCli.h"
 #include "RelContas.h"
+#include "RelEstoq.h"
+#include "RelVendasLucro.h"
 #include "RelProdVend.h"
 #include "RelVendas.h"
 #include "ui/ScreenRegistry.h"
@@ -42,6 +47,12 @@ QList<Membro> membros()
         membro<TGeraRelContasPagar2Form>("TGeraRelContasPagar2Form"),
         membro<TGeraRelBalanceteForm>("TGeraRelBalanceteForm"),
         membro<TRelContasForm>("TRelContasForm"),
+        membro<TGeraRelEstoqueForm>("TGeraRelEstoqueForm"),
+        membro<TGeraRelEstoqueMinForm>("TGeraRelEstoqueMinForm"),
+        membro<TGeraRelEstoqueTabelaForm>("TGeraRelEstoqueTabelaForm"),
+        membro<TGeraRelVendasLucroForm>("TGeraRelVendasLucroForm"),
+        membro<TGeraRelOrcamentoForm>("TGeraRelOrcamentoForm"),
+        membro<TGeraRelVendasGrForm>("TGeraRelVendasGrForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
         membro<TRelVendasForm>("TRelVendasForm"),
