@@ -1,14 +1,19 @@
 #include "TelasRelatorios.h"
 
+#include "GeraRelCadastros.h"
 #include "GeraRelCli.h"
 #include "GeraRelContas.h"
 #include "GeraRelEstoque.h"
+#include "GeraRelEstoqueMov.h"
 #include "GeraRelVendasGr.h"
 #include "GeraRelVendasLucro.h"
 #include "GeraRelVendas.h"
+#include "RelCadastros.h"
 #include "RelCli.h"
 #include "RelContas.h"
 #include "RelEstoq.h"
+#include "RelEstoqueMov.h"
+#include "RelInvent.h"
 #include "RelVendasLucro.h"
 #include "RelProdVend.h"
 #include "RelVendas.h"
@@ -53,6 +58,12 @@ QList<Membro> membros()
         membro<TGeraRelVendasLucroForm>("TGeraRelVendasLucroForm"),
         membro<TGeraRelOrcamentoForm>("TGeraRelOrcamentoForm"),
         membro<TGeraRelVendasGrForm>("TGeraRelVendasGrForm"),
+        membro<TGeraRelContrForm>("TGeraRelContrForm"),
+        membro<TGeraRelForneForm>("TGeraRelForneForm"),
+        membro<TGeraRelEstoqueMovForm>("TGeraRelEstoqueMovForm"),
+        membro<TGeraRelEstoqueSerieForm>("TGeraRelEstoqueSerieForm"),
+        membro<TGeraRelInventForm>("TGeraRelInventForm"),
+        membro<TGeraRelFerraForm>("TGeraRelFerraForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
         membro<TRelVendasForm>("TRelVendasForm"),
