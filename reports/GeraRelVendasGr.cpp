@@ -54,11 +54,18 @@ TGeraRelVendasGrForm::TGeraRelVendasGrForm(QWidget *parent)
     sRadioButton1->setChecked(true);
     sRadioButton2 = new QRadioButton(QStringLiteral("Por Ano"), gb_filtros);
     sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
-    datas = periodo(QString(), "sDateEdit1", "sDateEdit2");
+    auto *periodo = new QWidget(gb_filtros);
+    auto *hp = new QHBoxLayout(periodo);
+    hp->setContentsMargins(0, 0, 0, 0);
+    datas.de = gerarel::editdata(periodo, "sDateEdit1");
+    datas.ate = gerarel::editdata(periodo, "sDateEdit2");
+    hp->addWidget(datas.de);
+    hp->addWidget(new QLabel(QStringLiteral("a"), periodo));
+    hp->addWidget(datas.ate);
+    hp->addStretch();
     const QDate hoje = agora().date();
     datas.definir(hoje, hoje);
-    // the period row holds the first radio button
-    filtro(QString(), sRadioButton1);
+    filtro(QString(), sRadioButton1, periodo);
 
     auto *ano = new QWidget(gb_filtros);
     auto *h = new QHBoxLayout(ano);
@@ -203,6 +210,7 @@ void TGeraRelVendasGrForm::desenhar()
     const int tipo = qMax(0, sRadioGroup1->checkedId());
     if (tipo == 0) {
         auto *s = new QPieSeries(chart);
+        s->setPieSize(0.55);
         for (const auto &p : m_pontos) {
             QPieSlice *fatia = s->append(p.first + QStringLiteral(": ") + gerarelvendasgr::valor(p.second), p.second);
             fatia->setLabelVisible(true);
@@ -217,7 +225,7 @@ void TGeraRelVendasGrForm::desenhar()
     auto *x = new QBarCategoryAxis(chart);
     x->append(categorias);
     auto *y = new QValueAxis(chart);
-    y->setLabelFormat(QStringLiteral("%.2f"));
+    y->setLabelFormat(QStringLiteral("%.0f"));
     y->setMin(0);
     QAbstractSeries *serie = nullptr;
     if (tipo == 1) {
