@@ -24,15 +24,6 @@ QString config(const char *campo)
     return c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
 }
 
-QComboBox *lista(QWidget *pai, const char *nome)
-{
-    auto *cb = new QComboBox(pai);
-    cb->setObjectName(QString::fromLatin1(nome));
-    cb->setMinimumWidth(200);
-    cb->addItem(QString());
-    return cb;
-}
-
 // "Gerar" off while a report is built and previewed.
 struct Ocupado {
     QPushButton *botao;
@@ -80,11 +71,11 @@ TGeraRelEstoqueBase::TGeraRelEstoqueBase(QWidget *parent, Tipo tipo)
 {
     rg_ordem->setObjectName(QStringLiteral("sRadioGroup2"));
     if (tipo != Minimo) {
-        sComboBox4 = gerarelestoque::lista(gb_filtros, "sComboBox4");
+        sComboBox4 = gerarel::listavazia(gb_filtros, "sComboBox4");
         filtro(QStringLiteral("Grupo"), sComboBox4);
-        sComboBox2 = gerarelestoque::lista(gb_filtros, "sComboBox2");
+        sComboBox2 = gerarel::listavazia(gb_filtros, "sComboBox2");
         filtro(QStringLiteral("Localização"), sComboBox2);
-        sComboBox1 = gerarelestoque::lista(gb_filtros, "sComboBox1");
+        sComboBox1 = gerarel::listavazia(gb_filtros, "sComboBox1");
         filtro(QStringLiteral("Marca"), sComboBox1);
         // brands and locations of the current company; groups are common to all companies
         try {
@@ -96,14 +87,10 @@ TGeraRelEstoqueBase::TGeraRelEstoqueBase(QWidget *parent, Tipo tipo)
             for (int i = 0; i < q.recordCount(); ++i)
                 (q.valueAt(i, 0).toString() == QLatin1String("MARC") ? sComboBox1 : sComboBox2)
                     ->addItem(q.valueAt(i, 1).toString());
-            q.close();
-            q.setSQL(QStringLiteral("select GRUPO from GRUPOS where SUBGRUPO = 'nao' order by GRUPO"));
-            q.open();
-            for (int i = 0; i < q.recordCount(); ++i)
-                sComboBox4->addItem(q.valueAt(i, 0).toString());
         } catch (const std::exception &) {
             // lists stay with their empty item
         }
+        gerarel::preenchergrupos(sComboBox4);
     }
     QGroupBox *g = nullptr;
     sRadioGroup1 = radios(QStringLiteral("Classe"), "sRadioGroup1",
