@@ -14,7 +14,10 @@
 #include "CadTransportadora.h"
 #include "ConfigCli.h"
 #include "CadServ.h"
+#include "AcertoEstoque.h"
 #include "ConsultaProd.h"
+#include "EtiquetasConf.h"
+#include "EtiquetasImp.h"
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
@@ -22,6 +25,7 @@
 #include "FrmPatrimonio.h"
 #include "FrmServicos.h"
 #include "GruposServ.h"
+#include "TransfProd.h"
 #include "Grupos.h"
 #include "ui/ScreenRegistry.h"
 
@@ -52,4 +56,8 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TBuscaGrupoForm>(QStringLiteral("TBuscaGrupoForm"), BuscaGrupoForm);
     ui::ScreenRegistry::registerModal<TBuscaSubgrupoForm>(QStringLiteral("TBuscaSubgrupoForm"), BuscaSubgrupoForm);
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
+    ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
+    ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);
+    ui::ScreenRegistry::registerModal<TEtiquetasImpForm>(QStringLiteral("TEtiquetasImpForm"), EtiquetasImpForm);
+    ui::ScreenRegistry::registerModal<TEtiquetasConfForm>(QStringLiteral("TEtiquetasConfForm"), EtiquetasConfForm);
 }
