@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <iterator>
 
 #include "DM.h"
@@ -175,7 +176,14 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget *parent)
     layout->addLayout(topo);
     layout->addWidget(pagina, 1);
     layout->addLayout(botoes);
-    resize(980, 600);
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
+                           + grid->rowCount() * grid->verticalHeader()->defaultSectionSize() + 4);
+    for (int c = 1; c <= TIPO; ++c)
+        grid->setColumnWidth(c, 86);
+    for (QWidget *w : std::initializer_list<QWidget *>{cb_impressora, ed_colunas, ed_horiz, ed_vert, ed_top, ed_esq,
+                                                        ed_dir, ed_espacamento})
+        w->setMaximumWidth(160);
+    resize(1040, 720);
 
     connect(bt_gravar, &QPushButton::clicked, this, [this] { bt_gravarClick(); });
 }

@@ -155,6 +155,7 @@ QDoubleSpinBox *preco(QWidget *pai, const char *nome)
     s->setRange(0, 999999999.99);
     s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     s->setAlignment(Qt::AlignRight);
+    s->setMaximumWidth(130);
     return s;
 }
 
@@ -200,6 +201,8 @@ TEtiquetasImpForm::TEtiquetasImpForm(QWidget *parent)
     bt_imprimir = botao("bt_imprimir", QStringLiteral("Imprimir"));
     bt_configuracoes = botao("bt_configuracoes", QStringLiteral("Configurações"));
 
+    for (const char *preco : {"VAR5", "VAR6", "VAR7"})
+        DM->EtiquetasQuery->setDisplayFormat(QString::fromLatin1(preco), QStringLiteral("2"));
     grid = new ui::DBGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(DM->EtiquetasQuery);

@@ -112,6 +112,12 @@ TCadOSMultiForm::TCadOSMultiForm(QWidget *parent)
     connect(bt_cadastrar, &QPushButton::clicked, this, [this] { bt_cadastrarClick(); });
 }
 
+void TCadOSMultiForm::showEvent(QShowEvent *event)
+{
+    OSMultiBase::showEvent(event);
+    sEdit1->setFocus();
+}
+
 bool TCadOSMultiForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

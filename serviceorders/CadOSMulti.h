@@ -20,6 +20,7 @@ public:
     void bt_cadastrarClick();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
