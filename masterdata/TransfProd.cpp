@@ -272,9 +272,12 @@ void TTransfProdForm::descricaoEnter(int linha)
         QStringLiteral("TBuscaProdForm"),
         [texto, linha](QDialog &d) {
             d.setProperty("svar", QStringLiteral("transfprod"));
-            d.setProperty("linha", linha + 1);
-            d.setProperty("textoinicial", texto);
+            d.setProperty("linha", linha + 1); // the grid's rows count from 1
             d.setWindowTitle(QStringLiteral("Localizar Produto"));
+            if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("ed_pesquisa")))
+                e->setText(texto);
+            if (auto *b = d.findChild<QPushButton *>(QStringLiteral("bt_pesquisar")))
+                b->click();
         },
         this);
 }
