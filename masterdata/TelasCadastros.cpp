@@ -7,6 +7,7 @@
 #include "BuscaGrupoServ.h"
 #include "BuscaServ.h"
 #include "BuscaGrupo.h"
+#include "CadCFOP.h"
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadFunc.h"
@@ -27,6 +28,7 @@
 #include "GruposServ.h"
 #include "TransfProd.h"
 #include "Grupos.h"
+#include "RelacionamentoST.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -55,6 +57,8 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TConsultaProdForm>(QStringLiteral("TConsultaProdForm"), ConsultaProdForm);
     ui::ScreenRegistry::registerModal<TBuscaGrupoForm>(QStringLiteral("TBuscaGrupoForm"), BuscaGrupoForm);
     ui::ScreenRegistry::registerModal<TBuscaSubgrupoForm>(QStringLiteral("TBuscaSubgrupoForm"), BuscaSubgrupoForm);
+    ui::ScreenRegistry::registerModal<TCadCFOPForm>(QStringLiteral("TCadCFOPForm"), CadCFOPForm);
+    ui::ScreenRegistry::registerModal<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"), RelacionamentoSTForm);
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
     ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);
