@@ -1,0 +1,1380 @@
+#include "Vendas.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QSet>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "Contexto.h"
+#include "DM.h"
+#include "NovosRegistros.h"
+#include "Principal.h"
+#include "Registros.h"
+#include "TabelasPreco.h"
+#include "db/Query.h"
+#include "ui/Messages.h"
+#include "ui/ScreenRegistry.h"
+
+TVendasForm *VendasForm = nullptr;
+
+namespace vendas {
+
+db::Dataset *v()
+{
+    return DM->VendasQuery;
+}
+
+// The LIKE pattern of a code typed without its leading zeros: any characters, then the text.
+QString terminaem(const QString &texto)
+{
+    QString p = texto;
+    p.replace(QLatin1Char('!'), QStringLiteral("!!"))
+        .replace(QLatin1Char('%'), QStringLiteral("!%"))
+        .replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QStringLiteral("%") + p;
+}
+
+// Opens a screen of another subsystem by its registered name.
+void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
+{
+    if (!ui::ScreenRegistry::contains(nome)) {
+        ui::screenNotAvailable(legenda, pai);
+        return;
+    }
+    ui::runModal(nome, preset, pai);
+}
+
+} // namespace vendas
+
+// ---------------------------------------------------------------- TVendasCombo
+
+TVendasCombo::TVendasCombo(db::Dataset *dataset, const QString &field, QWidget *parent)
+    : QComboBox(parent), m_link(new ui::FieldLink(this, dataset, field))
+{
+    connect(m_link, &ui::FieldLink::changed, this, &TVendasCombo::recarregar);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (m_loading)
+            return;
+        m_loading = true;
+        const bool ok = m_link->canModify() && m_link->dataset()->editing() && m_link->write(itemText(i));
+        m_loading = false;
+        if (ok)
+            emit escolhido();
+        else
+            recarregar();
+    });
+}
+
+void TVendasCombo::recarregar()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const QString t = m_link->value().toString();
+    const int i = findText(t);
+    if (i >= 0)
+        setCurrentIndex(i);
+    else if (isEditable())
+        setEditText(t);
+    else
+        setCurrentIndex(-1);
+    m_loading = false;
+}
+
+// ---------------------------------------------------------------- TVendasForm
+
+TVendasForm::TVendasForm(QWidget *parent)
+    : QDialog(parent), doc{DM->VendasQuery, DM->IVendasQuery, DM->IVendas2Query, DM->FatVendasQuery}
+{
+    setObjectName(QStringLiteral("VendasForm"));
+    setWindowTitle(QStringLiteral(":: Pedido de Venda"));
+    db::Dataset *q = vendas::v();
+    for (const char *f : {"TOTALPROD", "TOTALSERV", "TOTALSUB", "TOTALDESC", "TOTALACR", "TOTALFRETE", "TOTALIPI",
+                          "TOTALICMSST", "TOTALVENDA"})
+        q->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
+    q->setDisplayFormat(QStringLiteral("TOTALDESCP"), QStringLiteral("2"));
+    q->setDisplayFormat(QStringLiteral("TOTALACRP"), QStringLiteral("2"));
+    q->setDisplayFormat(QStringLiteral("NF_PESOB"), QStringLiteral("3"));
+    q->setDisplayFormat(QStringLiteral("NF_PESOL"), QStringLiteral("3"));
+    q->setEditMask(QStringLiteral("DATAVENDA"), QStringLiteral("99/99/9999;1;_"));
+
+    TransportadoraQuery = new db::Query(DM->Database, DM->Transaction, this);
+    EmitenteQuery = new db::Query(DM->Database, DM->Transaction, this);
+    PlanoContaQuery = new db::Query(DM->Database, DM->Transaction, this);
+
+    auto edit = [this, q](const char *nome, const char *campo) {
+        auto *e = new ui::DBEdit(q, QString::fromLatin1(campo), this);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto linhaedit = [this](const char *nome) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto combo = [this, q](const char *nome, const char *campo) {
+        auto *c = new TVendasCombo(q, QString::fromLatin1(campo), this);
+        c->setObjectName(QString::fromLatin1(nome));
+        return c;
+    };
+    auto ferramenta = [this](const char *nome, const QString &texto, const QString &dica = QString()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        b->setToolTip(dica);
+        return b;
+    };
+    auto botao = [this](const char *nome, const QString &texto) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto rotulo = [](const QString &texto) { return new QLabel(texto); };
+    auto linha = [](std::initializer_list<QWidget *> ws, bool esticar = true) {
+        auto *l = new QHBoxLayout;
+        l->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *x : ws)
+            l->addWidget(x);
+        if (esticar)
+            l->addStretch();
+        return l;
+    };
+
+    // top line
+    sEdit1 = linhaedit("sEdit1");
+    sSpeedButton1 = ferramenta("sSpeedButton1", QStringLiteral("..."), QStringLiteral("Localizar pedido"));
+    sSpeedButton3 = ferramenta("sSpeedButton3", QStringLiteral("Carregar"), QStringLiteral("Carregar o pedido digitado"));
+    sComboBox2 = new QComboBox(this);
+    sComboBox2->setObjectName(QStringLiteral("sComboBox2"));
+    sComboBox2->addItems({QStringLiteral("Pré-venda"), QStringLiteral("Orçamento")});
+    sEdit2 = linhaedit("sEdit2");
+    connect(sEdit2, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int c = sEdit2->cursorPosition();
+        sEdit2->setText(t.toUpper());
+        sEdit2->setCursorPosition(c);
+    });
+    sSpeedButton2 = ferramenta("sSpeedButton2", QStringLiteral("..."), QStringLiteral("Localizar"));
+    sSpeedButton4 = ferramenta("sSpeedButton4", QStringLiteral("Importar"));
+    auto *topo = linha({rotulo(QStringLiteral("Localizar Pedido:")), sEdit1, sSpeedButton1, sSpeedButton3}, false);
+    topo->addSpacing(30);
+    topo->addWidget(rotulo(QStringLiteral("Importar:")));
+    topo->addWidget(sComboBox2);
+    topo->addWidget(sEdit2);
+    topo->addWidget(sSpeedButton2);
+    topo->addWidget(sSpeedButton4);
+    topo->addStretch();
+
+    // "Cabeçalho"
+    ed_nvenda = edit("ed_nvenda", "NVENDA");
+    ed_datavenda = new ui::DBDateEdit(q, QStringLiteral("DATAVENDA"), this);
+    ed_datavenda->setObjectName(QStringLiteral("ed_datavenda"));
+    ed_datavenda->setFixedWidth(ed_datavenda->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ed_horavenda = edit("ed_horavenda", "HORAVENDA");
+    ed_horavenda->setFixedWidth(60);
+    sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");
+    sDBEdit5->setFixedWidth(70);
+    ed_vendedor = edit("ed_vendedor", "VENDEDOR");
+    bt_busca_func = ferramenta("bt_busca_func", QStringLiteral("..."), QStringLiteral("Localizar vendedor"));
+    sDBEdit3 = edit("sDBEdit3", "IDCLIENTE");
+    sDBEdit3->setFixedWidth(90);
+    ed_nomecli = edit("ed_nomecli", "NOMECLI");
+    bt_busca_cli = ferramenta("bt_busca_cli", QStringLiteral("..."), QStringLiteral("Localizar cliente"));
+    ed_comprador = edit("ed_comprador", "COMPRADOR");
+    DBComboBox1 = combo("DBComboBox1", "TABELAPRECO");
+    cb_status = combo("cb_status", "STATUS");
+    cb_status->addItems({QStringLiteral("Faturado"), QStringLiteral("a Faturar")});
+    bt_cli_cad = botao("bt_cli_cad", QStringLiteral("Cadastrar"));
+    bt_cli_dados = botao("bt_cli_dados", QStringLiteral("Dados"));
+    bt_cli_histcomp = botao("bt_cli_histcomp", QStringLiteral("Histórico de Compras"));
+    bt_cli_histrec = botao("bt_cli_histrec", QStringLiteral("Informações do Cliente"));
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
+        w->setFocusPolicy(Qt::NoFocus);
+
+    auto *cab = new QGroupBox(QStringLiteral("Cabeçalho"), this);
+    auto *gc = new QGridLayout(cab);
+    gc->addWidget(rotulo(QStringLiteral("Nº do Pedido:")), 0, 0);
+    gc->addLayout(linha({ed_nvenda}), 0, 1);
+    gc->addWidget(rotulo(QStringLiteral("Data / Hora de Emissão:")), 0, 2);
+    gc->addLayout(linha({ed_datavenda, ed_horavenda}), 0, 3);
+    gc->addWidget(rotulo(QStringLiteral("Vendedor:")), 1, 0);
+    gc->addLayout(linha({sDBEdit5, ed_vendedor, bt_busca_func}, false), 1, 1, 1, 3);
+    gc->addWidget(rotulo(QStringLiteral("Cliente:")), 2, 0);
+    gc->addLayout(linha({sDBEdit3, ed_nomecli, bt_busca_cli}, false), 2, 1, 1, 3);
+    gc->addWidget(rotulo(QStringLiteral("Comprador:")), 3, 0);
+    gc->addWidget(ed_comprador, 3, 1);
+    gc->addWidget(rotulo(QStringLiteral("Tabela de Preço:")), 3, 2);
+    gc->addWidget(DBComboBox1, 3, 3);
+    gc->addWidget(rotulo(QStringLiteral("Status:")), 4, 0);
+    gc->addWidget(cb_status, 4, 1);
+    gc->addLayout(linha({bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec}), 5, 0, 1, 4);
+
+    // "Totais"
+    ed_totalsub = edit("ed_totalsub", "TOTALSUB");
+    ed_totaldescp = edit("ed_totaldescp", "TOTALDESCP");
+    ed_totaldesc = edit("ed_totaldesc", "TOTALDESC");
+    ed_totalacrp = edit("ed_totalacrp", "TOTALACRP");
+    ed_totalacr = edit("ed_totalacr", "TOTALACR");
+    ed_totalfrete = edit("ed_totalfrete", "TOTALFRETE");
+    ed_totalipi = edit("ed_totalipi", "TOTALIPI");
+    ed_totalicmsst = edit("ed_totalicmsst", "TOTALICMSST");
+    ed_totalvenda = edit("ed_totalvenda", "TOTALVENDA");
+    for (ui::DBEdit *e : {ed_totalsub, ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete,
+                          ed_totalipi, ed_totalicmsst, ed_totalvenda}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+    }
+    for (ui::DBEdit *e : {ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete}) {
+        auto *val = new QDoubleValidator(0, 1e12, 2, e);
+        val->setNotation(QDoubleValidator::StandardNotation);
+        val->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        e->setValidator(val);
+    }
+    for (ui::DBEdit *e : {ed_totalsub, ed_totalipi, ed_totalicmsst, ed_totalvenda})
+        e->setFocusPolicy(Qt::NoFocus);
+    lb_desconto = rotulo(QStringLiteral("Desconto"));
+    auto *tot = new QGroupBox(QStringLiteral("Totais"), this);
+    auto *gt = new QGridLayout(tot);
+    auto moeda = [&](ui::DBEdit *e) { return linha({rotulo(QStringLiteral("R$")), e}, false); };
+    auto pct = [&](ui::DBEdit *e) { return linha({e, rotulo(QStringLiteral("%"))}, false); };
+    int r = 0;
+    gt->addWidget(rotulo(QStringLiteral("Sub-Total")), r, 0);
+    gt->addLayout(moeda(ed_totalsub), r++, 2);
+    gt->addWidget(lb_desconto, r, 0);
+    gt->addLayout(pct(ed_totaldescp), r, 1);
+    gt->addLayout(moeda(ed_totaldesc), r++, 2);
+    gt->addWidget(rotulo(QStringLiteral("Acréscimo")), r, 0);
+    gt->addLayout(pct(ed_totalacrp), r, 1);
+    gt->addLayout(moeda(ed_totalacr), r++, 2);
+    gt->addWidget(rotulo(QStringLiteral("Frete")), r, 0);
+    gt->addLayout(moeda(ed_totalfrete), r++, 2);
+    gt->addWidget(rotulo(QStringLiteral("Total IPI")), r, 0);
+    gt->addLayout(moeda(ed_totalipi), r++, 2);
+    gt->addWidget(rotulo(QStringLiteral("Total ICMS ST")), r, 0);
+    gt->addLayout(moeda(ed_totalicmsst), r++, 2);
+    auto *lbTotal = rotulo(QStringLiteral("Total do Pedido"));
+    QFont negrito = lbTotal->font();
+    negrito.setBold(true);
+    lbTotal->setFont(negrito);
+    ed_totalvenda->setFont(negrito);
+    gt->addWidget(lbTotal, r, 0);
+    gt->addLayout(moeda(ed_totalvenda), r++, 2);
+
+    lb_tabela = new QLabel(this);
+    lb_tabela->setObjectName(QStringLiteral("lb_tabela"));
+    QFont grande = lb_tabela->font();
+    grande.setPointSize(grande.pointSize() + 6);
+    grande.setBold(true);
+    grande.setUnderline(true);
+    lb_tabela->setFont(grande);
+    lb_estornado = new QLabel(QStringLiteral(":: PEDIDO ESTORNADO ::"), this);
+    lb_estornado->setObjectName(QStringLiteral("lb_estornado"));
+    lb_estornado->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lb_estornado->setFont(grande);
+    lb_estornado->hide();
+
+    // pages
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto pagina = [this](const char *nome, const QString &titulo) {
+        auto *w = new QWidget;
+        w->setObjectName(QString::fromLatin1(nome));
+        PageControl1->addTab(w, titulo);
+        return w;
+    };
+    ts_itens = pagina("ts_itens", QStringLiteral("Itens"));
+    ts_servicos = pagina("ts_servicos", QStringLiteral("Serviços"));
+    ts_faturamento = pagina("ts_faturamento", QStringLiteral("Faturamento"));
+    ts_obs = pagina("ts_obs", QStringLiteral("Observações Gerais"));
+    ts_nf = pagina("ts_nf", QStringLiteral("Informações p/ Nota Fiscal"));
+    ts_entrega = pagina("ts_entrega", QStringLiteral("Dados da Entrega"));
+
+    auto numero = [this](const char *nome, int casas) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setAlignment(Qt::AlignRight);
+        auto *val = new QDoubleValidator(-1e12, 1e12, casas, e);
+        val->setNotation(QDoubleValidator::StandardNotation);
+        val->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        e->setValidator(val);
+        e->setMaximumWidth(110);
+        return e;
+    };
+
+    // "Itens"
+    ed_codbarras = linhaedit("ed_codbarras");
+    ed_codbarras->setPlaceholderText(QStringLiteral("(qtde * cod) "));
+    ed_codprod = linhaedit("ed_codprod");
+    ed_codprod->setMaxLength(20);
+    ed_codprod->setMaximumWidth(110);
+    cb_descprod = new QComboBox(this);
+    cb_descprod->setObjectName(QStringLiteral("cb_descprod"));
+    cb_descprod->setEditable(true);
+    cb_descprod->setInsertPolicy(QComboBox::NoInsert);
+    cb_descprod->setMinimumWidth(300);
+    ed_qtde = linhaedit("ed_qtde");
+    ed_qtde->setAlignment(Qt::AlignRight);
+    ed_qtde->setMaximumWidth(80);
+    ed_unitario = numero("ed_unitario", 6);
+    ed_total = numero("ed_total", 2);
+    ed_total->setReadOnly(true);
+    ed_total->setFocusPolicy(Qt::NoFocus);
+    ed_descp = numero("ed_descp", 2);
+    ed_descv = numero("ed_descv", 6);
+    ed_obs = linhaedit("ed_obs");
+    ed_obs->setMaxLength(100);
+    bt_prod_loc = botao("bt_prod_loc", QStringLiteral("Localizar"));
+    bt_prod_incluir = botao("bt_prod_incluir", QStringLiteral("Incluir [ctrl + enter]"));
+    bt_prod_ret = botao("bt_prod_ret", QStringLiteral("Retirar"));
+    grid_prod = new ui::DBGrid(this);
+    grid_prod->setObjectName(QStringLiteral("grid_prod"));
+    grid_prod->setColumns({{QStringLiteral("NPROD"), QStringLiteral(" Código"), 90},
+                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320},
+                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
+                           {QStringLiteral("VALORPROD"), QStringLiteral("Unitário"), 90},
+                           {QStringLiteral("DESCV"), QStringLiteral("R$ / Desc."), 80},
+                           {QStringLiteral("DESCP"), QStringLiteral("% / Desc."), 70},
+                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
+                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 150}});
+    grid_prod->setDataset(DM->IVendasQuery);
+    ed_totalprod = edit("ed_totalprod", "TOTALPROD");
+    ed_totalprod->setFocusPolicy(Qt::NoFocus);
+    ed_totalprod->setAlignment(Qt::AlignRight);
+    ed_totalprod->setMaximumWidth(140);
+    {
+        auto *l = new QVBoxLayout(ts_itens);
+        auto *g = new QGridLayout;
+        g->addWidget(rotulo(QStringLiteral("por Código de Barras:")), 0, 0);
+        g->addWidget(ed_codbarras, 0, 1);
+        g->addWidget(rotulo(QStringLiteral("(qtde * cod) ")), 0, 2);
+        g->addWidget(rotulo(QStringLiteral("por Código:")), 1, 0);
+        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc}, false), 1, 1, 1, 5);
+        g->addWidget(rotulo(QStringLiteral("Qtde")), 2, 0);
+        g->addLayout(linha({ed_qtde, rotulo(QStringLiteral("Unitário")), ed_unitario, rotulo(QStringLiteral("Total")),
+                            ed_total, rotulo(QStringLiteral("Desconto:")), ed_descp, rotulo(QStringLiteral("%")),
+                            ed_descv}),
+                     2, 1, 1, 5);
+        g->addWidget(rotulo(QStringLiteral("Observações:")), 3, 0);
+        g->addLayout(linha({ed_obs, bt_prod_incluir, bt_prod_ret}, false), 3, 1, 1, 5);
+        l->addLayout(g);
+        l->addWidget(grid_prod, 1);
+        auto *rod = linha({}, false);
+        rod->addStretch();
+        rod->addWidget(rotulo(QStringLiteral("Total:")));
+        rod->addWidget(ed_totalprod);
+        l->addLayout(rod);
+    }
+
+    // "Serviços"
+    ed_codserv = linhaedit("ed_codserv");
+    ed_codserv->setMaxLength(20);
+    ed_codserv->setMaximumWidth(110);
+    cb_descserv = new QComboBox(this);
+    cb_descserv->setObjectName(QStringLiteral("cb_descserv"));
+    cb_descserv->setEditable(true);
+    cb_descserv->setInsertPolicy(QComboBox::NoInsert);
+    cb_descserv->setMinimumWidth(300);
+    ed_qtdeserv = linhaedit("ed_qtdeserv");
+    ed_qtdeserv->setAlignment(Qt::AlignRight);
+    ed_qtdeserv->setMaximumWidth(80);
+    ed_unitserv = numero("ed_unitserv", 2);
+    ed_totalserv_item = numero("ed_totalserv_item", 2);
+    ed_totalserv_item->setReadOnly(true);
+    ed_totalserv_item->setFocusPolicy(Qt::NoFocus);
+    DBComboBox4 = combo("DBComboBox4", "TABELAPRECOS");
+    ed_obsserv = linhaedit("ed_obsserv");
+    ed_obsserv->setMaxLength(100);
+    bt_serv_incluir = botao("bt_serv_incluir", QStringLiteral("Incluir [ctrl + enter]"));
+    bt_serv_ret = botao("bt_serv_ret", QStringLiteral("Retirar"));
+    grid_serv = new ui::DBGrid(this);
+    grid_serv->setObjectName(QStringLiteral("grid_serv"));
+    grid_serv->setColumns({{QStringLiteral("NSERV"), QStringLiteral(" Código"), 90},
+                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340},
+                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
+                           {QStringLiteral("VALORSERV"), QStringLiteral("Unitário"), 90},
+                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
+                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 150}});
+    grid_serv->setDataset(DM->IVendas2Query);
+    ed_totalserv = edit("ed_totalserv", "TOTALSERV");
+    ed_totalserv->setFocusPolicy(Qt::NoFocus);
+    ed_totalserv->setAlignment(Qt::AlignRight);
+    ed_totalserv->setMaximumWidth(140);
+    {
+        auto *l = new QVBoxLayout(ts_servicos);
+        auto *g = new QGridLayout;
+        g->addWidget(rotulo(QStringLiteral("por Código:")), 0, 0);
+        g->addLayout(linha({ed_codserv, cb_descserv}, false), 0, 1);
+        g->addWidget(rotulo(QStringLiteral("Qtde")), 1, 0);
+        g->addLayout(linha({ed_qtdeserv, rotulo(QStringLiteral("Unitário")), ed_unitserv,
+                            rotulo(QStringLiteral("Total")), ed_totalserv_item,
+                            rotulo(QStringLiteral("Tabela de Preço:")), DBComboBox4}),
+                     1, 1);
+        g->addWidget(rotulo(QStringLiteral("Observações:")), 2, 0);
+        g->addLayout(linha({ed_obsserv, bt_serv_incluir, bt_serv_ret}, false), 2, 1);
+        l->addLayout(g);
+        l->addWidget(grid_serv, 1);
+        auto *rod = linha({}, false);
+        rod->addStretch();
+        rod->addWidget(rotulo(QStringLiteral("Total:")));
+        rod->addWidget(ed_totalserv);
+        l->addLayout(rod);
+    }
+
+    // "Faturamento"
+    cb_planoconta = new QComboBox(this);
+    cb_planoconta->setObjectName(QStringLiteral("cb_planoconta"));
+    cb_planoconta->setMinimumWidth(260);
+    DBComboBox2 = combo("DBComboBox2", "FORMAPAGTO");
+    DBComboBox2->setMinimumWidth(200);
+    sRadioButton1 = new QRadioButton(QStringLiteral("Plano Cadastrado"), this);
+    sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
+    sRadioButton1->setChecked(true);
+    sRadioButton2 = new QRadioButton(QStringLiteral("Plano Personalizado"), this);
+    sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
+    sSpinEdit1 = new QSpinBox(this);
+    sSpinEdit1->setObjectName(QStringLiteral("sSpinEdit1"));
+    sSpinEdit1->setToolTip(QStringLiteral("Qtde de Parcelas"));
+    sSpinEdit1->setRange(1, 99);
+    sSpinEdit1->setValue(1);
+    sSpinEdit1->setEnabled(false);
+    sDBEdit9 = edit("sDBEdit9", "CONDPAGTOCOD");
+    sDBEdit9->setMaximumWidth(50);
+    DBComboBox3 = combo("DBComboBox3", "CONDPAGTO");
+    DBComboBox3->setMinimumWidth(200);
+    bt_condpagto = botao("bt_condpagto", QStringLiteral("Lançar"));
+    AdvStringGrid1 = new QTableWidget(this);
+    AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
+    AdvStringGrid1->setColumnCount(4);
+    AdvStringGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Parcela"), QStringLiteral("Forma de Pagto"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    AdvStringGrid1->verticalHeader()->hide();
+    AdvStringGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    AdvStringGrid1->setColumnWidth(0, 70);
+    AdvStringGrid1->setColumnWidth(2, 100);
+    AdvStringGrid1->setColumnWidth(3, 110);
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    {
+        auto *l = new QHBoxLayout(ts_faturamento);
+        auto *esq = new QVBoxLayout;
+        esq->addWidget(rotulo(QStringLiteral("Plano de Conta:")));
+        esq->addWidget(cb_planoconta);
+        auto *esp = new QGroupBox(QStringLiteral("Espécie / Forma de Pagamento"));
+        auto *ge = new QGridLayout(esp);
+        ge->addWidget(DBComboBox2, 0, 0, 1, 3);
+        ge->addWidget(sRadioButton1, 1, 0);
+        ge->addWidget(sRadioButton2, 1, 1);
+        ge->addWidget(sSpinEdit1, 1, 2);
+        ge->addWidget(rotulo(QStringLiteral("Código")), 2, 0);
+        ge->addWidget(rotulo(QStringLiteral("Descrição")), 2, 1);
+        ge->addWidget(sDBEdit9, 3, 0);
+        ge->addWidget(DBComboBox3, 3, 1, 1, 2);
+        ge->addWidget(bt_condpagto, 4, 2);
+        esq->addWidget(esp);
+        esq->addStretch();
+        l->addLayout(esq);
+        auto *dir = new QVBoxLayout;
+        dir->addWidget(rotulo(QStringLiteral("Plano de Pagamento")));
+        dir->addWidget(AdvStringGrid1, 1);
+        l->addLayout(dir, 1);
+    }
+
+    // "Observações Gerais"
+    mm_anota = new ui::DBMemo(q, QStringLiteral("ANOTA"), this);
+    mm_anota->setObjectName(QStringLiteral("mm_anota"));
+    (new QVBoxLayout(ts_obs))->addWidget(mm_anota);
+
+    // "Informações p/ Nota Fiscal"
+    DBComboBox5 = combo("DBComboBox5", "NF_NATOP");
+    DBComboBox5->setMinimumWidth(300);
+    ed_nfcfop = edit("ed_nfcfop", "NF_CFOP");
+    ed_nfcfop->setMaximumWidth(60);
+    cb_transp = new QComboBox(this);
+    cb_transp->setObjectName(QStringLiteral("cb_transp"));
+    cb_transp->setMinimumWidth(250);
+    cb_nfformapagto = combo("cb_nfformapagto", "NF_FORMAPAGTO");
+    cb_nfformapagto->addItems({QStringLiteral("1 - Pagamento à vista"), QStringLiteral("2 - Pagamento à prazo"),
+                               QStringLiteral("3 - Outros")});
+    ed_nfqtde = edit("ed_nfqtde", "NF_QTDE");
+    ed_nfespecie = edit("ed_nfespecie", "NF_ESPECIE");
+    ed_pesob = edit("ed_pesob", "NF_PESOB");
+    ed_pesol = edit("ed_pesol", "NF_PESOL");
+    mm_nfobs = new ui::DBMemo(q, QStringLiteral("NF_OBS"), this);
+    mm_nfobs->setObjectName(QStringLiteral("mm_nfobs"));
+    cb_emitente = new QComboBox(this);
+    cb_emitente->setObjectName(QStringLiteral("cb_emitente"));
+    cb_emitente->setMinimumWidth(250);
+    {
+        auto *g = new QGridLayout(ts_nf);
+        g->addWidget(rotulo(QStringLiteral("Natureza de Operação:")), 0, 0);
+        g->addWidget(DBComboBox5, 0, 1);
+        g->addWidget(rotulo(QStringLiteral("CFOP:")), 0, 2);
+        g->addWidget(ed_nfcfop, 0, 3);
+        g->addWidget(rotulo(QStringLiteral("Transportadora:")), 1, 0);
+        g->addWidget(cb_transp, 1, 1);
+        g->addWidget(rotulo(QStringLiteral("Forma de Pagamento:")), 1, 2);
+        g->addWidget(cb_nfformapagto, 1, 3);
+        g->addWidget(rotulo(QStringLiteral("Quantidade:")), 2, 0);
+        g->addLayout(linha({ed_nfqtde, rotulo(QStringLiteral("Espécie:")), ed_nfespecie,
+                            rotulo(QStringLiteral("Peso Bruto:")), ed_pesob, rotulo(QStringLiteral("Kg")),
+                            rotulo(QStringLiteral("Peso Líquido:")), ed_pesol, rotulo(QStringLiteral("Kg"))}),
+                     2, 1, 1, 3);
+        g->addWidget(rotulo(QStringLiteral("Informações Complementares:")), 3, 0, 1, 4);
+        g->addWidget(mm_nfobs, 4, 0, 1, 4);
+        g->addWidget(rotulo(QStringLiteral("Emitente (Certificado):")), 5, 0);
+        g->addWidget(cb_emitente, 5, 1);
+        g->setRowStretch(4, 1);
+    }
+
+    // bottom bar
+    sBitBtn2 = botao("sBitBtn2", QStringLiteral("Novo Pedido [F4]"));
+    sBitBtn1 = botao("sBitBtn1", QStringLiteral("Cancelar"));
+    sBitBtn3 = botao("sBitBtn3", QStringLiteral("Estornar"));
+    sBitBtn4 = botao("sBitBtn4", QStringLiteral("Gravar"));
+    sBitBtn5 = botao("sBitBtn5", QStringLiteral("Editar Pedido"));
+    bt_imprimir = ferramenta("bt_imprimir", QStringLiteral("Imprimir"));
+    bt_outros = ferramenta("bt_outros", QStringLiteral("Outros"));
+    for (QToolButton *b : {bt_imprimir, bt_outros})
+        b->setPopupMode(QToolButton::InstantPopup);
+    auto *menuImp = new QMenu(QStringLiteral("Menu Impressão"), this);
+    menuImp->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"mi_a4_1", "A4 1 via"}, {"mi_a4_2", "A4 2 vias"}, {"mi_mat_1", "Matricial 1 via"},
+             {"mi_mat_2", "Matricial 2 vias"}, {"mi_cupom", "Cupom"}})
+        menuImp->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
+    bt_imprimir->setMenu(menuImp);
+    auto *menuOut = new QMenu(QStringLiteral("Menu Outros"), this);
+    menuOut->setObjectName(QStringLiteral("PopupMenu2"));
+    for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"mi_gerarnfe", "Gerar NFe"}, {"mi_boletos", "Imprimir Boletos"},
+             {"mi_crediario", "Imprimir Crediário"}, {"mi_importarnfe", "Importar NFe"}})
+        menuOut->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
+    bt_outros->setMenu(menuOut);
+    for (QAction *a : menuImp->actions() + menuOut->actions())
+        connect(a, &QAction::triggered, this, [this, a] { ui::screenNotAvailable(a->text(), this); });
+
+    auto *meio = new QHBoxLayout;
+    meio->addWidget(cab, 3);
+    meio->addWidget(tot, 2);
+    auto *faixa = new QHBoxLayout;
+    faixa->addWidget(lb_tabela);
+    faixa->addStretch();
+    faixa->addWidget(lb_estornado);
+    auto *rodape = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{sBitBtn2, sBitBtn1, sBitBtn3, sBitBtn4, sBitBtn5})
+        rodape->addWidget(w);
+    rodape->addStretch();
+    rodape->addWidget(bt_imprimir);
+    rodape->addWidget(bt_outros);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(topo);
+    l->addLayout(meio);
+    l->addLayout(faixa);
+    l->addWidget(PageControl1, 1);
+    l->addLayout(rodape);
+    resize(1180, 800);
+
+    // commands
+    connect(sBitBtn2, &QPushButton::clicked, this, &TVendasForm::sBitBtn2Click);
+    connect(sBitBtn5, &QPushButton::clicked, this, &TVendasForm::sBitBtn5Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TVendasForm::sBitBtn1Click);
+    connect(sBitBtn4, &QPushButton::clicked, this, [this] {
+        ui::screenNotAvailable(QStringLiteral("Gravar Pedido de Venda"), this);
+    });
+    connect(sBitBtn3, &QPushButton::clicked, this, [this] {
+        ui::screenNotAvailable(QStringLiteral("Estornar Pedido de Venda"), this);
+    });
+    connect(sSpeedButton3, &QToolButton::clicked, this, &TVendasForm::sSpeedButton3Click);
+    connect(sSpeedButton1, &QToolButton::clicked, this, &TVendasForm::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &TVendasForm::sSpeedButton2Click);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &TVendasForm::sSpeedButton4Click);
+    connect(sEdit1, &QLineEdit::returnPressed, this, [this] {
+        if (sSpeedButton3->isVisible())
+            sSpeedButton3Click();
+    });
+    connect(sEdit2, &QLineEdit::returnPressed, this, [this] {
+        if (sSpeedButton4->isVisible())
+            sSpeedButton4Click();
+    });
+    connect(bt_busca_cli, &QToolButton::clicked, this, &TVendasForm::bt_busca_cliClick);
+    connect(bt_busca_func, &QToolButton::clicked, this, &TVendasForm::bt_busca_funcClick);
+    connect(bt_cli_cad, &QPushButton::clicked, this, &TVendasForm::bt_cli_cadClick);
+    connect(bt_cli_dados, &QPushButton::clicked, this, &TVendasForm::bt_cli_dadosClick);
+    connect(bt_cli_histcomp, &QPushButton::clicked, this, &TVendasForm::bt_cli_histcompClick);
+    connect(bt_cli_histrec, &QPushButton::clicked, this, &TVendasForm::bt_cli_histrecClick);
+    connect(DBComboBox5, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox5Change);
+    connect(cb_transp, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        executar([this, i] {
+            if (vendas::v()->editing())
+                vendas::v()->setValue(QStringLiteral("NF_TRANSP"), cb_transp->itemData(i));
+        });
+    });
+    connect(cb_emitente, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        executar([this, i] {
+            if (vendas::v()->editing())
+                vendas::v()->setValue(QStringLiteral("IDNFEMITENTE"), cb_emitente->itemData(i));
+        });
+    });
+    connect(cb_planoconta, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        executar([this, i] {
+            if (vendas::v()->editing())
+                vendas::v()->setValue(QStringLiteral("IDPLANOCONTA"), cb_planoconta->itemData(i));
+        });
+    });
+    // the lists that show a key follow the order shown
+    auto seguir = [this] {
+        const auto mostrar = [](QComboBox *c, const QVariant &v) {
+            int i = -1;
+            for (int k = 0; k < c->count() && i < 0 && v.isValid(); ++k)
+                if (c->itemData(k).toLongLong() == v.toLongLong())
+                    i = k;
+            c->setCurrentIndex(i);
+        };
+        db::Dataset *q = vendas::v();
+        const bool linha = q->active() && q->recNo() >= 0;
+        mostrar(cb_transp, linha ? q->value(QStringLiteral("NF_TRANSP")) : QVariant());
+        mostrar(cb_emitente, linha ? q->value(QStringLiteral("IDNFEMITENTE")) : QVariant());
+        // no emitter of its own: the list stands on its first one
+        if (cb_emitente->currentIndex() < 0 && cb_emitente->count() > 0)
+            cb_emitente->setCurrentIndex(0);
+        mostrar(cb_planoconta, linha ? q->value(QStringLiteral("IDPLANOCONTA")) : QVariant());
+    };
+    connect(q, &db::Query::currentChanged, this, seguir);
+    connect(q, &db::Query::rowsChanged, this, seguir);
+    connect(q, &db::Dataset::fieldChanged, this, [seguir](const QString &f) {
+        if (f == QLatin1String("NF_TRANSP") || f == QLatin1String("IDNFEMITENTE") || f == QLatin1String("IDPLANOCONTA"))
+            seguir();
+    });
+
+    // Enter in the code fields runs their look-ups; Ctrl+Enter adds the entry
+    for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit3, sDBEdit5, sDBEdit9, ed_codprod, ed_codbarras,
+                                                       ed_codserv, ed_qtde, ed_unitario, ed_descp, ed_descv, ed_obs,
+                                                       cb_descprod, ed_qtdeserv, ed_unitserv, ed_obsserv, cb_descserv,
+                                                       cb_status, DBComboBox3, DBComboBox1})
+        w->installEventFilter(this);
+
+    // totals
+    connect(ed_totaldescp, &QLineEdit::textEdited, this, &TVendasForm::totaldescpChange);
+    connect(ed_totaldesc, &QLineEdit::textEdited, this, &TVendasForm::totaldescChange);
+    connect(ed_totalacrp, &QLineEdit::textEdited, this, &TVendasForm::totalacrpChange);
+    connect(ed_totalacr, &QLineEdit::textEdited, this, &TVendasForm::totalacrChange);
+    connect(ed_totalfrete, &QLineEdit::textEdited, this, [this] {
+        executar([this] {
+            ed_totalfrete->commitText();
+            somatotal();
+        });
+    });
+    connect(DBComboBox2, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox2Change);
+    connect(DBComboBox3, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox3Change);
+    connect(bt_condpagto, &QPushButton::clicked, this, &TVendasForm::bt_condpagtoClick);
+    connect(sRadioButton1, &QRadioButton::clicked, this, &TVendasForm::sRadioButton1Click);
+    connect(sRadioButton2, &QRadioButton::clicked, this, &TVendasForm::sRadioButton2Click);
+    connect(sSpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this, &TVendasForm::sSpinEdit1Change);
+    connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &TVendasForm::parcelaAlterada);
+
+    // lines
+    connect(ed_qtde, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
+    connect(ed_unitario, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
+    connect(ed_descp, &QLineEdit::textEdited, this, &TVendasForm::descpChange);
+    connect(ed_descv, &QLineEdit::textEdited, this, &TVendasForm::descvChange);
+    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
+    connect(ed_unitserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
+    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descprodChange);
+    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descservChange);
+    connect(bt_prod_incluir, &QPushButton::clicked, this, &TVendasForm::bt_prod_incluirClick);
+    connect(bt_prod_ret, &QPushButton::clicked, this, &TVendasForm::bt_prod_retClick);
+    connect(bt_prod_loc, &QPushButton::clicked, this, &TVendasForm::bt_prod_locClick);
+    connect(bt_serv_incluir, &QPushButton::clicked, this, &TVendasForm::bt_serv_incluirClick);
+    connect(bt_serv_ret, &QPushButton::clicked, this, &TVendasForm::bt_serv_retClick);
+
+    m_aberto = std::make_unique<docaberto::Aberto>(
+        QStringLiteral("TVendasForm"), docaberto::Rotinas{{QStringLiteral("somatotal"), [this] { somatotal(); }}});
+
+    executar([this] { FormCreate(); });
+    modo_consulta();
+}
+
+TVendasForm::~TVendasForm()
+{
+    if (VendasForm == this)
+        VendasForm = nullptr;
+}
+
+QString TVendasForm::config(const char *campo) const
+{
+    db::Dataset *c = DM->ConfigQuery;
+    const QString nome = QString::fromLatin1(campo);
+    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
+        return QString();
+    return c->asString(nome);
+}
+
+void TVendasForm::executar(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (const std::exception &e) {
+        Documento::traduzir(e, QStringLiteral("Esse pedido já se encontra em edição em outro terminal."));
+    }
+}
+
+void TVendasForm::FormCreate()
+{
+    PageControl1->setCurrentWidget(ts_itens);
+    const auto oculta = [this](const char *campo) { return config(campo) == QLatin1String("N"); };
+    if (oculta("V_ABANOTAS"))
+        PageControl1->setTabVisible(PageControl1->indexOf(ts_nf), false);
+    if (oculta("V_ABAENTREGA"))
+        PageControl1->setTabVisible(PageControl1->indexOf(ts_entrega), false);
+    if (oculta("V_ABASERV"))
+        PageControl1->setTabVisible(PageControl1->indexOf(ts_servicos), false);
+    if (oculta("V_PERM_PLANOPERS")) {
+        sRadioButton2->setVisible(false);
+        sSpinEdit1->setVisible(false);
+    }
+    if (oculta("V_PERM_DESCTOT"))
+        for (QWidget *w : std::initializer_list<QWidget *>{ed_totaldescp, ed_totaldesc, lb_desconto})
+            w->setVisible(false);
+    const struct {
+        const char *campo;
+        const char *acao;
+    } impressos[] = {{"V_MOD_A1", "mi_a4_1"}, {"V_MOD_A2", "mi_a4_2"}, {"V_MOD_MAT1", "mi_mat_1"},
+                     {"V_MOD_MAT2", "mi_mat_2"}, {"V_MOD_CUPOM", "mi_cupom"}};
+    for (const auto &i : impressos)
+        if (oculta(i.campo))
+            if (QAction *a = bt_imprimir->menu()->findChild<QAction *>(QString::fromLatin1(i.acao)))
+                a->setVisible(false);
+    if (oculta("V_PERM_ALTPRECO")) {
+        ed_unitario->setReadOnly(true);
+        ed_unitario->setCursor(Qt::ForbiddenCursor);
+    }
+
+    const int empresa = empresaatual();
+    {
+        db::Query p(DM->Database, DM->Transaction);
+        p.setSQL(QStringLiteral("select IDPRODUTO, DESCRICAO from PRODUTOS where EMPRESA = :pempresa "
+                                "and SITUACAO = 'Ativo' order by DESCRICAO"));
+        p.setParam(QStringLiteral("pempresa"), empresa);
+        p.open();
+        cb_descprod->clear();
+        for (p.first(); !p.eof(); p.next())
+            cb_descprod->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDPRODUTO")));
+        cb_descprod->setCurrentIndex(-1);
+        p.close();
+        p.setSQL(QStringLiteral("select IDSERVICO, DESCRICAO from SERVICOS where EMPRESA = :pempresa order by DESCRICAO"));
+        p.setParam(QStringLiteral("pempresa"), empresa);
+        p.open();
+        cb_descserv->clear();
+        for (p.first(); !p.eof(); p.next())
+            cb_descserv->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDSERVICO")));
+        cb_descserv->setCurrentIndex(-1);
+    }
+    DBComboBox2->clear();
+    DBComboBox2->addItems(registros::grupofin(QStringLiteral("ES")));
+    {
+        db::Query c(DM->Database, DM->Transaction);
+        c.setSQL(QStringLiteral("select NATUREZAOP from CFOP where EMPRESA = :pempresa and ADDVENDA = 'S' "
+                                "order by NATUREZAOP"));
+        c.setParam(QStringLiteral("pempresa"), empresa);
+        c.open();
+        DBComboBox5->clear();
+        for (c.first(); !c.eof(); c.next())
+            DBComboBox5->addItem(c.asString(QStringLiteral("NATUREZAOP")));
+    }
+    cb_transp->clear();
+    cb_emitente->clear();
+    if (config("V_ABANOTAS") == QLatin1String("S")) {
+        TransportadoraQuery->setSQL(QStringLiteral("select IDTRANSPORTADOR, RAZAOSOCIAL from TRANSPORTADOR "
+                                                   "where EMPRESA = :pempresa order by RAZAOSOCIAL"));
+        TransportadoraQuery->setParam(QStringLiteral("pempresa"), empresa);
+        TransportadoraQuery->open();
+        for (TransportadoraQuery->first(); !TransportadoraQuery->eof(); TransportadoraQuery->next())
+            cb_transp->addItem(TransportadoraQuery->asString(QStringLiteral("RAZAOSOCIAL")),
+                               TransportadoraQuery->value(QStringLiteral("IDTRANSPORTADOR")));
+        EmitenteQuery->setSQL(QStringLiteral("select IDNFEMITENTE, RAZAO, UF from NFEMITENTE where EMPRESA = :pempresa"));
+        EmitenteQuery->setParam(QStringLiteral("pempresa"), empresa);
+        EmitenteQuery->open();
+        for (EmitenteQuery->first(); !EmitenteQuery->eof(); EmitenteQuery->next())
+            cb_emitente->addItem(EmitenteQuery->asString(QStringLiteral("RAZAO")),
+                                 EmitenteQuery->value(QStringLiteral("IDNFEMITENTE")));
+        EmitenteQuery->first();
+    }
+    cb_transp->setCurrentIndex(-1);
+    cb_emitente->setCurrentIndex(cb_emitente->count() > 0 ? 0 : -1);
+
+    // the revenue accounts as an indented tree
+    PlanoContaQuery->setSQL(QStringLiteral("select IDPLANOCONTA, IDCONTAMAE, DESCRICAO from PLANODECONTA "
+                                           "where TIPO = 'Receitas' order by DESCRICAO"));
+    PlanoContaQuery->open();
+    {
+        QHash<qint64, QList<int>> filhos;
+        QSet<qint64> ids;
+        for (int i = 0; i < PlanoContaQuery->recordCount(); ++i)
+            ids.insert(PlanoContaQuery->valueAt(i, QStringLiteral("IDPLANOCONTA")).toLongLong());
+        for (int i = 0; i < PlanoContaQuery->recordCount(); ++i) {
+            qint64 mae = PlanoContaQuery->valueAt(i, QStringLiteral("IDCONTAMAE")).toLongLong();
+            filhos[ids.contains(mae) ? mae : 0] << i;
+        }
+        cb_planoconta->clear();
+        QSet<qint64> vistos;
+        std::function<void(qint64, int)> descer = [&](qint64 mae, int nivel) {
+            for (int i : filhos.value(mae)) {
+                const qint64 id = PlanoContaQuery->valueAt(i, QStringLiteral("IDPLANOCONTA")).toLongLong();
+                if (vistos.contains(id))
+                    continue;
+                vistos.insert(id);
+                const QString d = PlanoContaQuery->valueAt(i, QStringLiteral("DESCRICAO")).toString();
+                cb_planoconta->addItem(QString(nivel * 4, QLatin1Char(' ')) + d, id);
+                cb_planoconta->setItemData(cb_planoconta->count() - 1, d, Qt::UserRole + 1);
+                descer(id, nivel + 1);
+            }
+        };
+        descer(0, 0);
+        cb_planoconta->setCurrentIndex(-1);
+    }
+
+    abrirlinhas(QStringLiteral("0"));
+    db::Dataset *q = vendas::v();
+    q->close();
+    q->setSQL(QStringLiteral("select * from VENDAS where EMPRESA = :pempresa and NVENDA = :pnvenda"));
+    q->setParam(QStringLiteral("pempresa"), empresa);
+    q->setParam(QStringLiteral("pnvenda"), QStringLiteral("0"));
+    q->open();
+    limpaparcelas();
+}
+
+void TVendasForm::abrirlinhas(const QString &nvenda)
+{
+    const struct {
+        db::Dataset *ds;
+        const char *sql;
+    } linhas[] = {
+        {DM->IVendasQuery, "select * from IVENDAS where EMPRESA = :pempresa and NVENDA = :pnvenda order by IDIVENDA"},
+        {DM->IVendas2Query, "select * from IVENDAS2 where EMPRESA = :pempresa and NVENDA = :pnvenda order by IDIVENDAS2"},
+        {DM->FatVendasQuery, "select * from FATVENDAS where EMPRESA = :pempresa and NVENDA = :pnvenda order by IDFATVENDAS"},
+    };
+    for (const auto &l : linhas) {
+        l.ds->close();
+        l.ds->setSQL(QString::fromLatin1(l.sql));
+        l.ds->setParam(QStringLiteral("pempresa"), empresaatual());
+        l.ds->setParam(QStringLiteral("pnvenda"), nvenda);
+        l.ds->open();
+    }
+    const int casas = config("CASASDEC_PROD").toInt() > 0 ? config("CASASDEC_PROD").toInt() : 2;
+    DM->IVendasQuery->setDisplayFormat(QStringLiteral("VALORPROD"), QString::number(casas));
+    DM->IVendasQuery->setDisplayFormat(QStringLiteral("DESCV"), QString::number(casas));
+    DM->IVendasQuery->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("2"));
+    DM->IVendasQuery->setDisplayFormat(QStringLiteral("DESCP"), QStringLiteral("2"));
+    DM->IVendas2Query->setDisplayFormat(QStringLiteral("VALORSERV"), QStringLiteral("2"));
+    DM->IVendas2Query->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("2"));
+}
+
+void TVendasForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        executar([this] { FormShow(); });
+    }
+}
+
+void TVendasForm::FormShow()
+{
+    const auto negado = [](const char *flag) {
+        return PrincipalForm && !PrincipalForm->permitido(QString::fromLatin1(flag));
+    };
+    if (negado("COM_VENDAS")) {
+        sSpeedButton1->hide();
+        sSpeedButton3->hide();
+    }
+    if (negado("COM_PREVENDA")) {
+        sSpeedButton2->hide();
+        sSpeedButton4->hide();
+    }
+    if (negado("COM_VENDAS_ALT"))
+        sBitBtn5->hide();
+    if (negado("COM_VENDAS_DEL"))
+        sBitBtn3->hide();
+    if (negado("COM_VENDAS_IMP"))
+        bt_imprimir->hide();
+    if (negado("COM_VENDAS_OUT"))
+        bt_outros->hide();
+    carrega_tabprecos();
+    carrega_tabprecos_serv();
+    const int casas = config("CASASDEC_PROD").toInt() > 0 ? config("CASASDEC_PROD").toInt() : 2;
+    for (QLineEdit *e : {ed_unitario, ed_descv})
+        if (auto *val = qobject_cast<const QDoubleValidator *>(e->validator()))
+            const_cast<QDoubleValidator *>(val)->setDecimals(casas);
+    if (!codcli.isEmpty())
+        sBitBtn2Click();
+}
+
+void TVendasForm::carrega_tabprecos()
+{
+    const TabelasPreco t = tabelaspreco(QStringLiteral("EST"));
+    DBComboBox1->clear();
+    for (int i = 0; i < t.quantas; ++i)
+        DBComboBox1->addItem(t.nomes[size_t(i)]);
+    DBComboBox1->recarregar();
+}
+
+void TVendasForm::carrega_tabprecos_serv()
+{
+    const TabelasPreco t = tabelaspreco(QStringLiteral("SERV"));
+    DBComboBox4->clear();
+    for (int i = 0; i < t.quantas; ++i)
+        DBComboBox4->addItem(t.nomes[size_t(i)]);
+    DBComboBox4->recarregar();
+}
+
+// ---------------------------------------------------------------- states
+
+void TVendasForm::modo_edicao()
+{
+    m_editando = true;
+    for (QWidget *w : std::initializer_list<QWidget *>{sEdit1, sSpeedButton1, sSpeedButton3, sComboBox2, sEdit2,
+                                                       sSpeedButton2, sSpeedButton4, sBitBtn2, sBitBtn5, sBitBtn3,
+                                                       bt_imprimir, bt_outros})
+        w->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             sBitBtn4, sBitBtn1, sDBEdit3, bt_busca_cli, bt_busca_func, ed_comprador, DBComboBox1, cb_status, mm_anota,
+             ed_codbarras, ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_total, ed_descp, ed_descv, ed_obs,
+             bt_prod_loc, bt_prod_incluir, bt_prod_ret, grid_prod, ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv,
+             ed_totalserv_item, ed_obsserv, bt_serv_incluir, bt_serv_ret, DBComboBox4, grid_serv, ed_totalsub,
+             ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete, ed_totalipi, ed_totalicmsst,
+             ed_totalvenda, DBComboBox2, sDBEdit9, DBComboBox3, sRadioButton1, sRadioButton2, cb_planoconta,
+             bt_condpagto, DBComboBox5, ed_nfcfop, cb_transp, cb_nfformapagto, ed_nfqtde, ed_nfespecie, ed_pesob,
+             ed_pesol, mm_nfobs, cb_emitente, bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec})
+        w->setEnabled(true);
+    ed_datavenda->setEnabled(config("V_PERM_DATA") == QLatin1String("S"));
+    sDBEdit5->setEnabled(config("V_PERMVENDEDOR") == QLatin1String("S"));
+    sSpinEdit1->setEnabled(sRadioButton2->isChecked());
+    AdvStringGrid1->setEditTriggers(sRadioButton2->isChecked() ? QAbstractItemView::AllEditTriggers
+                                                               : QAbstractItemView::NoEditTriggers);
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
+        w->setEnabled(false);
+}
+
+void TVendasForm::modo_consulta()
+{
+    m_editando = false;
+    for (QWidget *w : std::initializer_list<QWidget *>{sEdit1, sSpeedButton1, sSpeedButton3, sComboBox2, sEdit2,
+                                                       sSpeedButton2, sSpeedButton4, sBitBtn2, sBitBtn5, sBitBtn3,
+                                                       bt_imprimir, bt_outros})
+        w->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             sBitBtn4, sBitBtn1, sDBEdit3, bt_busca_cli, bt_busca_func, ed_comprador, DBComboBox1, cb_status, mm_anota,
+             ed_codbarras, ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_total, ed_descp, ed_descv, ed_obs,
+             bt_prod_loc, bt_prod_incluir, bt_prod_ret, ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv,
+             ed_totalserv_item, ed_obsserv, bt_serv_incluir, bt_serv_ret, DBComboBox4, ed_totalsub, ed_totaldescp,
+             ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete, ed_totalipi, ed_totalicmsst, ed_totalvenda,
+             DBComboBox2, sDBEdit9, DBComboBox3, sRadioButton1, sRadioButton2, sSpinEdit1, cb_planoconta,
+             bt_condpagto, DBComboBox5, ed_nfcfop, cb_transp, cb_nfformapagto, ed_nfqtde, ed_nfespecie, ed_pesob,
+             ed_pesol, mm_nfobs, cb_emitente, bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec,
+             ed_datavenda, sDBEdit5, ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
+        w->setEnabled(false);
+    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TVendasForm::mostrarestornado()
+{
+    db::Dataset *q = vendas::v();
+    lb_estornado->setVisible(q->active() && q->recNo() >= 0
+                             && q->asString(QStringLiteral("STATUS")) == QLatin1String("Estornado"));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TVendasForm::sBitBtn2Click()
+{
+    if (m_editando)
+        return;
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        abrirlinhas(QStringLiteral("0"));
+        q->close();
+        q->setParam(QStringLiteral("pnvenda"), QStringLiteral("0"));
+        q->open();
+        modo_edicao();
+        lb_estornado->hide();
+        q->append();
+        q->setValue(QStringLiteral("DATAVENDA"), agora().date());
+        q->setValue(QStringLiteral("HORAVENDA"), agora().time().toString(QStringLiteral("hh:mm")));
+        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
+        q->setValue(QStringLiteral("TABELAPRECO"), config("V_TABELAVENDA"));
+        q->setValue(QStringLiteral("TABELAPRECOS"), config("SERV_TAB01"));
+        q->setValue(QStringLiteral("STATUS"), config("V_STATUS"));
+        if (!codcli.isEmpty()) {
+            q->setValue(QStringLiteral("IDCLIENTE"), codcli);
+            q->setValue(QStringLiteral("NOMECLI"), cli);
+        } else {
+            q->setValue(QStringLiteral("IDCLIENTE"), config("V_CODCLI"));
+            q->setValue(QStringLiteral("NOMECLI"), config("V_NOMECLI"));
+        }
+        db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+        if (acesso && acesso->active() && acesso->recNo() >= 0
+            && acesso->asString(QStringLiteral("VENDEDOR")) == QLatin1String("Sim")) {
+            q->setValue(QStringLiteral("IDVENDEDOR"), acesso->value(QStringLiteral("IDFUNC")));
+            q->setValue(QStringLiteral("VENDEDOR"), acesso->value(QStringLiteral("FUNCIONARIO")));
+        }
+        q->setValue(QStringLiteral("FORMAPAGTO"), config("V_ESPECIE"));
+        if (!config("V_PLANOCONTA").isEmpty())
+            q->setValue(QStringLiteral("IDPLANOCONTA"), config("V_PLANOCONTA").toLongLong());
+        carrega_condicoes(false);
+        q->setValue(QStringLiteral("CONDPAGTOCOD"), config("V_CONDPAGTO"));
+        q->setValue(QStringLiteral("CONDPAGTO"), config("V_CONDPAGTODESC"));
+        for (const char *f : {"TOTALVENDA", "TOTALDESC", "TOTALDESCP", "TOTALACR", "TOTALACRP", "TOTALFRETE",
+                              "TOTALIPI", "TOTALICMSST", "TOTALPROD", "TOTALSERV", "TOTALSUB"})
+            q->setValue(QString::fromLatin1(f), 0.0);
+        m_tabela = q->asString(QStringLiteral("TABELAPRECO"));
+        lb_tabela->setText(m_tabela);
+        DBComboBox3->recarregar();
+        limpaparcelas();
+        resetaitem();
+        resetaservico();
+        if (PageControl1->currentWidget() == ts_itens)
+            ed_codbarras->setFocus();
+    });
+}
+
+void TVendasForm::sBitBtn5Click()
+{
+    if (m_editando)
+        return;
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDVENDA")) == 0)
+            return;
+        if (q->asString(QStringLiteral("STATUS")) != QLatin1String("a Faturar")) {
+            ui::information(ui::ATENCAO,
+                            QStringLiteral("É permitido somente editar um pedido com o status de \"a Faturar\""), this);
+            return;
+        }
+        q->edit();
+        carrega_condicoes(true);
+        modo_edicao();
+        m_tabela = q->asString(QStringLiteral("TABELAPRECO"));
+        lb_tabela->setText(m_tabela);
+    });
+}
+
+void TVendasForm::sBitBtn1Click()
+{
+    if (!m_editando)
+        return;
+    executar([this] {
+        doc.cancelar();
+        modo_consulta();
+        mostrarestornado();
+        resetaitem();
+        resetaservico();
+    });
+}
+
+void TVendasForm::done(int r)
+{
+    if (m_editando || vendas::v()->editing()) {
+        ui::warning(ui::ATENCAO,
+                    QStringLiteral("O pedido de venda está em andamento. Cancele para poder fechar a janela."), this);
+        return;
+    }
+    executar([this] { doc.cancelar(); });
+    QDialog::done(r);
+}
+
+void TVendasForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        if (sBitBtn2->isEnabled() && sBitBtn2->isVisible())
+            sBitBtn2Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return; // Enter belongs to the fields, never to a default button
+    QDialog::keyPressEvent(event);
+}
+
+void TVendasForm::sSpeedButton3Click()
+{
+    const QString texto = sEdit1->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    executar([this, texto] {
+        db::Dataset *q = vendas::v();
+        q->close();
+        q->setSQL(QStringLiteral("select * from VENDAS where EMPRESA = :pempresa and NVENDA like :pnvenda escape '!'"));
+        q->setParam(QStringLiteral("pempresa"), empresaatual());
+        q->setParam(QStringLiteral("pnvenda"), vendas::terminaem(texto));
+        q->open();
+        q->first();
+        const QString nvenda = q->isEmpty() ? QStringLiteral("0") : q->asString(QStringLiteral("NVENDA"));
+        abrirlinhas(nvenda);
+        m_tabela = q->isEmpty() ? QString() : q->asString(QStringLiteral("TABELAPRECO"));
+        lb_tabela->setText(m_tabela);
+        mostrarestornado();
+        carrega_plano();
+    });
+}
+
+void TVendasForm::sSpeedButton1Click()
+{
+    executar([this] {
+        vendas::tela(QStringLiteral("TBuscaVendasForm"), QStringLiteral("Localizar Pedido de Venda"), this,
+                     [](QDialog &d) { d.setProperty("variavel", QStringLiteral("pedido")); });
+    });
+}
+
+void TVendasForm::sSpeedButton2Click()
+{
+    executar([this] {
+        if (sComboBox2->currentIndex() == 0)
+            vendas::tela(QStringLiteral("TBuscaPreVendaForm"), QStringLiteral("Localizar Pré-venda"), this);
+        else
+            vendas::tela(QStringLiteral("TBuscaOrcamentoForm"), QStringLiteral("Localizar Orçamento"), this,
+                         [](QDialog &d) { d.setProperty("svar", QStringLiteral("venda")); });
+    });
+}
+
+void TVendasForm::sSpeedButton4Click()
+{
+    if (sEdit2->text().trimmed().isEmpty())
+        return;
+    ui::screenNotAvailable(sComboBox2->currentIndex() == 0 ? QStringLiteral("Importar Pré-venda")
+                                                           : QStringLiteral("Importar Orçamento"),
+                           this);
+}
+
+// ---------------------------------------------------------------- customer and salesman
+
+void TVendasForm::bt_busca_cliClick()
+{
+    executar([this] { vendas::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+}
+
+void TVendasForm::bt_busca_funcClick()
+{
+    executar([this] {
+        vendas::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
+                     [](QDialog &d) { d.setProperty("tipo", 1); });
+    });
+}
+
+void TVendasForm::sDBEdit3KeyDown()
+{
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (!q->editing())
+            return;
+        sDBEdit3->commitText();
+        q->setValue(QStringLiteral("NOMECLI"), QVariant());
+        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
+        if (cod.isEmpty()) {
+            bt_busca_cliClick();
+            return;
+        }
+        db::Query c(DM->Database, DM->Transaction);
+        c.setSQL(QStringLiteral("select COD, RAZAO, ESPECIE, CONDPAGTO, CONDPAGTODESC from CLIENTES "
+                                "where EMPRESA = :pempresa and coalesce(BLOQUEADO, '') <> 'Inativo' "
+                                "and COD like :cod escape '!'"));
+        c.setParam(QStringLiteral("pempresa"), empresaatual());
+        c.setParam(QStringLiteral("cod"), vendas::terminaem(cod));
+        c.open();
+        if (c.isEmpty())
+            return;
+        q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
+        q->setValue(QStringLiteral("NOMECLI"), c.value(QStringLiteral("RAZAO")));
+        if (!c.asString(QStringLiteral("ESPECIE")).isEmpty()) {
+            q->setValue(QStringLiteral("FORMAPAGTO"), c.value(QStringLiteral("ESPECIE")));
+            q->setValue(QStringLiteral("CONDPAGTOCOD"), c.value(QStringLiteral("CONDPAGTO")));
+            q->setValue(QStringLiteral("CONDPAGTO"), c.value(QStringLiteral("CONDPAGTODESC")));
+        }
+        focusNextChild();
+    });
+}
+
+void TVendasForm::sDBEdit5KeyDown()
+{
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (!q->editing())
+            return;
+        sDBEdit5->commitText();
+        q->setValue(QStringLiteral("VENDEDOR"), QVariant());
+        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
+            bt_busca_funcClick();
+            return;
+        }
+        const QVariant nome = db::Query::scalar(
+            DM->Transaction,
+            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
+                           "and VENDEDOR = 'Sim'"),
+            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
+        if (nome.isValid()) {
+            q->setValue(QStringLiteral("VENDEDOR"), nome);
+            focusNextChild();
+        }
+    });
+}
+
+void TVendasForm::bt_cli_cadClick()
+{
+    executar([this] {
+        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
+            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
+            return;
+        }
+        db::Dataset *c = DM->CliQuery;
+        ui::runModal(
+            QStringLiteral("TCadCliForm"),
+            [c](QDialog &) {
+                if (!c->active())
+                    c->open();
+                c->append();
+            },
+            this);
+        if (c->editing())
+            c->cancel();
+    });
+}
+
+void TVendasForm::bt_cli_dadosClick()
+{
+    executar([this] {
+        const QString cod = vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed();
+        if (cod.isEmpty())
+            return;
+        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
+            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
+            return;
+        }
+        db::Dataset *c = DM->CliQuery;
+        c->close();
+        c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
+                                 "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
+                                 "where EMPRESA = :pempresa and COD like :cod escape '!'"));
+        c->setParam(QStringLiteral("pempresa"), empresaatual());
+        c->setParam(QStringLiteral("cod"), vendas::terminaem(cod));
+        c->open();
+        if (c->isEmpty())
+            return;
+        ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, this);
+        if (c->editing())
+            c->cancel();
+    });
+}
+
+void TVendasForm::bt_cli_histcompClick()
+{
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (q->asString(QStringLiteral("NOMECLI")).isEmpty())
+            return;
+        const QString cod = q->asString(QStringLiteral("IDCLIENTE"));
+        const QString nome = q->asString(QStringLiteral("NOMECLI"));
+        vendas::tela(QStringLiteral("THistComprasCliForm"), QStringLiteral("Histórico de Compras"), this,
+                     [cod, nome](QDialog &d) {
+                         if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel1")))
+                             l->setText(cod);
+                         if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel2")))
+                             l->setText(nome);
+                     });
+    });
+}
+
+void TVendasForm::bt_cli_histrecClick()
+{
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (q->asString(QStringLiteral("NOMECLI")).isEmpty())
+            return;
+        const QString cod = sDBEdit3->text();
+        vendas::tela(QStringLiteral("TVendasCliInfoForm"), QStringLiteral("Informações do Cliente"), this,
+                     [cod](QDialog &d) { d.setProperty("codcli", cod); });
+    });
+}
+
+void TVendasForm::DBComboBox5Change()
+{
+    executar([this] {
+        db::Dataset *q = vendas::v();
+        if (!q->editing())
+            return;
+        db::Query c(DM->Database, DM->Transaction);
+        c.setSQL(QStringLiteral("select CFOPDENTRO, CFOPFORA, ANOTACOESNFE from CFOP "
+                                "where EMPRESA = :pempresa and NATUREZAOP = :pnat"));
+        c.setParam(QStringLiteral("pempresa"), empresaatual());
+        c.setParam(QStringLiteral("pnat"), DBComboBox5->currentText());
+        c.open();
+        if (c.isEmpty())
+            return;
+        const QVariant ufcli = db::Query::scalar(
+            DM->Transaction, QStringLiteral("select UF from CLIENTES where EMPRESA = :pempresa and COD = :cod"),
+            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("cod"), q->asString(QStringLiteral("IDCLIENTE"))}});
+        QString ufemit;
+        if (EmitenteQuery->active())
+            for (int i = 0; i < EmitenteQuery->recordCount(); ++i)
+                if (EmitenteQuery->valueAt(i, QStringLiteral("IDNFEMITENTE")).toLongLong()
+                    == cb_emitente->currentData().toLongLong())
+                    ufemit = EmitenteQuery->valueAt(i, QStringLiteral("UF")).toString();
+        const QString uf = ufcli.toString();
+        q->setValue(QStringLiteral("NF_CFOP"), uf.isEmpty() || uf == ufemit ? c.value(QStringLiteral("CFOPDENTRO"))
+                                                                             : c.value(QStringLiteral("CFOPFORA")));
+        q->setValue(QStringLiteral("NF_OBS"), c.value(QStringLiteral("ANOTACOESNFE")));
+    });
+}
+
+bool TVendasForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched == DBComboBox1)
+        DBComboBox1Exit();
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    // lists where typing is ignored but Enter
+    if ((watched == cb_status || watched == DBComboBox3) && !enter && !k->text().isEmpty()
+        && k->text().at(0).isPrint())
+        return true;
+    if (!enter)
+        return QDialog::eventFilter(watched, event);
+    const bool ctrl = k->modifiers() & Qt::ControlModifier;
+    const QList<QObject *> prod = {ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_descp, ed_descv, ed_obs};
+    const QList<QObject *> serv = {ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv};
+    if (ctrl && prod.contains(watched)) {
+        bt_prod_incluirClick();
+        return true;
+    }
+    if (ctrl && serv.contains(watched)) {
+        bt_serv_incluirClick();
+        return true;
+    }
+    if (watched == sDBEdit3)
+        sDBEdit3KeyDown();
+    else if (watched == sDBEdit5)
+        sDBEdit5KeyDown();
+    else if (watched == sDBEdit9)
+        sDBEdit9KeyDown();
+    else if (watched == ed_codprod)
+        ed_codprodEnter();
+    else if (watched == ed_codbarras)
+        ed_codbarrasEnter();
+    else if (watched == ed_codserv)
+        ed_codservEnter();
+    else if (watched == cb_descprod)
+        cb_descprodChange();
+    else if (watched == cb_descserv)
+        cb_descservChange();
+    else {
+        focusNextChild();
+        return true;
+    }
+    return true;
+}
