@@ -82,7 +82,7 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
         cols.append({QString::fromLatin1(c.mostra), QString::fromUtf8(c.titulo), c.largura});
     grid->setColumns(cols);
     grid->setDataset(t);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setCursor(Qt::PointingHandCursor);
     for (const char *f : {"ALIQORI", "MVA", "ALIQDESTI"})

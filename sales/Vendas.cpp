@@ -357,7 +357,7 @@ TVendasForm::TVendasForm(QWidget *parent)
         g->addWidget(ed_codbarras, 0, 1);
         g->addWidget(rotulo(QStringLiteral("(qtde * cod) ")), 0, 2);
         g->addWidget(rotulo(QStringLiteral("por Código:")), 1, 0);
-        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc}, false), 1, 1, 1, 5);
+        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc}), 1, 1, 1, 5);
         g->addWidget(rotulo(QStringLiteral("Qtde")), 2, 0);
         g->addLayout(linha({ed_qtde, rotulo(QStringLiteral("Unitário")), ed_unitario, rotulo(QStringLiteral("Total")),
                             ed_total, rotulo(QStringLiteral("Desconto:")), ed_descp, rotulo(QStringLiteral("%")),
