@@ -586,9 +586,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, &TVendasForm::sBitBtn2Click);
     connect(sBitBtn5, &QPushButton::clicked, this, &TVendasForm::sBitBtn5Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &TVendasForm::sBitBtn1Click);
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] {
-        ui::screenNotAvailable(QStringLiteral("Gravar Pedido de Venda"), this);
-    });
+    connect(sBitBtn4, &QPushButton::clicked, this, &TVendasForm::sBitBtn4Click);
     connect(sBitBtn3, &QPushButton::clicked, this, [this] {
         ui::screenNotAvailable(QStringLiteral("Estornar Pedido de Venda"), this);
     });

@@ -137,6 +137,9 @@ public:
     void sBitBtn2Click(); // new order
     void sBitBtn5Click(); // edit
     void sBitBtn1Click(); // cancel
+    // "Gravar": checks, numbers and writes the order with its lines and plan, billing it when
+    // its status is "Faturado"; true when saved.
+    bool sBitBtn4Click();
     void sSpeedButton3Click(); // load by number
     void sSpeedButton1Click();
     void sSpeedButton2Click();
@@ -216,6 +219,9 @@ private:
     void somaservicos(double diferenca);
     void gravarlinha(db::Dataset *ds);
     QString textoparcela(int linha, int coluna) const;
+    // The manager's release: a masked entry checked against CONFIG.SENHAMASTER.
+    bool inputsenha(const QString &titulo, const QString &mensagem);
+    void movimentaestoque();
     void mostrarestornado();
 
     Documento doc;

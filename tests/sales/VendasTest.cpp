@@ -8,6 +8,7 @@
 #include "DialogoModal.h"
 #include "DocumentosAbertos.h"
 #include "PlanoPagamento.h"
+#include "Senha.h"
 #include "Vendas.h"
 #include "Widgets.h"
 
@@ -432,6 +433,95 @@ TEST_F(Vendas, LoadingByNumberEditingAndTheInvoiceCfop)
     EXPECT_EQ(DM->VendasQuery->asString("NF_CFOP"), "5102");
     QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
     EXPECT_EQ(amb.scalar("select NOMECLI from VENDAS where NVENDA = '000012'").toString(), "");
+}
+
+TEST_F(Vendas, GravarChecksInOrderNumbersAndWritesLinesAndPlan)
+{
+    amb.condicao("01", "A VISTA", "DINHEIRO", 1, 0, 0);
+    amb.cliente("000009", "CLIENTE BLOQUEADO", {{"BLOQUEADO", "Bloqueado"}, {"MOTIVOBLOQUEIO", "CHEQUE DEVOLVIDO"}});
+    amb.cliente("100009", "OUTRO CLIENTE");
+    amb.linha("VENDAS", "IDVENDA", {{"NVENDA", "000041"}, {"EMPRESA", 1}});
+    amb.linha("VENDAS", "IDVENDA", {{"NVENDA", "000099"}, {"OPERADOR", "CAIXA 1"}, {"EMPRESA", 1}});
+    amb.linha("VENDAS", "IDVENDA", {{"NVENDA", "000500"}, {"EMPRESA", 2}});
+    auto f = abrir();
+    QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);
+    const auto gravar = [&] {
+        amb.mensagens.shown.clear();
+        const bool ok = f->sBitBtn4Click();
+        return std::make_pair(ok, amb.mensagens.shown.isEmpty() ? QString() : amb.mensagens.last().text);
+    };
+    EXPECT_EQ(gravar().second, "O total do pedido não pode ser R$ 0,00 ZERO. Verifique!");
+    barras(*f, "5*789100");
+    EXPECT_EQ(gravar().second, "O total do parcelamento não confere com o total do pedido. Verifique!");
+    f->DBComboBox3->setCurrentText("A VISTA");
+    emit f->DBComboBox3->activated(f->DBComboBox3->currentIndex());
+    QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
+    EXPECT_EQ(gravar().second, "Campo cliente de preenchimento obrigatório!");
+    escrever(f->sDBEdit3, "000009");
+    enter(f->sDBEdit3);
+    EXPECT_EQ(gravar().second, "Motivo: CHEQUE DEVOLVIDO");
+    EXPECT_EQ(amb.mensagens.last().title, "CLIENTE BLOQUEADO");
+    escrever(f->sDBEdit3, "100009");
+    enter(f->sDBEdit3);
+    EXPECT_EQ(gravar(), std::make_pair(true, QString())) << "the customer of the exact code is not blocked";
+    EXPECT_FALSE(f->editando());
+    EXPECT_EQ(DM->VendasQuery->asString("NVENDA"), "000042");
+    EXPECT_EQ(amb.scalar("select count(*) from IVENDAS where NVENDA = '000042' and EMPRESA = 1").toInt(), 1);
+    EXPECT_EQ(amb.scalar("select PARCELA || FORMAPAGTO from FATVENDAS where NVENDA = '000042'").toString(),
+              "01/01DINHEIRO");
+    EXPECT_DOUBLE_EQ(amb.scalar("select VALOR from FATVENDAS where NVENDA = '000042'").toDouble(), 100);
+    EXPECT_EQ(amb.scalar("select count(*) from PRODMOV").toInt(), 0) << "an order a Faturar moves no stock";
+
+    // edited again: it keeps its number, a new line is stamped, the plan is rewritten
+    QTest::mouseClick(f->sBitBtn5, Qt::LeftButton);
+    ASSERT_TRUE(f->editando());
+    barras(*f, "789200");
+    QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
+    EXPECT_TRUE(f->sBitBtn4Click());
+    EXPECT_EQ(amb.scalar("select count(*) from IVENDAS where NVENDA = '000042'").toInt(), 2);
+    EXPECT_EQ(amb.scalar("select count(*) from FATVENDAS where NVENDA = '000042'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(amb.scalar("select VALOR from FATVENDAS where NVENDA = '000042'").toDouble(), 110);
+}
+
+TEST_F(Vendas, BilledOrderOverTheCreditLimitAsksTheManager)
+{
+    amb.config({{"SENHAMASTER", hashsenha("GERENTE")}});
+    amb.condicao("02", "2X BOLETO", "BOLETO", 2, 30, 30);
+    amb.cliente("000007", "CLIENTE A PRAZO", {{"LIMITECRED", 1000.0}});
+    amb.linha("CONTASREC", "IDCONTAREC", {{"IDCLIENTE", "000007"}, {"SITUACAO", "a Receber"}, {"VALOR", 900.0},
+                                          {"DATAVENCTO", QDate(2025, 3, 1)}, {"EMPRESA", 1}});
+    amb.produto("000050", "MESA", 150.0, 10, "789500");
+    auto f = abrir();
+    QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);
+    escrever(f->sDBEdit3, "7");
+    enter(f->sDBEdit3);
+    barras(*f, "789500");
+    f->cb_status->setCurrentText("Faturado");
+    emit f->cb_status->activated(f->cb_status->currentIndex());
+    f->DBComboBox2->setCurrentText("BOLETO");
+    emit f->DBComboBox2->activated(f->DBComboBox2->currentIndex());
+    QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
+    ASSERT_EQ(f->parcelas(), 2);
+
+    amb.mensagens.answerText("ERRADA");
+    EXPECT_FALSE(f->sBitBtn4Click());
+    const ui::Message senha = amb.mensagens.shown.at(amb.mensagens.shown.size() - 2);
+    EXPECT_EQ(senha.kind, ui::Message::Input);
+    EXPECT_EQ(senha.text, "LIMITE DE CRÉDITO ESTOURADO!\n\nLimite: R$ 1.000,00\nTotal já utilizado: R$ 900,00\n"
+                          "Total já utilizado + Venda atual: R$ 1.050,00\n\n"
+                          "DIGITE A SENHA DO GERENTE PARA A LIBERAÇÃO DO PEDIDO:");
+    EXPECT_EQ(amb.mensagens.last().text, "Senha Incorreta.");
+    EXPECT_TRUE(f->editando());
+
+    // the right password, then the confirmation
+    amb.mensagens.shown.clear();
+    amb.mensagens.answerText("GERENTE");
+    amb.mensagens.answer(QMessageBox::No);
+    EXPECT_FALSE(f->sBitBtn4Click());
+    EXPECT_EQ(amb.mensagens.last().text,
+              "Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
+    EXPECT_EQ(amb.scalar("select count(*) from VENDAS").toInt(), 0);
+    QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
 }
 
 TEST_F(Vendas, FromTheCustomerListAndForASalesmanUser)
