@@ -587,9 +587,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(sBitBtn5, &QPushButton::clicked, this, &TVendasForm::sBitBtn5Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &TVendasForm::sBitBtn1Click);
     connect(sBitBtn4, &QPushButton::clicked, this, &TVendasForm::sBitBtn4Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, [this] {
-        ui::screenNotAvailable(QStringLiteral("Estornar Pedido de Venda"), this);
-    });
+    connect(sBitBtn3, &QPushButton::clicked, this, &TVendasForm::sBitBtn3Click);
     connect(sSpeedButton3, &QToolButton::clicked, this, &TVendasForm::sSpeedButton3Click);
     connect(sSpeedButton1, &QToolButton::clicked, this, &TVendasForm::sSpeedButton1Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, &TVendasForm::sSpeedButton2Click);

@@ -140,6 +140,8 @@ public:
     // "Gravar": checks, numbers and writes the order with its lines and plan, billing it when
     // its status is "Faturado"; true when saved.
     bool sBitBtn4Click();
+    // "Estornar": undoes the billing of the shown order and marks it "Estornado".
+    void sBitBtn3Click();
     void sSpeedButton3Click(); // load by number
     void sSpeedButton1Click();
     void sSpeedButton2Click();

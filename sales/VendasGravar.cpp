@@ -226,3 +226,78 @@ void TVendasForm::movimentaestoque()
                                  l->valueAt(i, QStringLiteral("VALORTOTAL")).toDouble()};
     estoque::gravarmovimento(doc.transacao(), m);
 }
+
+void TVendasForm::sBitBtn3Click()
+{
+    if (m_editando)
+        return;
+    executar([this] {
+        db::Dataset *q = DM->VendasQuery;
+        if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDVENDA")) == 0)
+            return;
+        const QString nvenda = q->asString(QStringLiteral("NVENDA"));
+        if (ui::messageBox(ui::ATENCAO, QStringLiteral("Confirma o estorno do pedido selecionado?\nPedido nº: ") + nvenda,
+                           ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
+            != QMessageBox::Yes)
+            return;
+        const qint64 id = q->asInteger(QStringLiteral("IDVENDA"));
+        const int empresa = empresaatual();
+        const QVariantMap p = {{QStringLiteral("pid"), id}, {QStringLiteral("pempresa"), empresa}};
+        db::Transaction *t = doc.transacao();
+        // a slip the bank already has, or one already paid, keeps its receivable and the order
+        const QVariant remetido = db::Query::scalar(
+            t,
+            QStringLiteral("select first 1 B.NOSSONUMERO from CONTASREC_BOLETOS B join CONTASREC R on R.IDCONTAREC = "
+                           "B.IDCONTAREC where R.IDVENDA = :pid and R.EMPRESA = :pempresa "
+                           "and B.SITUACAO2 in ('Remessa', 'Liquidado')"),
+            p);
+        if (remetido.isValid()) {
+            ui::warning(ui::ATENCAO,
+                        QStringLiteral("O pedido possui boleto já enviado em remessa ou liquidado (nosso número %1).\n"
+                                       "O estorno não foi realizado.")
+                            .arg(remetido.toString()),
+                        this);
+            return;
+        }
+        {
+            db::SavepointGuard ponto(t);
+            try {
+                db::Query::exec(t,
+                                QStringLiteral("delete from CONTASREC_BOLETOS where IDCONTAREC in (select IDCONTAREC from "
+                                               "CONTASREC where IDVENDA = :pid and EMPRESA = :pempresa)"),
+                                p);
+                db::Query::exec(t, QStringLiteral("delete from ICONTAS where IDVENDA = :pid"), {{QStringLiteral("pid"), id}});
+                db::Query::exec(t, QStringLiteral("delete from CONTASREC where IDVENDA = :pid and EMPRESA = :pempresa"), p);
+                db::Query::exec(t, QStringLiteral("delete from CREDIARIO where IDVENDA = :pid and EMPRESA = :pempresa"), p);
+                db::Query m(DM->Database, t);
+                m.setSQL(QStringLiteral("select IDPRODMOV from PRODMOV where IDVENDA = :pid and EMPRESA = :pempresa"));
+                m.setParam(QStringLiteral("pid"), id);
+                m.setParam(QStringLiteral("pempresa"), empresa);
+                m.open();
+                QList<qint64> movimentos;
+                for (m.first(); !m.eof(); m.next())
+                    movimentos << m.asInteger(QStringLiteral("IDPRODMOV"));
+                m.close();
+                // each movement goes with its items, and its exit serial numbers are available again
+                for (qint64 mov : movimentos)
+                    estoque::excluirmovimento(t, mov);
+                db::Query::exec(t,
+                                QStringLiteral("update IVENDASFLEX set EXCLUIDO = 1 where NVENDA = :pnvenda "
+                                               "and EMPRESA = :pempresa"),
+                                {{QStringLiteral("pnvenda"), nvenda}, {QStringLiteral("pempresa"), empresa}});
+                q->edit();
+                q->setValue(QStringLiteral("STATUS"), QStringLiteral("Estornado"));
+                q->post();
+                ponto.release();
+            } catch (...) {
+                ponto.rollback();
+                if (q->editing())
+                    q->cancel();
+                throw;
+            }
+        }
+        doc.unidade().save();
+        lb_estornado->show();
+        ui::information(QStringLiteral("Sucesso"), QStringLiteral("Pedido estornado com sucesso!"), this);
+    });
+}

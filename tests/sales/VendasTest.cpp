@@ -7,6 +7,7 @@
 #include "AmbienteVendas.h"
 #include "DialogoModal.h"
 #include "DocumentosAbertos.h"
+#include "MovEstoque.h"
 #include "PlanoPagamento.h"
 #include "Senha.h"
 #include "Vendas.h"
@@ -522,6 +523,83 @@ TEST_F(Vendas, BilledOrderOverTheCreditLimitAsksTheManager)
               "Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
     EXPECT_EQ(amb.scalar("select count(*) from VENDAS").toInt(), 0);
     QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
+}
+
+TEST_F(Vendas, EstornarUndoesTheBillingWholeOrNotAtAll)
+{
+    const auto faturado = [&](const QString &nvenda) {
+        amb.linha("VENDAS", "IDVENDA", {{"NVENDA", nvenda}, {"STATUS", "Faturado"}, {"EMPRESA", 1}, {"TOTALVENDA", 40.0}});
+        const qint64 id = amb.scalar("select IDVENDA from VENDAS where NVENDA = :n", {{"n", nvenda}}).toLongLong();
+        for (int i = 1; i <= 2; ++i) {
+            amb.linha("CONTASREC", "IDCONTAREC", {{"IDVENDA", id}, {"VALOR", 20.0}, {"SITUACAO", "a Receber"},
+                                                  {"NDOC", nvenda + QString("/0%1").arg(i)}, {"EMPRESA", 1}});
+            amb.exec("insert into CONTASREC_BOLETOS (IDBOLETO, IDCONTAREC, NOSSONUMERO, SITUACAO2) values "
+                     "(gen_id(GEN_CONTASREC_BOLETOS_ID, 1), (select max(IDCONTAREC) from CONTASREC), :nn, 'Novo')",
+                     {{"nn", 100 + i}});
+        }
+        amb.linha("ICONTAS", "IDICONTA", {{"IDVENDA", id}, {"IDCONTA", 1}, {"VALOR", 20.0}});
+        amb.linha("IVENDASFLEX", "IDIVENDASFLEX", {{"NVENDA", nvenda}, {"EMPRESA", 1}, {"EXCLUIDO", 0}});
+        estoque::Movimento m;
+        m.tipo = estoque::SAIDA;
+        m.empresa = 1;
+        m.vinculo = "IDVENDA";
+        m.idvinculo = id;
+        m.itens << estoque::Item{"000010", "CANETA AZUL", 2, 20, 40};
+        const qint64 mov = estoque::gravarmovimento(DM->Transaction, m);
+        amb.exec("insert into PRODUTOSSERIAL (IDPRODUTOSSERIAL, CODIGO, SERIAL, EMPRESA, STATUS, IDPRODMOV, NUMEROPEDIDOV) "
+                 "values (gen_id(GEN_PRODUTOSSERIAL_ID, 1), '000010', 'SN-' || :n, 1, 'Indisponível', :m, :n)",
+                 {{"n", nvenda}, {"m", mov}});
+        return id;
+    };
+    const qint64 id = faturado("000042");
+    const qint64 outro = faturado("000043");
+    const double estoque = amb.scalar("select QTDEDISP from PRODUTOS where NPROD = '000010' and EMPRESA = 1").toDouble();
+    const auto linhas = [&](qint64 v) {
+        return amb.scalar("select (select count(*) from CONTASREC where IDVENDA = :v) + (select count(*) from ICONTAS "
+                          "where IDVENDA = :v) + (select count(*) from PRODMOV where IDVENDA = :v) + (select count(*) "
+                          "from IPRODMOV where IDVENDA = :v) + (select count(*) from CONTASREC_BOLETOS B join CONTASREC R "
+                          "on R.IDCONTAREC = B.IDCONTAREC where R.IDVENDA = :v) from RDB$DATABASE",
+                          {{"v", v}})
+            .toInt();
+    };
+    ASSERT_EQ(linhas(id), 7);
+
+    auto f = abrir();
+    escrever(f->sEdit1, "42");
+    enter(f->sEdit1);
+    // a failure half-way leaves everything as it was
+    amb.exec("create exception E_VENDAS_TESTE 'falha simulada'");
+    amb.exec("create trigger T_VENDAS_TESTE for VENDAS before update as begin exception E_VENDAS_TESTE; end");
+    amb.mensagens.answer(QMessageBox::Yes);
+    QTest::mouseClick(f->sBitBtn3, Qt::LeftButton);
+    EXPECT_NE(amb.mensagens.last().text.indexOf("FALHA SIMULADA"), -1) << amb.mensagens.last().text.toStdString();
+    EXPECT_EQ(linhas(id), 7);
+    amb.exec("drop trigger T_VENDAS_TESTE");
+
+    amb.mensagens.answer(QMessageBox::Yes);
+    QTest::mouseClick(f->sBitBtn3, Qt::LeftButton);
+    EXPECT_EQ(amb.mensagens.shown.at(amb.mensagens.shown.size() - 2).text,
+              "Confirma o estorno do pedido selecionado?\nPedido nº: 000042");
+    EXPECT_EQ(amb.mensagens.last().text, "Pedido estornado com sucesso!");
+    EXPECT_TRUE(f->lb_estornado->isVisible());
+    EXPECT_EQ(linhas(id), 0);
+    EXPECT_EQ(linhas(outro), 7) << "another order keeps its rows";
+    EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", {{"v", id}}).toString(), "Estornado");
+    EXPECT_EQ(amb.scalar("select STATUS from PRODUTOSSERIAL where SERIAL = 'SN-000042'").toString(), "Disponível");
+    EXPECT_EQ(amb.scalar("select EXCLUIDO from IVENDASFLEX where NVENDA = '000042'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(amb.scalar("select QTDEDISP from PRODUTOS where NPROD = '000010' and EMPRESA = 1").toDouble(),
+                     estoque + 2);
+
+    // a slip already in a remittance refuses the reversal and changes nothing
+    amb.exec("update CONTASREC_BOLETOS set SITUACAO2 = 'Remessa' where NOSSONUMERO = 102 and IDCONTAREC in "
+             "(select IDCONTAREC from CONTASREC where IDVENDA = :v)", {{"v", outro}});
+    escrever(f->sEdit1, "43");
+    enter(f->sEdit1);
+    amb.mensagens.answer(QMessageBox::Yes);
+    QTest::mouseClick(f->sBitBtn3, Qt::LeftButton);
+    EXPECT_NE(amb.mensagens.last().text.indexOf("remessa"), -1);
+    EXPECT_EQ(linhas(outro), 7);
+    EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", {{"v", outro}}).toString(), "Faturado");
 }
 
 TEST_F(Vendas, FromTheCustomerListAndForASalesmanUser)
