@@ -1,0 +1,365 @@
+#include "BaixaRec.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "CampoValor.h"
+#include "Contexto.h"
+#include "DM.h"
+#include "IniFile.h"
+#include "MovConta.h"
+#include "Principal.h"
+#include "Recebimento.h"
+#include "Recibo.h"
+#include "VexaUtils.h"
+#include "ui/Messages.h"
+
+TBaixaRecForm *BaixaRecForm = nullptr;
+
+namespace {
+
+QString baixarecParametros()
+{
+    return QDir(appDir()).filePath(QStringLiteral("parametros.ini"));
+}
+
+QString baixarecMoeda(double v)
+{
+    return formatarvalor(v);
+}
+
+// "Data de Vencimento": the due date of the rest; today unless the user confirms another.
+QDate baixarecVencimentoResto(QWidget *parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("VencimentoRestoForm"));
+    d.setWindowTitle(QStringLiteral("Data de Vencimento"));
+    auto *data = new QDateEdit(QDate::currentDate(), &d);
+    data->setObjectName(QStringLiteral("dt_vencimento"));
+    data->setCalendarPopup(true);
+    data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *ok = new QPushButton(QStringLiteral("Ok"), &d);
+    ok->setObjectName(QStringLiteral("bt_ok"));
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    auto *l = new QVBoxLayout(&d);
+    l->addWidget(new QLabel(QStringLiteral("Digite o vencimento do valor restante da conta a ser criado:"), &d));
+    l->addWidget(data);
+    l->addWidget(ok, 0, Qt::AlignRight);
+    return d.exec() == QDialog::Accepted ? data->date() : QDate::currentDate();
+}
+
+} // namespace
+
+void reabrircontasrec(const QString &sqll, const QVariantMap &params, qint64 id)
+{
+    db::Dataset *q = DM->ContasRecQuery;
+    if (q->editing())
+        q->cancel();
+    if (sqll.isEmpty()) {
+        if (q->active() && q->recNo() >= 0)
+            q->refresh();
+        return;
+    }
+    q->close();
+    q->setSQL(sqll);
+    q->clearParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->setParam(it.key(), it.value());
+    q->open();
+    q->locate(QStringLiteral("IDCONTAREC"), id);
+}
+
+TBaixaRecForm::TBaixaRecForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("BaixaRecForm"));
+    setWindowTitle(QStringLiteral("Recebimento de Conta"));
+    auto leitura = [this](const char *nome) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    ed_codigo = leitura("ed_codigo");
+    ed_descricao = leitura("ed_descricao");
+    ed_emissao = leitura("ed_emissao");
+    ed_valor = leitura("ed_valor");
+    ed_multa = leitura("ed_multa");
+    ed_areceber = leitura("ed_areceber");
+    ed_resto = leitura("ed_resto");
+    for (QLineEdit *e : {ed_valor, ed_multa, ed_areceber, ed_resto})
+        e->setAlignment(Qt::AlignRight);
+    dt_recebimento = new QDateEdit(this);
+    dt_recebimento->setObjectName(QStringLiteral("dt_recebimento"));
+    dt_recebimento->setCalendarPopup(true);
+    dt_recebimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    ed_recebido = new CampoValor(this);
+    ed_recebido->setObjectName(QStringLiteral("ed_recebido"));
+    rb_saldo = new QRadioButton(QStringLiteral("Lançar Saldo"), this);
+    rb_saldo->setObjectName(QStringLiteral("rb_saldo"));
+    rb_desconto = new QRadioButton(QStringLiteral("Lançar Desconto"), this);
+    rb_desconto->setObjectName(QStringLiteral("rb_desconto"));
+    rb_saldo->setChecked(true);
+    lb_resto = new QLabel(QStringLiteral("SALDO"), this);
+    lb_resto->setObjectName(QStringLiteral("lb_resto"));
+    ed_anotacoes = new QLineEdit(this);
+    ed_anotacoes->setObjectName(QStringLiteral("ed_anotacoes"));
+    ed_anotacoes->setMaxLength(200);
+    cb_conta = new QComboBox(this);
+    cb_conta->setObjectName(QStringLiteral("cb_conta"));
+    ck_recibo = new QCheckBox(QStringLiteral("Imprimir Recibo"), this);
+    ck_recibo->setObjectName(QStringLiteral("ck_recibo"));
+    bt_confirmar = new QPushButton(QStringLiteral("Confirmar Recebimento"), this);
+    bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
+    bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
+
+    connect(dt_recebimento, &QDateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
+    connect(ed_recebido, &QLineEdit::textChanged, this, &TBaixaRecForm::recalcularresto);
+    connect(rb_saldo, &QRadioButton::toggled, this, &TBaixaRecForm::recalcularresto);
+    connect(bt_confirmar, &QPushButton::clicked, this, &TBaixaRecForm::bt_confirmarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
+    auto *conta = new QGroupBox(QStringLiteral("Dados da Conta"), this);
+    auto *gc = new QGridLayout(conta);
+    gc->addWidget(rotulo(QStringLiteral("Código")), 0, 0);
+    gc->addWidget(ed_codigo, 0, 1);
+    gc->addWidget(rotulo(QStringLiteral("Data de Emissão")), 0, 2);
+    gc->addWidget(ed_emissao, 0, 3);
+    gc->addWidget(rotulo(QStringLiteral("Descrição")), 1, 0);
+    gc->addWidget(ed_descricao, 1, 1, 1, 3);
+    gc->addWidget(rotulo(QStringLiteral("Valor da Conta")), 2, 0);
+    gc->addWidget(ed_valor, 2, 1);
+    gc->addWidget(rotulo(QStringLiteral("Multa por Atraso")), 2, 2);
+    gc->addWidget(ed_multa, 2, 3);
+
+    auto *receb = new QGroupBox(QStringLiteral("Recebimento"), this);
+    auto *gr = new QGridLayout(receb);
+    int r = 0;
+    gr->addWidget(rotulo(QStringLiteral("Valor a Receber")), r, 0);
+    gr->addWidget(ed_areceber, r++, 1);
+    gr->addWidget(rotulo(QStringLiteral("Recebimento")), r, 0);
+    gr->addWidget(dt_recebimento, r++, 1);
+    gr->addWidget(rotulo(QStringLiteral("Valor Recebido")), r, 0);
+    auto *vr = new QHBoxLayout;
+    vr->addWidget(rotulo(QStringLiteral("R$ ")));
+    vr->addWidget(ed_recebido, 1);
+    gr->addLayout(vr, r++, 1);
+    auto *escolha = new QHBoxLayout;
+    escolha->addWidget(rb_saldo);
+    escolha->addWidget(rb_desconto);
+    gr->addLayout(escolha, r++, 0, 1, 2);
+    gr->addWidget(lb_resto, r, 0);
+    gr->addWidget(ed_resto, r++, 1);
+    gr->addWidget(rotulo(QStringLiteral("Anotações Gerais do Faturamento")), r++, 0, 1, 2);
+    gr->addWidget(ed_anotacoes, r++, 0, 1, 2);
+    gr->addWidget(rotulo(QStringLiteral("Conta para Faturamento")), r++, 0, 1, 2);
+    gr->addWidget(cb_conta, r++, 0, 1, 2);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(ck_recibo);
+    botoes->addStretch();
+    botoes->addWidget(bt_confirmar);
+    botoes->addWidget(bt_cancelar);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(conta);
+    l->addWidget(receb);
+    l->addLayout(botoes);
+    resize(560, sizeHint().height());
+}
+
+TBaixaRecForm::~TBaixaRecForm()
+{
+    if (BaixaRecForm == this)
+        BaixaRecForm = nullptr;
+}
+
+void TBaixaRecForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void TBaixaRecForm::FormShow()
+{
+    const IniFile ini(baixarecParametros());
+    if (ini.sectionKeys(QStringLiteral("contasrec")).contains(QStringLiteral("imprecibo"), Qt::CaseInsensitive))
+        ck_recibo->setChecked(ini.readString(QStringLiteral("contasrec"), QStringLiteral("imprecibo")) != QLatin1String("0"));
+    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+        cb_conta->setEnabled(false);
+
+    db::Dataset *q = DM->ContasRecQuery;
+    if (!q->active() || q->recNo() < 0) {
+        bt_confirmar->setEnabled(false);
+        return;
+    }
+    m_id = q->asInteger(QStringLiteral("IDCONTAREC"));
+    m_valor = arredondarvalor(q->asFloat(QStringLiteral("VALOR")));
+    m_vencimento = q->asDate(QStringLiteral("DATAVENCTO"));
+    ed_codigo->setText(QString::number(m_id));
+    ed_descricao->setText(q->asString(QStringLiteral("NOMECONTA")));
+    ed_emissao->setText(q->asDate(QStringLiteral("DATACAD")).toString(QStringLiteral("dd/MM/yyyy")));
+    ed_valor->setText(baixarecMoeda(m_valor));
+
+    QVariant padrao;
+    try {
+        db::Query cfg(DM->Database, DM->Transaction);
+        cfg.setSQL(QStringLiteral("select MULTAVENCTO, CONTAPADRAOFAT from CONFIG where EMPRESA = :e"));
+        cfg.setParam(QStringLiteral("e"), empresaatual());
+        cfg.open();
+        if (!cfg.isEmpty()) {
+            m_multavencto = cfg.asFloat(QStringLiteral("MULTAVENCTO"));
+            padrao = cfg.value(QStringLiteral("CONTAPADRAOFAT"));
+        }
+        db::Query contas(DM->Database, DM->Transaction);
+        contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :e order by NOME"));
+        contas.setParam(QStringLiteral("e"), empresaatual());
+        contas.open();
+        cb_conta->clear();
+        for (contas.first(); !contas.eof(); contas.next())
+            cb_conta->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    const qint64 blt = q->asInteger(QStringLiteral("BLT_CONTA"));
+    const QVariant escolhida = blt != 0 ? QVariant(blt) : padrao;
+    cb_conta->setCurrentIndex(escolhida.isValid() ? cb_conta->findData(escolhida.toLongLong()) : -1);
+
+    const QSignalBlocker b(dt_recebimento);
+    dt_recebimento->setDate(QDate::currentDate());
+    recalcularmulta();
+    ed_recebido->setValor(m_areceber);
+    recalcularresto();
+}
+
+void TBaixaRecForm::recalcularmulta()
+{
+    const double multa = multaatraso(dt_recebimento->date(), m_vencimento, m_multavencto);
+    ed_multa->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(multa, 'f', 2) + QStringLiteral(" %"));
+    m_areceber = valorareceber(m_valor, multa);
+    ed_areceber->setText(baixarecMoeda(m_areceber));
+}
+
+void TBaixaRecForm::recalcularresto()
+{
+    m_resto = restorecebimento(m_areceber, ed_recebido->valor());
+    lb_resto->setText(rb_saldo->isChecked() ? QStringLiteral("SALDO") : QStringLiteral("DESCONTO"));
+    ed_resto->setText(baixarecMoeda(m_resto));
+}
+
+void TBaixaRecForm::bt_confirmarClick()
+{
+    if (cb_conta->currentIndex() < 0) {
+        ui::error(ui::ERRO, QStringLiteral("Selecione uma conta para o lançamento."), this);
+        return;
+    }
+    recalcularresto();
+    const double recebido = ed_recebido->valor();
+    QString pergunta = QStringLiteral("Confirma recebimento da conta?\n\nConta p/ Faturamento: ") + cb_conta->currentText()
+                       + QStringLiteral("\nData: ") + dt_recebimento->date().toString(QStringLiteral("dd/MM/yyyy"))
+                       + QStringLiteral("\nValor Recebido: ") + baixarecMoeda(recebido);
+    if (m_resto != 0)
+        pergunta += (rb_saldo->isChecked() ? QStringLiteral("\nSaldo p/ nova conta: ") : QStringLiteral("\nDesconto: "))
+                    + baixarecMoeda(m_resto);
+    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+
+    Recebimento r;
+    r.idcontarec = m_id;
+    r.data = dt_recebimento->date();
+    r.valorrecebido = recebido;
+    r.areceber = m_areceber;
+    r.lancarsaldo = rb_saldo->isChecked();
+    r.anotacoes = ed_anotacoes->text();
+    r.idconta = cb_conta->currentData().toLongLong();
+    if (m_resto != 0 && r.lancarsaldo)
+        r.vencimentoresto = baixarecVencimentoResto(this);
+    QString pagador, referente;
+    try {
+        db::Dataset *q = DM->ContasRecQuery;
+        if (q->editing())
+            q->cancel();
+        receberconta(DM->Transaction, r);
+        DM->Transaction->commitRetaining();
+        pagador = q->asString(QStringLiteral("CLIENTE"));
+        referente = q->asString(QStringLiteral("NOMECONTA"));
+    } catch (const ErroRecebimento &e) {
+        ui::error(ui::ERRO, e.mensagem(), this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    const bool recibo = ck_recibo->isChecked();
+    accept();
+    if (recibo) {
+        TReciboForm f(parentWidget());
+        ReciboForm = &f;
+        f.sEdit1->setText(pagador);
+        f.AdvEdit1->setValor(arredondarvalor(recebido));
+        f.sEdit4->setText(referente);
+        f.exec();
+    }
+    try {
+        reabrircontasrec(sqll, sqllparams, m_id);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), parentWidget());
+    }
+}
+
+void TBaixaRecForm::done(int r)
+{
+    IniFile(baixarecParametros())
+        .writeString(QStringLiteral("contasrec"), QStringLiteral("imprecibo"),
+                     ck_recibo->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    QDialog::done(r);
+}
+
+void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMap &params)
+{
+    db::Dataset *q = DM->ContasRecQuery;
+    if (!q->active() || q->recNo() < 0)
+        return;
+    const qint64 id = q->asInteger(QStringLiteral("IDCONTAREC"));
+    const QString situacao = q->asString(QStringLiteral("SITUACAO"));
+    if (situacao == contasrec::ARECEBER) {
+        TBaixaRecForm f(parent);
+        BaixaRecForm = &f;
+        f.sqll = sqll;
+        f.sqllparams = params;
+        f.exec();
+        return;
+    }
+    const bool recebida = situacao == contasrec::RECEBIDA;
+    if (!recebida && situacao != contasrec::CANCELADA)
+        return;
+    const QString pergunta = recebida
+                                 ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
+                                 : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
+    if (ui::messageBox(QStringLiteral("Estorno"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, parent)
+        != QMessageBox::Yes)
+        return;
+    try {
+        if (q->editing())
+            q->cancel();
+        if (recebida)
+            estornarrecebida(DM->Transaction, id);
+        else
+            estornarcancelada(DM->Transaction, id);
+        DM->Transaction->commitRetaining();
+        q->refresh();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), parent);
+    }
+}
