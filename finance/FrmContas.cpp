@@ -1,4 +1,5 @@
 #include "FrmContas.h"
+#include "QXOFXReader.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -523,8 +524,34 @@ void TFrameContas::ac_exportarClick()
 
 void TFrameContas::ac_ofxClick()
 {
-    ui::abrirtela(QStringLiteral("TImportaOFXForm"),
-                  [this](QDialog &d) { d.setProperty("idconta", conta()); }, this);
+    const qint64 idconta = conta();
+    if (idconta == 0)
+        return;
+    const QString arquivo = ui::openFileName(QStringLiteral("Importar Mov. Bancária (OFX)"),
+                                             QStringLiteral("Arquivos OFX (*.ofx)"), QString(), this);
+    if (arquivo.isEmpty())
+        return;
+    TQXOFXReader leitor;
+    leitor.OFXFile = arquivo;
+    if (!leitor.Process()) {
+        ui::error(ui::ERRO, leitor.erro, this);
+        return;
+    }
+    if (leitor.Count() == 0) {
+        ui::warning(ui::ATENCAO, QStringLiteral("O arquivo não contém lançamentos."), this);
+        return;
+    }
+    try {
+        const int novos = importarofx(DM->Transaction, idconta, leitor);
+        DM->Transaction->commitRetaining();
+        ui::information(QStringLiteral("Importação"),
+                        QStringLiteral("%1 lançamento(s) importado(s); %2 já existia(m) na conta.")
+                            .arg(novos)
+                            .arg(leitor.Count() - novos),
+                        this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
     atualizar();
 }
 

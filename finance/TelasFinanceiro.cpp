@@ -1,14 +1,19 @@
 #include "TelasFinanceiro.h"
 
+#include "BaixaPag.h"
 #include "BaixaRec.h"
 #include "BuscaPlanoConta.h"
 #include "CadCheque.h"
+#include "CadContaPag.h"
 #include "CadContaRec.h"
+#include "CadIConta.h"
+#include "ContasPagFixa.h"
 #include "CadBoleto.h"
 #include "CadContas.h"
 #include "CondPagto.h"
 #include "FrmCheques.h"
 #include "FrmContas.h"
+#include "FrmPag.h"
 #include "PlanoConta.h"
 #include "Recibo.h"
 #include "ui/ScreenRegistry.h"
@@ -26,5 +31,14 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TBaixaRecForm>(QStringLiteral("TBaixaRecForm"), BaixaRecForm);
     ui::ScreenRegistry::registerFrame<TFrameCheques>(QStringLiteral("TFrameCheques"), QStringLiteral("Cheques Recebidos"));
     ui::ScreenRegistry::registerModal<TCadChequeForm>(QStringLiteral("TCadChequeForm"), CadChequeForm);
+    ui::ScreenRegistry::registerFrame<TFramePag>(QStringLiteral("TFramePag"), QStringLiteral("Contas a Pagar"));
+    ui::ScreenRegistry::registerModal<TCadContaPagForm>(QStringLiteral("TCadContaPagForm"), CadContaPagForm);
+    ui::ScreenRegistry::registerModal<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"), BaixaPagForm);
+    ui::ScreenRegistry::registerModal<TDuplicarPForm>(QStringLiteral("TDuplicarPForm"), DuplicarPForm);
+    ui::ScreenRegistry::registerModal<TContasPagFixaForm>(QStringLiteral("TContasPagFixaForm"), ContasPagFixaForm);
+    ui::ScreenRegistry::registerModal<TCadIContaForm>(QStringLiteral("TCadIContaForm"), CadIContaForm);
+    ui::ScreenRegistry::registerModal<TCadIConta2Form>(QStringLiteral("TCadIConta2Form"), CadIConta2Form);
+    ui::ScreenRegistry::registerModal<TTransfForm>(QStringLiteral("TTransfForm"), TransfForm);
+    ui::ScreenRegistry::registerModal<TConferenciaMovForm>(QStringLiteral("TConferenciaMovForm"), ConferenciaMovForm);
     ui::ScreenRegistry::registerModal<TReciboForm>(QStringLiteral("TReciboForm"), ReciboForm);
 }

@@ -1,0 +1,638 @@
+#include "CadIConta.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "CadContaPag.h"
+#include "CampoValor.h"
+#include "ConfigFin.h"
+#include "Contexto.h"
+#include "DM.h"
+#include "EscolhaPlanoConta.h"
+#include "MovConta.h"
+#include "Principal.h"
+#include "VexaUtils.h"
+#include "ui/Messages.h"
+#include "ui/Pesquisa.h"
+#include "ui/ScreenRegistry.h"
+
+TCadIContaForm *CadIContaForm = nullptr;
+TCadIConta2Form *CadIConta2Form = nullptr;
+TTransfForm *TransfForm = nullptr;
+TConferenciaMovForm *ConferenciaMovForm = nullptr;
+
+namespace {
+
+QString cadicontaMoeda(double v)
+{
+    return formatarvalor(v);
+}
+
+// The current company's accounts into a selector (item data IDCONTA).
+void cadicontaContas(QComboBox *cb)
+{
+    db::Query q(DM->Database, DM->Transaction);
+    q.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
+    q.setParam(QStringLiteral("pempresa"), empresaatual());
+    q.open();
+    cb->clear();
+    for (q.first(); !q.eof(); q.next())
+        cb->addItem(q.asString(QStringLiteral("NOME")), q.asInteger(QStringLiteral("IDCONTA")));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- LancamentoCaixa
+
+LancamentoCaixa::LancamentoCaixa(bool entrada, QWidget *parent)
+    : ui::DialogoCadastro(parent), m_entrada(entrada)
+{
+    setObjectName(entrada ? QStringLiteral("CadIConta2Form") : QStringLiteral("CadIContaForm"));
+    setWindowTitle(entrada ? QStringLiteral("Lançamento de Entrada (Receita)")
+                           : QStringLiteral("Lançamento de Saída (Despesa)"));
+    db::Dataset *q = documento();
+    q->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("2"));
+    ContasQuery = new db::Query(DM->Database, DM->Transaction, this);
+    ContasQuery->setObjectName(QStringLiteral("ContasQuery"));
+    ContasQuery->setSQL(QStringLiteral("select IDCONTA, NOME, OBS from CONTAS where EMPRESA = :pempresa order by NOME"));
+    ContasQuery->setParam(QStringLiteral("pempresa"), empresaatual());
+    connect(ContasQuery, &db::Query::opened, this, &LancamentoCaixa::carregarcontas);
+    sDBLookupComboBox1 = new QComboBox(this);
+    sDBLookupComboBox1->setObjectName(QStringLiteral("sDBLookupComboBox1"));
+    connect(sDBLookupComboBox1, &QComboBox::currentIndexChanged, this, &LancamentoCaixa::contaChange);
+    sEdit1 = new QLineEdit(this);
+    sEdit1->setObjectName(QStringLiteral("sEdit1"));
+    sEdit1->setReadOnly(true);
+    sEdit1->setFocusPolicy(Qt::NoFocus);
+    sEdit1->setMaximumWidth(60);
+
+    auto edit = [this, q](const char *coluna, int largura, const char *nome = nullptr) {
+        auto *e = new ui::DBEdit(q, QString::fromLatin1(coluna), this);
+        e->setObjectName(QString::fromLatin1(nome ? nome : coluna));
+        if (largura)
+            e->setMaxLength(largura);
+        return e;
+    };
+    auto combo = [this, q](const char *coluna, const QStringList &itens = {}) {
+        auto *c = new ui::DBComboBox(q, QString::fromLatin1(coluna), itens, this);
+        c->setObjectName(QString::fromLatin1(coluna));
+        return c;
+    };
+    auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
+    ed_nomeconta = edit("NOMECONTA", 70);
+    ed_codigo = edit(entrada ? "IDCONTAREC" : "IDCONTAPAG", 0);
+    ed_codigo->setReadOnly(true);
+    ed_codigo->setFocusPolicy(Qt::NoFocus);
+    lk_plano = new TLookupPlanoConta(q, QStringLiteral("IDPLANOCONTA"), DM->PlanodecontaQuery, this);
+    lk_plano->setObjectName(QStringLiteral("IDPLANOCONTA"));
+    connect(lk_plano, &TLookupPlanoConta::enterPressed, this, &LancamentoCaixa::lk_planoEnter);
+    cb_tipo = nullptr;
+    if (!entrada) {
+        cb_tipo = combo("FORNEORFUNC", {QStringLiteral("Fornecedor"), QStringLiteral("Funcionário")});
+        connect(cb_tipo, &QComboBox::activated, this, [q] {
+            if (!q->editing())
+                q->edit();
+            q->setValue(QStringLiteral("IDFORNE"), QVariant());
+            q->setValue(QStringLiteral("FORNECEDOR"), QVariant());
+        });
+    }
+    ed_cod = edit(entrada ? "IDCLIENTE" : "IDFORNE", 20);
+    ed_nome = edit(entrada ? "CLIENTE" : "FORNECEDOR", 150);
+    ed_nome->setReadOnly(true);
+    ed_cod->installEventFilter(this);
+    ed_nome->installEventFilter(this);
+    bt_localizar = new QPushButton(QStringLiteral("Localizar"), this);
+    bt_localizar->setObjectName(QStringLiteral("bt_localizar"));
+    bt_cadastrar = new QPushButton(QStringLiteral("Cadastrar"), this);
+    bt_cadastrar->setObjectName(QStringLiteral("bt_cadastrar"));
+    connect(bt_localizar, &QPushButton::clicked, this, &LancamentoCaixa::bt_localizarClick);
+    connect(bt_cadastrar, &QPushButton::clicked, this, &LancamentoCaixa::bt_cadastrarClick);
+    ed_parcela = edit("PARCELA", 5);
+    ed_ndoc = edit("NDOC", 20);
+    cb_tipodoc = combo("TIPODOC");
+    cb_especie = combo("ESPECIE");
+    cb_centrocusto = combo("CENTROCUSTO");
+    sDBDateEdit1 = new ui::DBDateEdit(q, QStringLiteral("DATACAD"), this);
+    sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
+    DBAdvEdit1 = edit("VALOR", 0, "DBAdvEdit1");
+    DBAdvEdit1->setAlignment(Qt::AlignRight);
+    mm_descricao = new ui::DBMemo(q, QStringLiteral("DESCRICAO"), this);
+    mm_descricao->setObjectName(QStringLiteral("DESCRICAO"));
+    mm_descricao->setTabChangesFocus(true);
+    mm_descricao->setMaximumHeight(70);
+    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
+    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
+    bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
+    bt_gravar->setAutoDefault(false);
+    bt_cancelar->setAutoDefault(false);
+    connect(bt_gravar, &QPushButton::clicked, this, &LancamentoCaixa::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, &LancamentoCaixa::reject);
+
+    auto *g = new QGridLayout;
+    int r = 0;
+    g->addWidget(rotulo(QStringLiteral("Conta")), r, 0);
+    auto *conta = new QHBoxLayout;
+    conta->addWidget(sDBLookupComboBox1, 1);
+    conta->addWidget(sEdit1);
+    g->addLayout(conta, r++, 1, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Código")), r, 0);
+    g->addWidget(ed_codigo, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Descrição da Conta")), r, 2);
+    g->addWidget(ed_nomeconta, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Plano de Conta")), r, 0);
+    auto *plano = new QHBoxLayout;
+    plano->addWidget(lk_plano, 1);
+    plano->addWidget(rotulo(QStringLiteral("[ENTER] ")));
+    g->addLayout(plano, r++, 1, 1, 3);
+    if (cb_tipo) {
+        g->addWidget(rotulo(QStringLiteral("Tipo")), r, 0);
+        g->addWidget(cb_tipo, r++, 1);
+    }
+    g->addWidget(rotulo(entrada ? QStringLiteral("Cod. Cliente") : QStringLiteral("Cod.")), r, 0);
+    g->addWidget(ed_cod, r, 1);
+    g->addWidget(rotulo(entrada ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor / Funcionário")), r, 2);
+    auto *nome = new QHBoxLayout;
+    nome->addWidget(ed_nome, 1);
+    nome->addWidget(bt_localizar);
+    nome->addWidget(bt_cadastrar);
+    g->addLayout(nome, r++, 3);
+    g->addWidget(rotulo(entrada ? QStringLiteral("[ENTER] para localizar cliente ")
+                                : QStringLiteral("[ENTER] para localizar")),
+                 r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Parcela")), r, 0);
+    g->addWidget(ed_parcela, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Nº do Documento")), r, 2);
+    g->addWidget(ed_ndoc, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Tipo do Documento")), r, 0);
+    g->addWidget(cb_tipodoc, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Espécie")), r, 2);
+    g->addWidget(cb_especie, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), r, 0);
+    g->addWidget(cb_centrocusto, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Data de Emissão")), r, 2);
+    g->addWidget(sDBDateEdit1, r++, 3);
+    auto *lvalor = rotulo(QStringLiteral("Valor da Conta"));
+    QFont negrito = lvalor->font();
+    negrito.setBold(true);
+    lvalor->setFont(negrito);
+    g->addWidget(lvalor, r, 0);
+    auto *valor = new QHBoxLayout;
+    valor->addWidget(rotulo(QStringLiteral("R$ ")));
+    valor->addWidget(DBAdvEdit1, 1);
+    g->addLayout(valor, r++, 1);
+    g->addWidget(rotulo(QStringLiteral("Observações")), r++, 0);
+    g->addWidget(mm_descricao, r++, 0, 1, 4);
+    g->setColumnStretch(3, 1);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(bt_gravar);
+    b->addWidget(bt_cancelar);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addStretch();
+    l->addLayout(b);
+
+    try {
+        db::Query grupos(DM->Database, DM->Transaction);
+        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
+                                     "order by DESCRICAO"));
+        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
+        grupos.open();
+        for (grupos.first(); !grupos.eof(); grupos.next()) {
+            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
+            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
+            if (tipo == QLatin1String("TD"))
+                cb_tipodoc->addItem(n);
+            else if (tipo == QLatin1String("CC"))
+                cb_centrocusto->addItem(n);
+            else if (tipo == QLatin1String("ES"))
+                cb_especie->addItem(n);
+        }
+        db::Dataset *p = DM->PlanodecontaQuery;
+        p->close();
+        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = :tipo order by DESCRICAO"));
+        p->setParam(QStringLiteral("tipo"), entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
+        p->open();
+        lk_plano->reloadList();
+        ContasQuery->open();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    resize(720, sizeHint().height());
+}
+
+db::Dataset *LancamentoCaixa::documento() const
+{
+    return m_entrada ? DM->ContasRecQuery : DM->ContasPagQuery;
+}
+
+void LancamentoCaixa::carregarcontas()
+{
+    const QSignalBlocker b(sDBLookupComboBox1);
+    sDBLookupComboBox1->clear();
+    for (int r = 0; r < ContasQuery->recordCount(); ++r)
+        sDBLookupComboBox1->addItem(ContasQuery->valueAt(r, QStringLiteral("NOME")).toString(),
+                                    ContasQuery->valueAt(r, QStringLiteral("IDCONTA")).toLongLong());
+    sDBLookupComboBox1->setCurrentIndex(sDBLookupComboBox1->findData(sEdit1->text().toLongLong()));
+}
+
+void LancamentoCaixa::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void LancamentoCaixa::FormShow()
+{
+    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+        sDBLookupComboBox1->setEnabled(false);
+    ed_nomeconta->setFocus();
+}
+
+void LancamentoCaixa::contaChange()
+{
+    const QVariant id = sDBLookupComboBox1->currentData();
+    sEdit1->setText(id.isValid() ? QString::number(id.toLongLong()) : QString());
+}
+
+bool LancamentoCaixa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (watched == ed_cod) {
+                ed_codEnter();
+                return true;
+            }
+            if (watched == ed_nome) {
+                bt_localizarClick();
+                return true;
+            }
+        }
+    }
+    return ui::DialogoCadastro::eventFilter(watched, event);
+}
+
+void LancamentoCaixa::ed_codEnter()
+{
+    db::Dataset *q = documento();
+    ed_cod->commitText();
+    const QString cod = ed_cod->text().trimmed();
+    if (!q->editing())
+        q->edit();
+    q->setValue(m_entrada ? QStringLiteral("CLIENTE") : QStringLiteral("FORNECEDOR"), QVariant());
+    if (!m_entrada && q->asString(QStringLiteral("FORNEORFUNC")).isEmpty())
+        return;
+    if (cod.isEmpty()) {
+        bt_localizarClick();
+        return;
+    }
+    try {
+        if (m_entrada) {
+            db::Query c(DM->Database, DM->Transaction);
+            c.setSQL(QStringLiteral("select COD, RAZAO from CLIENTES where EMPRESA = :pempresa and COD like :cod "
+                                    "escape '\\' and coalesce(BLOQUEADO, '') <> 'Inativo'"));
+            c.setParam(QStringLiteral("pempresa"), empresaatual());
+            c.setParam(QStringLiteral("cod"), QStringLiteral("%") + ui::escaparlike(cod));
+            c.open();
+            if (c.isEmpty())
+                return;
+            q->setValue(QStringLiteral("IDCLIENTE"), c.asString(QStringLiteral("COD")));
+            q->setValue(QStringLiteral("CLIENTE"), c.asString(QStringLiteral("RAZAO")));
+            focusNextChild();
+        } else if (contrapartepag::porcodigo(q, q->asString(QStringLiteral("FORNEORFUNC")), cod)) {
+            focusNextChild();
+        }
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+}
+
+void LancamentoCaixa::bt_localizarClick()
+{
+    if (!m_entrada) {
+        contrapartepag::localizar(documento()->asString(QStringLiteral("FORNEORFUNC")), this);
+        return;
+    }
+    if (!ui::ScreenRegistry::contains(QStringLiteral("TBuscaCliForm"))) {
+        ui::screenNotAvailable(QStringLiteral("Localizar Cliente"), this);
+        return;
+    }
+    ui::runModal(QStringLiteral("TBuscaCliForm"), {}, this);
+}
+
+void LancamentoCaixa::bt_cadastrarClick()
+{
+    if (!m_entrada) {
+        contrapartepag::cadastrar(documento()->asString(QStringLiteral("FORNEORFUNC")), this);
+        return;
+    }
+    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
+        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
+        return;
+    }
+    db::Dataset *cli = DM->CliQuery;
+    try {
+        ui::runModal(
+            QStringLiteral("TCadCliForm"),
+            [cli](QDialog &) {
+                if (!cli->active())
+                    cli->open();
+                cli->append();
+            },
+            this);
+        if (cli->editing())
+            cli->cancel();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+}
+
+void LancamentoCaixa::lk_planoEnter()
+{
+    if (const auto p = escolherplanoconta(m_entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"), this)) {
+        db::Dataset *q = documento();
+        if (!q->editing())
+            q->edit();
+        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
+        q->setValue(QStringLiteral("GRUPO"), p->descricao);
+        lk_plano->reloadList();
+    }
+}
+
+void LancamentoCaixa::bt_gravarClick()
+{
+    db::Dataset *q = documento();
+    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+        e->commitText();
+    if (lk_plano->currentText().isEmpty()) {
+        ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Plano de Conta\" de preenchimento obrigatório!"), this);
+        lk_plano->setFocus();
+        return;
+    }
+    // a movement without an account would show in no statement
+    const qint64 idconta = sEdit1->text().toLongLong();
+    if (idconta == 0) {
+        ui::error(ui::ERRO, QStringLiteral("Selecione uma conta para o lançamento."), this);
+        sDBLookupComboBox1->setFocus();
+        return;
+    }
+    try {
+        db::SavepointGuard guarda(DM->Transaction);
+        if (!q->editing())
+            q->edit();
+        const QVariant data = q->value(QStringLiteral("DATACAD"));
+        const double valor = arredondarvalor(q->asFloat(QStringLiteral("VALOR")));
+        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
+        q->setValue(QStringLiteral("SITUACAO"), m_entrada ? QStringLiteral("Recebida") : QStringLiteral("Paga"));
+        q->setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+        q->setValue(QStringLiteral("VALORPAG"), valor);
+        q->setValue(QStringLiteral("VALORDESCJUR"), 0.0);
+        q->setValue(QStringLiteral("DATAPAG"), data);
+        q->setValue(QStringLiteral("DATAVENCTO"), data);
+        q->setValue(QStringLiteral("GRUPO"), lk_plano->currentText());
+        q->post();
+        MovConta m;
+        m.idconta = idconta;
+        m.data = data.toDate();
+        m.descricao = q->asString(QStringLiteral("NOMECONTA"));
+        m.grupo = q->asString(QStringLiteral("GRUPO"));
+        m.idplanoconta = q->value(QStringLiteral("IDPLANOCONTA"));
+        m.valor = m_entrada ? valor : -valor;
+        if (m_entrada)
+            m.idcontarec = q->value(QStringLiteral("IDCONTAREC"));
+        else
+            m.idcontapag = q->value(QStringLiteral("IDCONTAPAG"));
+        m.cliforne = q->asString(m_entrada ? QStringLiteral("CLIENTE") : QStringLiteral("FORNECEDOR")).left(150);
+        m.formapagto = q->asString(QStringLiteral("ESPECIE")).left(50);
+        m.flag1 = true;
+        m.associada = true;
+        lancarmovimento(DM->Transaction, m);
+        guarda.release();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    accept();
+}
+
+void LancamentoCaixa::reject()
+{
+    if (documento()->editing())
+        documento()->cancel();
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- TTransfForm
+
+TTransfForm::TTransfForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TransfForm"));
+    setWindowTitle(QStringLiteral("Transferêcia entre contas"));
+    dt_data = new QDateEdit(QDate::currentDate(), this);
+    dt_data->setObjectName(QStringLiteral("dt_data"));
+    dt_data->setCalendarPopup(true);
+    dt_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cb_origem = new QComboBox(this);
+    cb_origem->setObjectName(QStringLiteral("cb_origem"));
+    cb_destino = new QComboBox(this);
+    cb_destino->setObjectName(QStringLiteral("cb_destino"));
+    ed_saida = new CampoValor(this);
+    ed_saida->setObjectName(QStringLiteral("ed_saida"));
+    ed_entrada = new QLineEdit(this);
+    ed_entrada->setObjectName(QStringLiteral("ed_entrada"));
+    ed_entrada->setReadOnly(true);
+    ed_entrada->setAlignment(Qt::AlignRight);
+    mm_obs = new QPlainTextEdit(this);
+    mm_obs->setObjectName(QStringLiteral("mm_obs"));
+    mm_obs->setTabChangesFocus(true);
+    mm_obs->setMaximumHeight(60);
+    bt_confirmar = new QPushButton(QStringLiteral("Confirmar"), this);
+    bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
+    bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
+    bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
+    connect(ed_saida, &QLineEdit::textChanged, this, [this] { ed_entrada->setText(ed_saida->text()); });
+    connect(bt_confirmar, &QPushButton::clicked, this, &TTransfForm::bt_confirmarClick);
+    connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
+    ed_entrada->setText(ed_saida->text());
+
+    auto *origem = new QGroupBox(QStringLiteral("Conta de Origem"), this);
+    auto *go = new QGridLayout(origem);
+    go->addWidget(new QLabel(QStringLiteral("Conta"), origem), 0, 0);
+    go->addWidget(cb_origem, 0, 1);
+    go->addWidget(new QLabel(QStringLiteral("Valor de Saída"), origem), 1, 0);
+    go->addWidget(ed_saida, 1, 1);
+    auto *destino = new QGroupBox(QStringLiteral("Conta de Destino"), this);
+    auto *gd = new QGridLayout(destino);
+    gd->addWidget(new QLabel(QStringLiteral("Conta"), destino), 0, 0);
+    gd->addWidget(cb_destino, 0, 1);
+    gd->addWidget(new QLabel(QStringLiteral("Valor de Entrada"), destino), 1, 0);
+    gd->addWidget(ed_entrada, 1, 1);
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Data de Lançamento"), this));
+    topo->addWidget(dt_data);
+    topo->addStretch();
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(bt_confirmar);
+    b->addWidget(bt_fechar);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(topo);
+    l->addWidget(origem);
+    l->addWidget(destino);
+    l->addWidget(new QLabel(QStringLiteral("Observações"), this));
+    l->addWidget(mm_obs);
+    l->addLayout(b);
+    try {
+        cadicontaContas(cb_origem);
+        cadicontaContas(cb_destino);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    resize(460, sizeHint().height());
+}
+
+TTransfForm::~TTransfForm()
+{
+    if (TransfForm == this)
+        TransfForm = nullptr;
+}
+
+void TTransfForm::bt_confirmarClick()
+{
+    const double valor = ed_saida->valor();
+    if (valor == 0)
+        return;
+    if (cb_origem->currentIndex() < 0 || cb_destino->currentIndex() < 0) {
+        ui::error(ui::ERRO, QStringLiteral("Selecione uma conta para o lançamento."), this);
+        return;
+    }
+    if (cb_origem->currentData() == cb_destino->currentData()) {
+        ui::error(ui::ERRO, QStringLiteral("Não é possivel fazer a transferência para a mesma conta de origem."), this);
+        return;
+    }
+    const QString origem = cb_origem->currentText();
+    const QString destino = cb_destino->currentText();
+    const QString pergunta = QStringLiteral("Confirma transferência entre contas?\n\nConta Origem: ") + origem
+                             + QStringLiteral("\nValor Saída: ") + cadicontaMoeda(valor)
+                             + QStringLiteral("\n\nConta Destino: ") + destino + QStringLiteral("\nValor Entrada: ")
+                             + cadicontaMoeda(valor);
+    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        db::SavepointGuard guarda(DM->Transaction);
+        MovConta saida;
+        saida.idconta = cb_origem->currentData().toLongLong();
+        saida.data = dt_data->date();
+        saida.descricao = (QStringLiteral("Transferência - Conta Destino: ") + destino).left(150);
+        saida.valor = -valor;
+        saida.obsfaturamento = mm_obs->toPlainText().left(200);
+        lancarmovimento(DM->Transaction, saida);
+        MovConta entrada = saida;
+        entrada.idconta = cb_destino->currentData().toLongLong();
+        entrada.descricao = (QStringLiteral("Transferência - Conta Origem: ") + origem).left(150);
+        entrada.valor = valor;
+        lancarmovimento(DM->Transaction, entrada);
+        guarda.release();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------- TConferenciaMovForm
+
+TConferenciaMovForm::TConferenciaMovForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ConferenciaMovForm"));
+    setWindowTitle(QStringLiteral("Conferência de Movimentação"));
+    ed_idconta = new QLineEdit(this);
+    ed_idconta->setObjectName(QStringLiteral("ed_idconta"));
+    ed_nomeconta = new QLineEdit(this);
+    ed_nomeconta->setObjectName(QStringLiteral("ed_nomeconta"));
+    for (QLineEdit *e : {ed_idconta, ed_nomeconta}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    ed_idconta->setMaximumWidth(60);
+    dt_data = new QDateEdit(QDate::currentDate(), this);
+    dt_data->setObjectName(QStringLiteral("dt_data"));
+    dt_data->setCalendarPopup(true);
+    dt_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    ed_valor = new CampoValor(this);
+    ed_valor->setObjectName(QStringLiteral("ed_valor"));
+    mm_obs = new QPlainTextEdit(this);
+    mm_obs->setObjectName(QStringLiteral("mm_obs"));
+    mm_obs->setTabChangesFocus(true);
+    mm_obs->setMaximumHeight(60);
+    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
+    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
+    bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
+    connect(bt_gravar, &QPushButton::clicked, this, &TConferenciaMovForm::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Conta:"), this), 0, 0);
+    auto *c = new QHBoxLayout;
+    c->addWidget(ed_idconta);
+    c->addWidget(ed_nomeconta, 1);
+    g->addLayout(c, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data:"), this), 1, 0);
+    g->addWidget(dt_data, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Valor:"), this), 2, 0);
+    g->addWidget(ed_valor, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Observações:"), this), 3, 0);
+    g->addWidget(mm_obs, 3, 1);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(bt_gravar);
+    b->addWidget(bt_cancelar);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addLayout(b);
+    resize(420, sizeHint().height());
+}
+
+TConferenciaMovForm::~TConferenciaMovForm()
+{
+    if (ConferenciaMovForm == this)
+        ConferenciaMovForm = nullptr;
+}
+
+void TConferenciaMovForm::bt_gravarClick()
+{
+    const double valor = ed_valor->valor();
+    if (ui::messageBox(QStringLiteral("Atenção"),
+                       QStringLiteral("Confirma conferência da conta?\n\nValor: ") + cadicontaMoeda(valor),
+                       ui::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        MovConta m;
+        m.idconta = idconta();
+        m.data = dt_data->date();
+        m.descricao = QStringLiteral("Conferência de Movimentação - Valor: ") + cadicontaMoeda(valor);
+        m.valor = 0;
+        m.obsfaturamento = mm_obs->toPlainText().left(200);
+        lancarmovimento(DM->Transaction, m);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,345 @@
+#include "ContasPagFixa.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "CadContaPag.h"
+#include "ConfigFin.h"
+#include "Contexto.h"
+#include "DM.h"
+#include "EscolhaPlanoConta.h"
+#include "Pagamento.h"
+#include "ui/BotoesCadastro.h"
+#include "ui/Messages.h"
+
+TContasPagFixaForm *ContasPagFixaForm = nullptr;
+
+TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
+    : ui::DialogoCadastro(parent)
+{
+    setObjectName(QStringLiteral("ContasPagFixaForm"));
+    setWindowTitle(QStringLiteral("Contas a Pagar - Fixas"));
+    db::Dataset *q = DM->ContasPagFixaQuery;
+    q->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(q);
+    DBGrid1->setColumns({{QStringLiteral("DIAVENCTO"), QStringLiteral("Dia"), 40},
+                         {QStringLiteral("NOMECONTA"), QStringLiteral("Histórico de Lançamento"), 280},
+                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100},
+                         {QStringLiteral("GRUPO"), QStringLiteral("Plano de Conta"), 200}});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    auto edit = [this, q](const char *coluna, int largura) {
+        auto *e = new ui::DBEdit(q, QString::fromLatin1(coluna), this);
+        e->setObjectName(QString::fromLatin1(coluna));
+        if (largura)
+            e->setMaxLength(largura);
+        return e;
+    };
+    auto combo = [this, q](const char *coluna, const QStringList &itens = {}) {
+        auto *c = new ui::DBComboBox(q, QString::fromLatin1(coluna), itens, this);
+        c->setObjectName(QString::fromLatin1(coluna));
+        return c;
+    };
+    gb_campos = new QGroupBox(this);
+    gb_campos->setObjectName(QStringLiteral("gb_campos"));
+    ed_nomeconta = edit("NOMECONTA", 70);
+    lk_plano = new TLookupPlanoConta(q, QStringLiteral("IDPLANOCONTA"), DM->PlanodecontaQuery, this);
+    lk_plano->setObjectName(QStringLiteral("IDPLANOCONTA"));
+    connect(lk_plano, &TLookupPlanoConta::enterPressed, this, [this, q] {
+        if (const auto p = escolherplanoconta(QStringLiteral("Despesas"), this)) {
+            if (!q->editing())
+                q->edit();
+            q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
+            q->setValue(QStringLiteral("GRUPO"), p->descricao);
+            lk_plano->reloadList();
+        }
+    });
+    cb_tipo = combo("FORNEORFUNC", {QStringLiteral("Fornecedor"), QStringLiteral("Funcionário")});
+    ed_idforne = edit("IDFORNE", 20);
+    ed_fornecedor = edit("FORNECEDOR", 150);
+    for (ui::DBEdit *e : {ed_idforne, ed_fornecedor}) {
+        e->setReadOnly(true);
+        e->installEventFilter(this);
+    }
+    ed_ndoc = edit("NDOC", 20);
+    ed_valor = edit("VALOR", 0);
+    ed_valor->setAlignment(Qt::AlignRight);
+    ed_dia = edit("DIAVENCTO", 2);
+    ed_dia->setValidator(new QIntValidator(1, 31, ed_dia));
+    cb_especie = combo("ESPECIE");
+    cb_tipodoc = combo("TIPODOC");
+    cb_centrocusto = combo("CENTROCUSTO");
+    mm_descricao = new ui::DBMemo(q, QStringLiteral("DESCRICAO"), this);
+    mm_descricao->setObjectName(QStringLiteral("DESCRICAO"));
+    mm_descricao->setTabChangesFocus(true);
+    mm_descricao->setMaximumHeight(60);
+
+    const ui::BotoesCadastro botoes(this);
+    bt_gravar = botoes.gravar;
+    bt_cancelar = botoes.cancelar;
+    bt_cadastrar = botoes.cadastrar;
+    bt_alterar = botoes.alterar;
+    bt_excluir = botoes.excluir;
+    bt_lancar = new QPushButton(QStringLiteral("Lançar Contas"), this);
+    bt_lancar->setObjectName(QStringLiteral("bt_lancar"));
+    bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
+    bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
+    for (QPushButton *b : {bt_lancar, bt_fechar})
+        b->setAutoDefault(false);
+    connect(bt_cadastrar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cadastrarClick);
+    connect(bt_alterar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_alterarClick);
+    connect(bt_excluir, &QPushButton::clicked, this, &TContasPagFixaForm::bt_excluirClick);
+    connect(bt_gravar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cancelarClick);
+    connect(bt_lancar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_lancarClick);
+    connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TContasPagFixaForm::bt_alterarClick);
+
+    auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
+    auto *g = new QGridLayout(gb_campos);
+    int r = 0;
+    g->addWidget(rotulo(QStringLiteral("Histórico Lançamento")), r, 0);
+    g->addWidget(ed_nomeconta, r++, 1, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Plano de Conta")), r, 0);
+    g->addWidget(lk_plano, r, 1, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("[ENTER] ")), r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Tipo")), r, 0);
+    g->addWidget(cb_tipo, r++, 1);
+    g->addWidget(rotulo(QStringLiteral("Cod.")), r, 0);
+    g->addWidget(ed_idforne, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Fornecedor / Funcionário")), r, 2);
+    g->addWidget(ed_fornecedor, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("[ENTER] para localizar")), r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Nº do Documento")), r, 0);
+    g->addWidget(ed_ndoc, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Espécie")), r, 2);
+    g->addWidget(cb_especie, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Tipo do Documento")), r, 0);
+    g->addWidget(cb_tipodoc, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), r, 2);
+    g->addWidget(cb_centrocusto, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Valor da Conta")), r, 0);
+    g->addWidget(ed_valor, r, 1);
+    g->addWidget(rotulo(QStringLiteral("Dia de Vencimento")), r, 2);
+    g->addWidget(ed_dia, r++, 3);
+    g->addWidget(rotulo(QStringLiteral("Observações")), r++, 0);
+    g->addWidget(mm_descricao, r++, 0, 1, 4);
+    g->setColumnStretch(3, 1);
+    auto *acoes = new QHBoxLayout;
+    acoes->addWidget(bt_cadastrar);
+    acoes->addWidget(bt_alterar);
+    acoes->addWidget(bt_excluir);
+    acoes->addStretch();
+    acoes->addWidget(bt_gravar);
+    acoes->addWidget(bt_cancelar);
+    auto *base = new QHBoxLayout;
+    base->addWidget(bt_lancar);
+    base->addStretch();
+    base->addWidget(bt_fechar);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(DBGrid1, 1);
+    l->addWidget(gb_campos);
+    l->addLayout(acoes);
+    l->addLayout(base);
+
+    try {
+        db::Query grupos(DM->Database, DM->Transaction);
+        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
+                                     "order by DESCRICAO"));
+        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
+        grupos.open();
+        for (grupos.first(); !grupos.eof(); grupos.next()) {
+            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
+            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
+            if (tipo == QLatin1String("TD"))
+                cb_tipodoc->addItem(n);
+            else if (tipo == QLatin1String("CC"))
+                cb_centrocusto->addItem(n);
+            else if (tipo == QLatin1String("ES"))
+                cb_especie->addItem(n);
+        }
+        db::Dataset *p = DM->PlanodecontaQuery;
+        p->close();
+        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Despesas' order by DESCRICAO"));
+        p->open();
+        lk_plano->reloadList();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    estado(false);
+    resize(760, 640);
+}
+
+TContasPagFixaForm::~TContasPagFixaForm()
+{
+    if (ContasPagFixaForm == this)
+        ContasPagFixaForm = nullptr;
+}
+
+void TContasPagFixaForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void TContasPagFixaForm::FormShow()
+{
+    try {
+        db::Dataset *q = DM->ContasPagFixaQuery;
+        q->close();
+        q->setSQL(QStringLiteral("select * from CONTASPAGFIXA where EMPRESA = :pempresa order by NOMECONTA"));
+        q->setParam(QStringLiteral("pempresa"), empresaatual());
+        q->open();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    estado(false);
+}
+
+void TContasPagFixaForm::estado(bool editando)
+{
+    m_editando = editando;
+    gb_campos->setEnabled(editando);
+    bt_gravar->setEnabled(editando);
+    bt_cancelar->setEnabled(editando);
+    bt_cadastrar->setEnabled(!editando);
+    bt_alterar->setEnabled(!editando);
+    bt_excluir->setEnabled(!editando);
+    DBGrid1->setEnabled(!editando);
+    bt_lancar->setEnabled(!editando);
+}
+
+bool TContasPagFixaForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == ed_idforne || watched == ed_fornecedor) && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            const QString tipo = DM->ContasPagFixaQuery->asString(QStringLiteral("FORNEORFUNC"));
+            if (!tipo.isEmpty())
+                contrapartepag::localizar(tipo, this);
+            return true;
+        }
+    }
+    return ui::DialogoCadastro::eventFilter(watched, event);
+}
+
+void TContasPagFixaForm::bt_cadastrarClick()
+{
+    try {
+        db::Dataset *q = DM->ContasPagFixaQuery;
+        if (!q->active())
+            FormShow();
+        q->append();
+        q->setValue(QStringLiteral("DIAVENCTO"), QStringLiteral("1"));
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    estado(true);
+    ed_nomeconta->setFocus();
+}
+
+void TContasPagFixaForm::bt_alterarClick()
+{
+    db::Dataset *q = DM->ContasPagFixaQuery;
+    if (m_editando || !q->active() || q->recNo() < 0)
+        return;
+    q->edit();
+    estado(true);
+    ed_nomeconta->setFocus();
+}
+
+void TContasPagFixaForm::bt_excluirClick()
+{
+    db::Dataset *q = DM->ContasPagFixaQuery;
+    if (!q->active() || q->recNo() < 0)
+        return;
+    if (ui::messageBox(QStringLiteral("Excluir"),
+                       QStringLiteral("Deseja excluir o registro selecionado?\n\nDescrição: ")
+                           + q->asString(QStringLiteral("NOMECONTA")),
+                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        q->remove();
+        DM->Transaction->commitRetaining();
+        FormShow();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+}
+
+void TContasPagFixaForm::bt_gravarClick()
+{
+    db::Dataset *q = DM->ContasPagFixaQuery;
+    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+        e->commitText();
+    try {
+        if (!q->editing())
+            q->edit();
+        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
+        q->setValue(QStringLiteral("GRUPO"), lk_plano->currentText());
+        q->post();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    estado(false);
+}
+
+void TContasPagFixaForm::bt_cancelarClick()
+{
+    if (DM->ContasPagFixaQuery->editing())
+        DM->ContasPagFixaQuery->cancel();
+    estado(false);
+}
+
+void TContasPagFixaForm::bt_lancarClick()
+{
+    if (ui::messageBox(QStringLiteral("Atenção"),
+                       QStringLiteral("Confirma lançamento das contas fixas no contas a pagar desse mês?"),
+                       ui::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    const QDate hoje = QDate::currentDate();
+    try {
+        const int ja = fixasjalancadas(DM->Transaction, empresaatual(), hoje);
+        if (ja > 0
+            && ui::messageBox(QStringLiteral("Atenção"),
+                              QStringLiteral("%1 conta(s) fixa(s) já foi(ram) lançada(s) no contas a pagar deste mês.\n"
+                                             "Lançar novamente duplicará essas contas. Deseja continuar?")
+                                  .arg(ja),
+                              ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
+                   != QMessageBox::Yes)
+            return;
+        lancarcontasfixas(DM->Transaction, empresaatual(), hoje);
+        DM->Transaction->commitRetaining();
+    } catch (const ErroRecebimento &e) {
+        ui::error(ui::ERRO, e.mensagem(), this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    ui::information(QStringLiteral("Sucesso"), QStringLiteral("Contas lançadas com sucesso no contas a pagar!"), this);
+}
+
+void TContasPagFixaForm::done(int r)
+{
+    if (DM->ContasPagFixaQuery->editing())
+        DM->ContasPagFixaQuery->cancel();
+    QDialog::done(r);
+}

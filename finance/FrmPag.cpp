@@ -1,0 +1,354 @@
+#include "FrmPag.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "BaixaPag.h"
+#include "CadContaPag.h"
+#include "ContasPagFixa.h"
+#include "DM.h"
+#include "MovConta.h"
+#include "Pagamento.h"
+#include "VexaUtils.h"
+#include "ui/DBControls.h"
+#include "ui/Messages.h"
+
+namespace {
+
+QGroupBox *frmpagGrupo(QWidget *pai, const QString &titulo, const QStringList &itens, QButtonGroup *&grupo,
+                       int marcado)
+{
+    auto *g = new QGroupBox(titulo, pai);
+    grupo = new QButtonGroup(g);
+    auto *l = new QHBoxLayout(g);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto *b = new QRadioButton(itens.at(i), g);
+        grupo->addButton(b, i);
+        l->addWidget(b);
+    }
+    grupo->button(marcado)->setChecked(true);
+    return g;
+}
+
+QLabel *frmpagLegenda(QWidget *pai, const QString &texto, const QColor &cor)
+{
+    auto *l = new QLabel(texto, pai);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+TFramePag::TFramePag(QWidget *parent)
+    : ui::FrameLista(parent)
+{
+    setObjectName(QStringLiteral("FramePag"));
+    Config c;
+    c.tabela = QStringLiteral("CONTASPAG");
+    c.lista = DM->ContasPagQuery;
+    c.campoChave = QStringLiteral("IDCONTAPAG");
+    c.chaveGrade = QStringLiteral("CONTASPAG");
+    c.titulo = QStringLiteral("Contas a Pagar");
+    c.colunas = {{QStringLiteral("IDCONTAPAG"), QStringLiteral("Cod."), 50},
+                 {QStringLiteral("DATACAD"), QStringLiteral("* Emissão"), 80},
+                 {QStringLiteral("GRUPO"), QStringLiteral("* Plano de Conta"), 150},
+                 {QStringLiteral("NOMECONTA"), QStringLiteral("* Histórico Lançamento"), 200},
+                 {QStringLiteral("FORNEORFUNC"), QStringLiteral("* Tipo"), 80},
+                 {QStringLiteral("IDFORNE"), QStringLiteral("* Cod. "), 60},
+                 {QStringLiteral("FORNECEDOR"), QStringLiteral("* Fornecedor / Funcionário"), 200},
+                 {QStringLiteral("PARCELA"), QStringLiteral("* Parcela"), 60},
+                 {QStringLiteral("NDOC"), QStringLiteral("* Nº Documento"), 90},
+                 {QStringLiteral("TIPODOC"), QStringLiteral("* Tipo do Documento"), 110},
+                 {QStringLiteral("ESPECIE"), QStringLiteral("* Espécie"), 110},
+                 {QStringLiteral("SITUACAO"), QStringLiteral("Status"), 70},
+                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80},
+                 {QStringLiteral("VALOR"), QStringLiteral("Valor da Conta"), 100},
+                 {QStringLiteral("DATAPAG"), QStringLiteral("* Pagamento"), 80},
+                 {QStringLiteral("VALORPAG"), QStringLiteral("* Valor Pago"), 100},
+                 {QStringLiteral("ANEXOS"), QStringLiteral("* Anexos ?"), 60},
+                 {QStringLiteral("CENTROCUSTO"), QStringLiteral("Centro de Custo"), 120}};
+    c.colunaOrdem = 12;
+    c.tipos = {{QStringLiteral("por Forne. / Func."), ui::TipoPesquisa::Contem, {QStringLiteral("FORNECEDOR")}},
+               {QStringLiteral("por Descrição"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECONTA")}},
+               {QStringLiteral("por Nº de Documento"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NDOC")}}};
+    c.limite = false;
+    c.nomeExportacao = QStringLiteral("Contas a Pagar");
+    c.tituloRelatorio = QStringLiteral("Contas a Pagar");
+    c.direitoCadastrar = QStringLiteral("FIN_PAG_CAD");
+    c.direitoAlterar = QStringLiteral("FIN_PAG_ALT");
+    c.direitoExcluir = QStringLiteral("FIN_PAG_DEL");
+    c.direitoExportar = QStringLiteral("FIN_PAG_EXP");
+    c.direitoOutros = QStringLiteral("FIN_PAG_OUT");
+    configurar(c);
+    DM->ContasPagQuery->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
+    DM->ContasPagQuery->setDisplayFormat(QStringLiteral("VALORPAG"), QStringLiteral("currency"));
+
+    bt_baixa = new QPushButton(QStringLiteral("Baixa / Estorno"), this);
+    bt_baixa->setObjectName(QStringLiteral("bt_baixa"));
+    connect(bt_baixa, &QPushButton::clicked, this, &TFramePag::bt_baixaClick);
+    if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
+        topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
+    ac_produtos = menu_outros->addAction(QStringLiteral("Produtos da Compra"));
+    ac_produtos->setEnabled(false);
+    ac_duplicar = menu_outros->addAction(QStringLiteral("Duplicar Lançamentos"));
+    menu_outros->addSeparator();
+    ac_fixas = menu_outros->addAction(QStringLiteral("Lista de Contas Fixas"));
+    ac_fixar = menu_outros->addAction(QStringLiteral("Fixar Conta"));
+    ac_duplicar->setObjectName(QStringLiteral("ac_duplicar"));
+    ac_fixas->setObjectName(QStringLiteral("ac_fixas"));
+    ac_fixar->setObjectName(QStringLiteral("ac_fixar"));
+    connect(ac_duplicar, &QAction::triggered, this, &TFramePag::ac_duplicarClick);
+    connect(ac_fixas, &QAction::triggered, this, &TFramePag::ac_fixasClick);
+    connect(ac_fixar, &QAction::triggered, this, &TFramePag::ac_fixarClick);
+
+    ed_plano = new QLineEdit(this);
+    ed_plano->setObjectName(QStringLiteral("ed_plano"));
+    ed_plano->installEventFilter(this);
+    rg_status = frmpagGrupo(this, QStringLiteral("por Status"),
+                            {QStringLiteral("Todos"), QStringLiteral("a Pagar"), QStringLiteral("Paga")}, status, 1);
+    rg_status->setObjectName(QStringLiteral("rg_status"));
+    rg_data = frmpagGrupo(this, QStringLiteral("por Data"),
+                          {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
+                           QStringLiteral("Pagamento")},
+                          datas, 0);
+    rg_data->setObjectName(QStringLiteral("rg_data"));
+    dt_inicial = new QDateEdit(QDate::currentDate(), this);
+    dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
+    dt_final = new QDateEdit(QDate::currentDate(), this);
+    dt_final->setObjectName(QStringLiteral("dt_final"));
+    for (QDateEdit *d : {dt_inicial, dt_final}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setEnabled(false);
+    }
+    connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
+    connect(datas, &QButtonGroup::idClicked, this, [this](int id) {
+        dt_inicial->setEnabled(id != 0);
+        dt_final->setEnabled(id != 0);
+    });
+    ed_total = new QLineEdit(this);
+    ed_total->setObjectName(QStringLiteral("ed_total"));
+    ed_totalpago = new QLineEdit(this);
+    ed_totalpago->setObjectName(QStringLiteral("ed_totalpago"));
+    for (QLineEdit *e : {ed_total, ed_totalpago}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+    }
+
+    auto *plano = new QVBoxLayout;
+    plano->addWidget(new QLabel(QStringLiteral("Plano de Conta:"), this));
+    plano->addWidget(ed_plano);
+    auto *periodo = new QVBoxLayout;
+    auto *pi = new QHBoxLayout;
+    pi->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
+    pi->addWidget(dt_inicial);
+    auto *pf = new QHBoxLayout;
+    pf->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
+    pf->addWidget(dt_final);
+    periodo->addLayout(pi);
+    periodo->addLayout(pf);
+    auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
+    auto *ll = new QVBoxLayout(legenda);
+    ll->setSpacing(0);
+    ll->addWidget(frmpagLegenda(legenda, QStringLiteral("Vencida / Vencendo Hoje"), Qt::red));
+    ll->addWidget(frmpagLegenda(legenda, QStringLiteral("Conta a Vencer (1 a 3 dias)"), QColor(128, 0, 128)));
+    ll->addWidget(frmpagLegenda(legenda, QStringLiteral("Conta a Pagar"), Qt::black));
+    ll->addWidget(frmpagLegenda(legenda, QStringLiteral("Conta Paga"), QColor(0, 128, 0)));
+    auto *totais = new QGridLayout;
+    totais->addWidget(new QLabel(QStringLiteral("Total"), this), 0, 0);
+    totais->addWidget(ed_total, 0, 1);
+    totais->addWidget(new QLabel(QStringLiteral("Total Pago"), this), 1, 0);
+    totais->addWidget(ed_totalpago, 1, 1);
+    filtros->addLayout(plano);
+    filtros->addWidget(rg_status);
+    filtros->addWidget(rg_data);
+    filtros->addLayout(periodo);
+    filtros->addWidget(legenda);
+    filtros->addLayout(totais);
+    connect(DM->ContasPagQuery, &db::Query::opened, this, &TFramePag::totalizar);
+    connect(DM->ContasPagQuery, &db::Query::closed, this, &TFramePag::totalizar);
+    totalizar();
+}
+
+bool TFramePag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ed_plano && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (bt_pesquisar->isEnabled())
+                pesquisar();
+            return true;
+        }
+    }
+    return ui::FrameLista::eventFilter(watched, event);
+}
+
+void TFramePag::aplicarDireitos()
+{
+    ui::FrameLista::aplicarDireitos();
+    bt_baixa->setEnabled(permitido(QStringLiteral("FIN_PAG_BAIXA")));
+}
+
+void TFramePag::condicoes(ui::Condicoes &c) const
+{
+    const int s = status->checkedId();
+    if (s == 1)
+        c.adicionar(QStringLiteral("SITUACAO = %1"), contaspag::APAGAR);
+    else if (s == 2)
+        c.adicionar(QStringLiteral("SITUACAO = %1"), contaspag::PAGA);
+    const QString plano = ed_plano->text().trimmed().toUpper();
+    if (!plano.isEmpty())
+        c.adicionar(QStringLiteral("upper(GRUPO) like %1 escape '\\'"),
+                    QStringLiteral("%") + ui::escaparlike(plano) + QStringLiteral("%"));
+    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
+    const int d = datas->checkedId();
+    if (d > 0 && d < 4) {
+        c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" >= %1"), dt_inicial->date());
+        c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" <= %1"), dt_final->date());
+    }
+}
+
+void TFramePag::totalizar()
+{
+    db::Dataset *q = DM->ContasPagQuery;
+    double total = 0, pago = 0;
+    if (q->active())
+        for (int r = 0; r < q->recordCount(); ++r) {
+            total += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
+            pago += q->valueAt(r, QStringLiteral("VALORPAG")).toDouble();
+        }
+    ed_total->setText(formatarvalor(arredondarvalor(total)));
+    ed_totalpago->setText(formatarvalor(arredondarvalor(pago)));
+}
+
+QColor TFramePag::corLinha(int row) const
+{
+    const db::Query *q = lista();
+    const QVariant venc = q->valueAt(row, QStringLiteral("DATAVENCTO"));
+    if (!venc.isValid() || venc.isNull())
+        return {};
+    const QString s = q->valueAt(row, QStringLiteral("SITUACAO")).toString();
+    const QDate v = venc.toDate();
+    const QDate hoje = QDate::currentDate();
+    if (s == contaspag::APAGAR) {
+        if (v == hoje || v < hoje)
+            return Qt::red;
+        if (v <= hoje.addDays(3))
+            return QColor(128, 0, 128);
+        return Qt::black;
+    }
+    if (s == contaspag::PAGA)
+        return QColor(0, 128, 0);
+    return {};
+}
+
+QVariantMap TFramePag::parametros() const
+{
+    QVariantMap p;
+    db::Dataset *q = lista();
+    for (const QString &n : q->paramNames())
+        p.insert(n, q->param(n));
+    return p;
+}
+
+bool TFramePag::localizarselecionada()
+{
+    const QString alvo = codigo;
+    if (!pesquisar())
+        return false;
+    db::Dataset *q = lista();
+    if (!q->active() || q->isEmpty())
+        return false;
+    if (!q->locate(QStringLiteral("IDCONTAPAG"), alvo.toLongLong())) {
+        ui::error(ui::ERRO, QStringLiteral("Registro não localizado!"), this);
+        return false;
+    }
+    codigo = alvo;
+    return true;
+}
+
+void TFramePag::abrirEdicao()
+{
+    db::Dataset *q = lista();
+    TCadContaPagForm f(this);
+    CadContaPagForm = &f;
+    if (q->state() == db::DatasetState::Insert) {
+        q->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
+        q->setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
+        q->setValue(QStringLiteral("SITUACAO"), contaspag::APAGAR);
+        q->setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+        q->setValue(QStringLiteral("FORNEORFUNC"), QStringLiteral("Fornecedor"));
+    } else if (q->asString(QStringLiteral("SITUACAO")) == contaspag::PAGA) {
+        ui::warning(QStringLiteral("Atenção"), QStringLiteral("Conta já foi paga. Não poderá alterar valores e datas."),
+                    this);
+        f.DBAdvEdit1->setEnabled(false);
+        f.sDBDateEdit1->setEnabled(false);
+        f.sDBDateEdit2->setEnabled(false);
+    }
+    f.exec();
+}
+
+QString TFramePag::textoExclusao() const
+{
+    db::Dataset *q = lista();
+    return QStringLiteral("Deseja excluir o registro selecionado?\n\nPlano de Conta: ") + q->asString(QStringLiteral("GRUPO"))
+           + QStringLiteral("\nDescrição: ") + q->asString(QStringLiteral("NOMECONTA"));
+}
+
+void TFramePag::bt_baixaClick()
+{
+    if (!localizarselecionada())
+        return;
+    db::Dataset *q = lista();
+    baixaestornocontapag(this, q->sql(), parametros());
+}
+
+void TFramePag::ac_duplicarClick()
+{
+    if (!localizarselecionada())
+        return;
+    TDuplicarPForm f(this);
+    DuplicarPForm = &f;
+    f.preencher();
+    f.sqll = lista()->sql();
+    f.sqllparams = parametros();
+    f.exec();
+}
+
+void TFramePag::ac_fixasClick()
+{
+    TContasPagFixaForm f(this);
+    ContasPagFixaForm = &f;
+    f.exec();
+}
+
+void TFramePag::ac_fixarClick()
+{
+    if (!localizarselecionada())
+        return;
+    db::Dataset *q = lista();
+    const QString pergunta = QStringLiteral("Deseja fixar a conta selecionada?\n\nDescrição: ")
+                             + q->asString(QStringLiteral("NOMECONTA")) + QStringLiteral("\nValor: ")
+                             + formatarvalor(q->asFloat(QStringLiteral("VALOR")))
+                             + QStringLiteral("\nDia de Vencimento: ")
+                             + q->asDate(QStringLiteral("DATAVENCTO")).toString(QStringLiteral("dd"));
+    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        fixarconta(DM->Transaction, q->asInteger(QStringLiteral("IDCONTAPAG")));
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    ui::information(QStringLiteral("Sucesso"), QStringLiteral("Conta fixada com sucesso!"), this);
+}
