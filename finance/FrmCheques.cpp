@@ -54,14 +54,14 @@ TFrameCheques::TFrameCheques(QWidget *parent)
     c.titulo = QStringLiteral("Cheques Recebidos");
     c.colunas = {{QStringLiteral("IDCONTAREC"), QStringLiteral("Cód."), 50},
                  {QStringLiteral("DATACAD"), QStringLiteral("Emissão"), 80},
-                 {QStringLiteral("CH_NUMERO"), QStringLiteral("Número do Cheque"), 110},
+                 {QStringLiteral("CH_NUMERO"), QStringLiteral("Número do Cheque"), 125},
                  {QStringLiteral("CH_BANCO"), QStringLiteral("Banco"), 120},
                  {QStringLiteral("IDCLIENTE"), QStringLiteral("Cód. Cli."), 70},
                  {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 220},
-                 {QStringLiteral("SITUACAO"), QStringLiteral("Status da Conta"), 90},
-                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80},
+                 {QStringLiteral("SITUACAO"), QStringLiteral("Status da Conta"), 105},
+                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 90},
                  {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90},
-                 {QStringLiteral("DATAPAG"), QStringLiteral("Data de Baixa"), 80},
+                 {QStringLiteral("DATAPAG"), QStringLiteral("Data de Baixa"), 95},
                  {QStringLiteral("HIST_DATA"), QStringLiteral("Data Ultimo Hist."), 120},
                  {QStringLiteral("HIST_STATUS"), QStringLiteral("Status Ultimo Hist."), 140}};
     c.colunaOrdem = 7;
@@ -126,9 +126,14 @@ TFrameCheques::TFrameCheques(QWidget *parent)
     pf->addWidget(dt_final);
     periodo->addLayout(pi);
     periodo->addLayout(pf);
-    filtros->addWidget(rg_status);
-    filtros->addWidget(rg_data);
-    filtros->addLayout(periodo);
+    // the filters take a row of their own under the search bar
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(rg_status);
+    linha->addWidget(rg_data);
+    linha->addLayout(periodo);
+    linha->addStretch();
+    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
+        principal->addLayout(linha);
     auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
     auto *ll = new QVBoxLayout(legenda);
     ll->setSpacing(0);
@@ -137,7 +142,7 @@ TFrameCheques::TFrameCheques(QWidget *parent)
     ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
     ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
     ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
-    filtros->addWidget(legenda);
+    linha->insertWidget(linha->count() - 1, legenda);
 }
 
 void TFrameCheques::aplicarDireitos()

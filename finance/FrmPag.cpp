@@ -166,12 +166,17 @@ TFramePag::TFramePag(QWidget *parent)
     totais->addWidget(ed_total, 0, 1);
     totais->addWidget(new QLabel(QStringLiteral("Total Pago"), this), 1, 0);
     totais->addWidget(ed_totalpago, 1, 1);
-    filtros->addLayout(plano);
-    filtros->addWidget(rg_status);
-    filtros->addWidget(rg_data);
-    filtros->addLayout(periodo);
-    filtros->addWidget(legenda);
-    filtros->addLayout(totais);
+    // the filters take a row of their own under the search bar
+    auto *linha = new QHBoxLayout;
+    linha->addLayout(plano);
+    linha->addWidget(rg_status);
+    linha->addWidget(rg_data);
+    linha->addLayout(periodo);
+    linha->addWidget(legenda);
+    linha->addLayout(totais);
+    linha->addStretch();
+    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
+        principal->addLayout(linha);
     connect(DM->ContasPagQuery, &db::Query::opened, this, &TFramePag::totalizar);
     connect(DM->ContasPagQuery, &db::Query::closed, this, &TFramePag::totalizar);
     totalizar();
