@@ -1,6 +1,7 @@
 #include "FrmPag.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -177,6 +178,50 @@ TFramePag::TFramePag(QWidget *parent)
     linha->addStretch();
     if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
         principal->addLayout(linha);
+    // grouping
+    auto *dica = new QLabel(QStringLiteral("* Clique com o botão direito sobre a coluna\n"
+                                           "da tabela abaixo para o agrupamento."),
+                            this);
+    QPalette azul = dica->palette();
+    azul.setColor(QPalette::WindowText, Qt::blue);
+    dica->setPalette(azul);
+    lb_agrupado = new QLabel(QStringLiteral("..."), this);
+    lb_agrupado->setObjectName(QStringLiteral("lb_agrupado"));
+    bt_desagrupar = new QPushButton(QStringLiteral("Desagrupar"), this);
+    bt_desagrupar->setObjectName(QStringLiteral("bt_desagrupar"));
+    bt_expandir = new QPushButton(QStringLiteral("+"), this);
+    bt_expandir->setObjectName(QStringLiteral("bt_expandir"));
+    bt_expandir->setToolTip(QStringLiteral("Expandir todos"));
+    bt_recolher = new QPushButton(QStringLiteral("-"), this);
+    bt_recolher->setObjectName(QStringLiteral("bt_recolher"));
+    bt_recolher->setToolTip(QStringLiteral("Recolher todos"));
+    for (QPushButton *b : {bt_expandir, bt_recolher})
+        b->setMaximumWidth(28);
+    if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout())) {
+        const int pos = topo->indexOf(lb_titulo);
+        topo->insertWidget(pos, bt_recolher);
+        topo->insertWidget(pos, bt_expandir);
+        topo->insertWidget(pos, bt_desagrupar);
+        topo->insertWidget(pos, lb_agrupado);
+        topo->insertWidget(pos, new QLabel(QStringLiteral("Agrupado por:"), this));
+        topo->insertWidget(pos, dica);
+    }
+    arvore = new QTreeWidget(this);
+    arvore->setObjectName(QStringLiteral("arvore"));
+    arvore->hide();
+    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
+        principal->insertWidget(principal->indexOf(grid) + 1, arvore, 1);
+    grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (!agrupado())
+            agrupar(grid->horizontalHeader()->logicalIndexAt(p));
+    });
+    connect(bt_desagrupar, &QPushButton::clicked, this, &TFramePag::desagrupar);
+    connect(bt_expandir, &QPushButton::clicked, arvore, &QTreeWidget::expandAll);
+    connect(bt_recolher, &QPushButton::clicked, arvore, &QTreeWidget::collapseAll);
+    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
+        b->setEnabled(false);
+
     connect(DM->ContasPagQuery, &db::Query::opened, this, &TFramePag::totalizar);
     connect(DM->ContasPagQuery, &db::Query::closed, this, &TFramePag::totalizar);
     totalizar();
@@ -199,6 +244,10 @@ void TFramePag::aplicarDireitos()
 {
     ui::FrameLista::aplicarDireitos();
     bt_baixa->setEnabled(permitido(QStringLiteral("FIN_PAG_BAIXA")));
+    if (agrupado())
+        for (QWidget *w : std::initializer_list<QWidget *>{bt_cadastrar, bt_alterar, bt_excluir, bt_baixa, bt_exportar,
+                                                           bt_outros})
+            w->setEnabled(false);
 }
 
 void TFramePag::condicoes(ui::Condicoes &c) const
@@ -356,4 +405,82 @@ void TFramePag::ac_fixarClick()
         return;
     }
     ui::information(QStringLiteral("Sucesso"), QStringLiteral("Conta fixada com sucesso!"), this);
+}
+
+void TFramePag::agrupar(int coluna)
+{
+    ui::DatasetModel *m = grid->datasetModel();
+    if (coluna < 0 || coluna >= m->columnCount())
+        return;
+    ordenar(coluna);
+    const QString campo = m->fieldAt(coluna);
+    static const QStringList semgrupo{QStringLiteral("IDCONTAPAG"), QStringLiteral("DATAVENCTO"),
+                                      QStringLiteral("SITUACAO"), QStringLiteral("VALOR")};
+    if (campo.isEmpty() || semgrupo.contains(campo))
+        return;
+    db::Dataset *q = lista();
+    if (!q->active())
+        return;
+    const QString titulo = m->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+    arvore->clear();
+    QStringList cabecalhos;
+    for (int c = 0; c < m->columnCount(); ++c)
+        cabecalhos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    arvore->setColumnCount(cabecalhos.size());
+    arvore->setHeaderLabels(cabecalhos);
+    const int colvalor = cabecalhos.indexOf(QStringLiteral("Valor da Conta"));
+    QHash<QString, QTreeWidgetItem *> grupos;
+    QHash<QTreeWidgetItem *, double> somas;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString chave = m->data(m->index(r, coluna), Qt::DisplayRole).toString();
+        QTreeWidgetItem *g = grupos.value(chave);
+        if (!g) {
+            g = new QTreeWidgetItem(arvore);
+            g->setFirstColumnSpanned(false);
+            g->setText(0, titulo + QStringLiteral(": ") + (chave.isEmpty() ? QStringLiteral("(vazio)") : chave));
+            QFont f = g->font(0);
+            f.setBold(true);
+            g->setFont(0, f);
+            grupos.insert(chave, g);
+        }
+        auto *linha = new QTreeWidgetItem(g);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            linha->setText(c, m->data(m->index(r, c), Qt::DisplayRole).toString());
+            const QVariant cor = m->data(m->index(r, c), Qt::ForegroundRole);
+            if (cor.isValid())
+                linha->setForeground(c, cor.value<QColor>());
+        }
+        somas[g] += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
+    }
+    if (colvalor >= 0)
+        for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+            it.key()->setText(colvalor, formatarvalor(it.value()));
+            it.key()->setTextAlignment(colvalor, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    for (int c = 0; c < m->columnCount(); ++c)
+        arvore->setColumnWidth(c, grid->columnWidth(c));
+    arvore->expandAll();
+    m_grupo = coluna;
+    lb_agrupado->setText(titulo);
+    grid->hide();
+    arvore->show();
+    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
+        b->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{bt_cadastrar, bt_alterar, bt_excluir, bt_pesquisar, bt_baixa,
+                                                       bt_exportar, bt_outros})
+        w->setEnabled(false);
+}
+
+void TFramePag::desagrupar()
+{
+    m_grupo = -1;
+    arvore->hide();
+    arvore->clear();
+    grid->show();
+    lb_agrupado->setText(QStringLiteral("..."));
+    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
+        b->setEnabled(false);
+    bt_pesquisar->setEnabled(true);
+    aplicarDireitos();
+    carrega_colunas();
 }

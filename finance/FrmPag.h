@@ -7,8 +7,10 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "ui/FrameLista.h"
 
@@ -26,6 +28,15 @@ public:
     QButtonGroup *datas;
     QDateEdit *dt_inicial, *dt_final;
     QLineEdit *ed_total, *ed_totalpago;
+    // Grouping by a column (a right click on its title): the rows under one line per value,
+    // with the sum of "Valor da Conta".
+    QLabel *lb_agrupado;            // "..." while nothing is grouped
+    QPushButton *bt_desagrupar, *bt_expandir, *bt_recolher;
+    QTreeWidget *arvore;
+
+    bool agrupado() const { return m_grupo >= 0; }
+    void agrupar(int coluna);
+    void desagrupar();
 
     void bt_baixaClick();
     void ac_duplicarClick();
@@ -46,4 +57,5 @@ private:
     bool localizarselecionada();
     void totalizar();
     QVariantMap parametros() const;
+    int m_grupo = -1;
 };

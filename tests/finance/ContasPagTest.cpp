@@ -220,6 +220,22 @@ TEST_F(ContasPagTest, ListaFiltraColoreETotaliza)
     EXPECT_EQ(cor(ontem), QColor(Qt::red));
     EXPECT_EQ(cor(paga), QColor(0, 128, 0));
 
+    // grouping: not by "Status"; by the counterpart, one line per value with the sum
+    f.agrupar(11);
+    EXPECT_FALSE(f.agrupado());
+    f.agrupar(6);
+    ASSERT_TRUE(f.agrupado());
+    EXPECT_EQ(f.arvore->topLevelItemCount(), 1);
+    EXPECT_EQ(f.arvore->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(f.arvore->topLevelItem(0)->text(13), "R$ 60,00");
+    EXPECT_EQ(f.lb_agrupado->text(), "* Fornecedor / Funcionário");
+    EXPECT_FALSE(f.bt_pesquisar->isEnabled());
+    EXPECT_FALSE(f.bt_baixa->isEnabled());
+    f.bt_desagrupar->click();
+    EXPECT_FALSE(f.agrupado());
+    EXPECT_TRUE(f.bt_baixa->isEnabled());
+    EXPECT_TRUE(f.grid->isVisible());
+
     // a paid one opens for editing with its value and dates locked
     f.codigo = QString::number(paga);
     DialogoModal d([&](QDialog &dlg) {
