@@ -428,7 +428,6 @@ void TFramePag::agrupar(int coluna)
         cabecalhos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     arvore->setColumnCount(cabecalhos.size());
     arvore->setHeaderLabels(cabecalhos);
-    const int colvalor = cabecalhos.indexOf(QStringLiteral("Valor da Conta"));
     QHash<QString, QTreeWidgetItem *> grupos;
     QHash<QTreeWidgetItem *, double> somas;
     for (int r = 0; r < m->rowCount(); ++r) {
@@ -436,7 +435,6 @@ void TFramePag::agrupar(int coluna)
         QTreeWidgetItem *g = grupos.value(chave);
         if (!g) {
             g = new QTreeWidgetItem(arvore);
-            g->setFirstColumnSpanned(false);
             g->setText(0, titulo + QStringLiteral(": ") + (chave.isEmpty() ? QStringLiteral("(vazio)") : chave));
             QFont f = g->font(0);
             f.setBold(true);
@@ -452,11 +450,12 @@ void TFramePag::agrupar(int coluna)
         }
         somas[g] += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
     }
-    if (colvalor >= 0)
-        for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-            it.key()->setText(colvalor, formatarvalor(it.value()));
-            it.key()->setTextAlignment(colvalor, Qt::AlignRight | Qt::AlignVCenter);
-        }
+    // the group's line spans the columns: its value and the sum of "Valor da Conta"
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+        it.key()->setText(0, it.key()->text(0) + QStringLiteral("   (Valor da Conta: ") + formatarvalor(it.value())
+                                 + QStringLiteral(")"));
+        it.key()->setFirstColumnSpanned(true);
+    }
     for (int c = 0; c < m->columnCount(); ++c)
         arvore->setColumnWidth(c, grid->columnWidth(c));
     arvore->expandAll();

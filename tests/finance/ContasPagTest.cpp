@@ -227,7 +227,8 @@ TEST_F(ContasPagTest, ListaFiltraColoreETotaliza)
     ASSERT_TRUE(f.agrupado());
     EXPECT_EQ(f.arvore->topLevelItemCount(), 1);
     EXPECT_EQ(f.arvore->topLevelItem(0)->childCount(), 3);
-    EXPECT_EQ(f.arvore->topLevelItem(0)->text(13), "R$ 60,00");
+    EXPECT_EQ(f.arvore->topLevelItem(0)->text(0),
+              "* Fornecedor / Funcionário: IMOBILIARIA   (Valor da Conta: R$ 60,00)");
     EXPECT_EQ(f.lb_agrupado->text(), "* Fornecedor / Funcionário");
     EXPECT_FALSE(f.bt_pesquisar->isEnabled());
     EXPECT_FALSE(f.bt_baixa->isEnabled());
