@@ -380,6 +380,23 @@ TEST_F(ContasPagTest, SaidaEEntradaDeCaixaPeloExtrato)
                   .toString(),
               "40.50000000000000 2 1");
 
+    // a movement that cannot be written leaves no paid payable behind
+    exec("create exception E_TESTE 'falha de teste'");
+    DM->Transaction->commitRetaining();
+    exec("create trigger T_TESTE for ICONTAS before insert as begin exception E_TESTE; end");
+    DM->Transaction->commitRetaining();
+    DialogoModal falha([&](QDialog &dlg) {
+        auto &s = static_cast<TCadIContaForm &>(dlg);
+        s.lk_plano->escolher(1);
+        DM->ContasPagQuery->setValue("VALOR", 7.0);
+        s.bt_gravar->click();
+        EXPECT_TRUE(mensagens.last().text.contains("falha de teste")) << mensagens.last().text.toStdString();
+    });
+    extrato.ac_saidaClick();
+    EXPECT_EQ(gravado("select count(*) from CONTASPAG").toInt(), 1);
+    exec("drop trigger T_TESTE");
+    DM->Transaction->commitRetaining();
+
     // cancelled: nothing stays
     DialogoModal cancela([&](QDialog &dlg) { static_cast<TCadIContaForm &>(dlg).bt_cancelar->click(); });
     extrato.ac_saidaClick();
