@@ -90,11 +90,12 @@ bool TRelForm::exportarpdf(const QString &arquivo, int layout)
     }
 }
 
-double TRelForm::cabecalho(report::Band &banda, const QString &geradoporNome, bool geradoEm)
+double TRelForm::cabecalho(report::Band &banda, const QString &geradoporNome, bool geradoEm, double cab1)
 {
     const report::LetterheadItems cab =
         report::addLetterhead(banda, report::Letterhead::current(), 0, 0, banda.width() - 220, false);
-    Q_UNUSED(cab)
+    if (!cab.lines.isEmpty())
+        cab.lines.first()->size(cab1);
     if (geradoEm) {
         const QString quando = agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         banda.text(banda.width() - 220, 0, 220, 14, quando).right();

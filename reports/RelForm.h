@@ -65,8 +65,9 @@ protected:
     // Letterhead CAB1..CAB4 of the current company (no logo) at the left and, right-aligned,
     // the printing date and time and the label "GERADO POR: " + the user's login. Answers
     // the height used.
+    // cab1: the point size of CAB1.
     double cabecalho(report::Band &banda, const QString &geradopor = QStringLiteral("qrl_geradopor"),
-                     bool geradoEm = true);
+                     bool geradoEm = true, double cab1 = 11);
     // Column headings: (x, width, caption, right-aligned) in bold.
     struct Coluna {
         double x;

@@ -106,8 +106,7 @@ void TRelOrc2Form::construir(report::Report &r, int)
     report::Section &s = r.section();
     s.rows = report::rowsOf(*q);
     report::Band &cab = s.header(130);
-    const double altura = cabecalho(cab);
-    Q_UNUSED(altura)
+    cabecalho(cab, QStringLiteral("qrl_geradopor"), true, 12);
     rotulo(cab, QStringLiteral("QRTitRep1"), 0, 70, w, 20).bold().size(12).center();
     rotulo(cab, QStringLiteral("qrlbl7"), 0, 94, w, 14);
     titulos(cab, 112, colunas);
