@@ -14,6 +14,7 @@
 #include "FrmCheques.h"
 #include "FrmContas.h"
 #include "FrmPag.h"
+#include "NotaPromissoria.h"
 #include "PlanoConta.h"
 #include "Recibo.h"
 #include "ui/ScreenRegistry.h"
@@ -40,5 +41,7 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TCadIConta2Form>(QStringLiteral("TCadIConta2Form"), CadIConta2Form);
     ui::ScreenRegistry::registerModal<TTransfForm>(QStringLiteral("TTransfForm"), TransfForm);
     ui::ScreenRegistry::registerModal<TConferenciaMovForm>(QStringLiteral("TConferenciaMovForm"), ConferenciaMovForm);
+    ui::ScreenRegistry::registerModal<TNotaPromissoriaForm>(QStringLiteral("TNotaPromissoriaForm"),
+                                                            NotaPromissoriaForm);
     ui::ScreenRegistry::registerModal<TReciboForm>(QStringLiteral("TReciboForm"), ReciboForm);
 }

@@ -17,6 +17,8 @@
 #include "DialogoModal.h"
 #include "FrmCheques.h"
 #include "MessageRecorder.h"
+#include "NotaPromissoria.h"
+#include "Pdf.h"
 #include "Principal.h"
 #include "Recebimento.h"
 #include "Recibo.h"
@@ -564,6 +566,34 @@ TEST_F(ContasRecTest, ChequesListadosComUltimoHistorico)
     EXPECT_EQ(q->recordCount(), 0);
     frame.status->button(0)->click();
     EXPECT_EQ(q->recordCount(), 1);
+}
+
+TEST_F(ContasRecTest, NotaPromissoriaPeloCodigoDoCliente)
+{
+    // an older customer of the same name must not lend the note its CPF
+    exec("insert into CLIENTES (IDCLIENTE, COD, RAZAO, EMPRESA, CNPJCPF) values (3, '0001', 'JOAO', 1, '999.999.999-99')");
+    exec("update CLIENTES set CNPJCPF = '123.456.789-09', ENDERECO = 'RUA A', NUMERO = '10', CEP = '13000-000', "
+         "CIDADE = 'CAMPINAS', UF = 'SP' where IDCLIENTE = 1");
+    DM->Transaction->commitRetaining();
+    const qint64 id = receber(1500, QDate(2027, 3, 5));
+    TNotaPromissoriaForm f;
+    f.preencher(id);
+    EXPECT_EQ(f.ed_emitente->text(), "JOAO");
+    EXPECT_EQ(f.ed_emitentecpf->text(), "123.456.789-09");
+    EXPECT_EQ(f.ed_endereco->text(), "RUA A, nº 10 - CEP: 13000-000 - CAMPINAS / SP");
+    EXPECT_EQ(TNotaPromissoriaForm::endereco("RUA B", "", "", "", "SANTOS", ""), "RUA B - SANTOS");
+    f.ed_credor->setText("MINHA EMPRESA");
+    EXPECT_TRUE(f.promessa().startsWith("Aos 05 dias do mes de Março de 2027, pagarei"));
+    QString texto;
+    mensagens.onShow = [&](const ui::Message &m) {
+        if (m.kind == ui::Message::PrintPreview)
+            texto = pdf::texto(m.value);
+    };
+    f.bt_gerarClick();
+    EXPECT_TRUE(texto.contains("NOTA PROMISSÓRIA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("R$ 1.500,00"));
+    EXPECT_TRUE(texto.contains("quinhentos reais. # # #")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("123.456.789-09"));
 }
 
 } // namespace
