@@ -438,7 +438,7 @@ bool Dataset::locate(const QString &field, const QVariant &v, bool caseInsensiti
     if (editing())
         post();
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (sameValue(m_rows[r].value(i), v, caseInsensitive, partial)) {
+        if (sameValue(m_rows.value(r, i), v, caseInsensitive, partial)) {
             m_eof = m_bof = false;
             setCurrent(r);
             return true;
@@ -463,7 +463,7 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values)
     for (int r = 0; r < m_rows.size(); ++r) {
         bool all = true;
         for (int k = 0; k < idx.size() && all; ++k)
-            all = sameValue(m_rows[r].value(idx[k]), values.value(k), false, false);
+            all = sameValue(m_rows.value(r, idx[k]), values.value(k), false, false);
         if (all) {
             m_eof = m_bof = false;
             setCurrent(r);

@@ -170,7 +170,7 @@ void Query::open()
         f.displayFormat = m_displayFormats.value(c.name);
         m_fields << f;
     }
-    m_rows.clear();
+    m_rows.reset(m_stmt->packedColumns(), int(m_calcs.size()));
     if (m_stmt->type() == StatementType::Select || m_stmt->type() == StatementType::SelectForUpdate) {
         try {
             fetchRows(m_fetchBlock > 0 ? m_fetchBlock : -1);
@@ -184,7 +184,7 @@ void Query::open()
         Row row = m_stmt->singletonRow();
         for (int k = 0; k < m_calcs.size(); ++k)
             row << QVariant();
-        m_rows << row;
+        m_rows.append(row);
         if (!m_calcs.isEmpty()) {
             m_cur = 0;
             computeCalcFields(m_rows[0]);
@@ -204,11 +204,7 @@ int Query::fetchRows(int max)
 {
     const int saved = m_cur;
     int got = 0;
-    Row row;
-    while ((max < 0 || got < max) && m_stmt->fetch(row)) {
-        for (int k = 0; k < m_calcs.size(); ++k)
-            row << QVariant();
-        m_rows << row;
+    while ((max < 0 || got < max) && m_stmt->fetchPacked(m_rows)) {
         ++got;
         if (!m_calcs.isEmpty()) {
             // calculated fields read the row through the current position
@@ -285,7 +281,7 @@ bool Query::streamRow(Row &row)
     if (!m_calcs.isEmpty()) {
         // computed on a transient last row, then taken out again
         const int saved = m_cur;
-        m_rows << row;
+        m_rows.append(row);
         m_cur = int(m_rows.size()) - 1;
         computeCalcFields(m_rows.last());
         row = m_rows.takeLast();
@@ -400,7 +396,7 @@ QVariant Query::value(const QString &name) const
         throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
     if (m_cur < 0)
         return QVariant();
-    return m_rows[m_cur].value(i);
+    return m_rows.value(m_cur, i);
 }
 
 QVariant Query::valueAt(int row, const QString &name) const
@@ -413,9 +409,7 @@ QVariant Query::valueAt(int row, const QString &name) const
 
 QVariant Query::valueAt(int row, int col) const
 {
-    if (row < 0 || row >= m_rows.size())
-        return QVariant();
-    return m_rows[row].value(col);
+    return m_rows.value(row, col);
 }
 
 QString Query::asString(const QString &name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "RowStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -102,7 +103,7 @@ public:
     bool bof() const { return m_bof; }
     int recNo() const { return m_cur; }           // 0-based; -1 when empty
     void setRecNo(int row);
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
     // Fields
@@ -166,7 +167,7 @@ protected:
     std::shared_ptr<Statement> m_stmt;
     bool m_cached = false; // exec() and scalar(): the connection's prepared statements, kept by text
     QList<FieldDef> m_fields;
-    QList<Row> m_rows;
+    RowStore m_rows; // fetched rows, packed; a row written to is kept whole
     int m_cur = -1;
     bool m_active = false;
     bool m_eof = true;

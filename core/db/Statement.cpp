@@ -34,21 +34,6 @@ T get(const QByteArray &buf, unsigned offset)
     return v;
 }
 
-double scaled(qint64 raw, int scale)
-{
-    return scale < 0 ? double(raw) / std::pow(10.0, -scale) : double(raw);
-}
-
-// The connection speaks WIN1252 (the database's own character set): text arrives in it.
-QString decodeText(const char *p, unsigned len, unsigned charset)
-{
-    if (charset == CS_OCTETS)
-        return QString::fromLatin1(p, int(len));
-    if (charset == CS_UTF8 || charset == CS_UNICODE_FSS)
-        return QString::fromUtf8(p, int(len));
-    return deansi(QByteArrayView(p, qsizetype(len)));
-}
-
 bool isNumberOrDate(int type)
 {
     switch (type) {
@@ -80,6 +65,20 @@ Statement::Statement(Transaction *tra, const QString &sql)
     : m_tra(tra)
 {
     const QByteArray text = sqlText(sql);
+    try {
+        describe(tra, text);
+    } catch (...) {
+        // a statement that fails to be described after its prepare is freed here
+        if (m_out)
+            m_out->release();
+        if (m_stmt)
+            m_stmt->release();
+        throw;
+    }
+}
+
+void Statement::describe(Transaction *tra, const QByteArray &text)
+{
     fb::call([&](fb::Status &st) {
         m_stmt = tra->database()->attachment()->prepare(&st, tra->handle(), 0, text.constData(), SQL_DIALECT_V6,
                                                          IStatement::PREPARE_PREFETCH_METADATA);
@@ -122,6 +121,36 @@ Statement::Statement(Transaction *tra, const QString &sql)
             default: f.type = FieldType::Unknown; break;
             }
             m_fields << f;
+
+            OutColumn c;
+            c.type = t;
+            c.offset = m_out->getOffset(&st, i);
+            c.nullOffset = m_out->getNullOffset(&st, i);
+            c.length = m_out->getLength(&st, i);
+            c.packed.charset = m_out->getCharSet(&st, i);
+            c.packed.scale = scale;
+            switch (t) {
+            case SQL_SHORT: c.packed.kind = PackedKind::Int16; break;
+            case SQL_LONG: c.packed.kind = PackedKind::Int32; break;
+            case SQL_INT64: c.packed.kind = PackedKind::Int64; break;
+            case SQL_FLOAT: c.packed.kind = PackedKind::Float; break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: c.packed.kind = PackedKind::Double; break;
+            case SQL_TEXT: c.packed.kind = PackedKind::Text; break;
+            case SQL_VARYING:
+                c.packed.kind = c.packed.charset == CS_OCTETS ? PackedKind::Octets : PackedKind::Text;
+                break;
+            case SQL_TYPE_DATE: c.packed.kind = PackedKind::Date; break;
+            case SQL_TYPE_TIME: c.packed.kind = PackedKind::Time; break;
+            case SQL_TIMESTAMP: c.packed.kind = PackedKind::Timestamp; break;
+            case SQL_BOOLEAN: c.packed.kind = PackedKind::Boolean; break;
+            case SQL_BLOB:
+                c.packed.kind = m_out->getSubType(&st, i) == 1 ? PackedKind::BlobText : PackedKind::BlobOctets;
+                break;
+            default: c.packed.kind = PackedKind::Null; break;
+            }
+            m_cols.push_back(c);
+            m_packed << c.packed;
         }
         m_outBuf = QByteArray(int(m_out->getMessageLength(&st)), '\0');
         return 0;
@@ -281,18 +310,32 @@ void Statement::execute(const QList<QVariant> &params, const QStringList &names)
     }
 }
 
-bool Statement::fetch(QList<QVariant> &row)
+bool Statement::fetchNext()
 {
     if (!m_rs)
         return false;
     const bool ok = fb::call([&](fb::Status &st) {
         return m_rs->fetchNext(&st, m_outBuf.data()) == IStatus::RESULT_OK;
     });
-    if (!ok) {
+    if (!ok)
         closeCursor();
+    return ok;
+}
+
+bool Statement::fetch(QList<QVariant> &row)
+{
+    if (!fetchNext())
         return false;
-    }
     row = decodeRow();
+    return true;
+}
+
+bool Statement::fetchPacked(RowStore &store)
+{
+    if (!fetchNext())
+        return false;
+    const qsizetype size = packRow();
+    std::memcpy(store.appendPacked(size), m_pack.constData(), size_t(size));
     return true;
 }
 
@@ -320,104 +363,134 @@ qint64 Statement::affectedRows()
     return fb::call([&](fb::Status &st) { return qint64(m_stmt->getAffectedRecords(&st)); });
 }
 
-QList<QVariant> Statement::decodeRow()
+QByteArray Statement::readBlob(const ISC_QUAD &id)
 {
     return fb::call([&](fb::Status &st) {
-        QList<QVariant> row;
-        const unsigned n = unsigned(m_fields.size());
-        row.reserve(int(n));
-        for (unsigned i = 0; i < n; ++i) {
-            const unsigned off = m_out->getOffset(&st, i);
-            if (get<short>(m_outBuf, m_out->getNullOffset(&st, i)) != 0) {
-                row << QVariant();
-                continue;
-            }
-            const int scale = m_out->getScale(&st, i);
-            switch (m_out->getType(&st, i)) {
-            case SQL_SHORT: {
-                const short v = get<short>(m_outBuf, off);
-                row << (scale < 0 ? QVariant(scaled(v, scale)) : QVariant(qint64(v)));
+        ISC_QUAD blobId = id;
+        IBlob *blob = m_tra->database()->attachment()->openBlob(&st, m_tra->handle(), &blobId, 0, nullptr);
+        // a read that fails frees the blob all the same
+        struct Free { IBlob *b; ~Free() { if (b) b->release(); } } free{blob};
+        QByteArray data;
+        char chunk[16384];
+        for (;;) {
+            unsigned got = 0;
+            const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (rc == IStatus::RESULT_NO_DATA)
                 break;
-            }
-            case SQL_LONG: {
-                const qint32 v = get<qint32>(m_outBuf, off);
-                row << (scale < 0 ? QVariant(scaled(v, scale)) : QVariant(qint64(v)));
-                break;
-            }
-            case SQL_INT64: {
-                const qint64 v = get<qint64>(m_outBuf, off);
-                row << (scale < 0 ? QVariant(scaled(v, scale)) : QVariant(v));
-                break;
-            }
-            case SQL_FLOAT: row << QVariant(double(get<float>(m_outBuf, off))); break;
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: row << QVariant(get<double>(m_outBuf, off)); break;
-            case SQL_TEXT: {
-                const unsigned len = m_out->getLength(&st, i);
-                QString s = decodeText(m_outBuf.constData() + off, len, m_out->getCharSet(&st, i));
-                // CHAR columns come padded with blanks
-                int end = int(s.size());
-                while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-                    --end;
-                s.truncate(end);
-                row << QVariant(s);
-                break;
-            }
-            case SQL_VARYING: {
-                const quint16 len = get<quint16>(m_outBuf, off);
-                const unsigned cs = m_out->getCharSet(&st, i);
-                if (cs == CS_OCTETS)
-                    row << QVariant(QByteArray(m_outBuf.constData() + off + 2, len));
-                else
-                    row << QVariant(decodeText(m_outBuf.constData() + off + 2, len, cs));
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                unsigned y, m, d;
-                fb::util()->decodeDate(get<ISC_DATE>(m_outBuf, off), &y, &m, &d);
-                row << QVariant(QDate(int(y), int(m), int(d)));
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                unsigned h, mi, s, fr;
-                fb::util()->decodeTime(get<ISC_TIME>(m_outBuf, off), &h, &mi, &s, &fr);
-                row << QVariant(QTime(int(h), int(mi), int(s), int(fr / 10)));
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                const ISC_TIMESTAMP ts = get<ISC_TIMESTAMP>(m_outBuf, off);
-                unsigned y, m, d, h, mi, s, fr;
-                fb::util()->decodeDate(ts.timestamp_date, &y, &m, &d);
-                fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
-                // a wall-clock value as stored: no time zone applies (UTC spec converts nothing)
-                row << QVariant(QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(fr / 10)), Qt::UTC));
-                break;
-            }
-            case SQL_BOOLEAN: row << QVariant(get<unsigned char>(m_outBuf, off) != 0); break;
-            case SQL_BLOB: {
-                ISC_QUAD id = get<ISC_QUAD>(m_outBuf, off);
-                IBlob *blob = m_tra->database()->attachment()->openBlob(&st, m_tra->handle(), &id, 0, nullptr);
-                QByteArray data;
-                char chunk[16384];
-                for (;;) {
-                    unsigned got = 0;
-                    const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                    if (rc == IStatus::RESULT_NO_DATA)
-                        break;
-                    data.append(chunk, int(got));
-                }
-                blob->close(&st);
-                if (m_out->getSubType(&st, i) == 1)
-                    row << QVariant(decodeText(data.constData(), unsigned(data.size()), m_out->getCharSet(&st, i)));
-                else
-                    row << QVariant(data);
-                break;
-            }
-            default: row << QVariant(); break;
-            }
+            data.append(chunk, int(got));
         }
-        return row;
+        blob->close(&st); // close() frees the interface
+        free.b = nullptr;
+        return data;
     });
+}
+
+// The row of the output message as one block (the layout RowStore reads): a bit per column for
+// NULL, then each value as the engine sent it; CHAR without its padding, blobs read whole, a text
+// as the bytes it shares with the text before it and the rest.
+qsizetype Statement::packRow()
+{
+    const int n = int(m_cols.size());
+    const qsizetype nullBytes = (n + 7) / 8;
+    m_blobs.clear();
+    m_texts.resize(n);
+    qsizetype size = nullBytes;
+    const char *prev = nullptr;
+    quint32 prevLen = 0;
+    for (int i = 0; i < n; ++i) {
+        const OutColumn &c = m_cols[size_t(i)];
+        if (get<short>(m_outBuf, c.nullOffset) != 0)
+            continue;
+        const char *src = m_outBuf.constData() + c.offset;
+        switch (c.packed.kind) {
+        case PackedKind::Text: {
+            quint32 len;
+            if (c.type == SQL_TEXT) {
+                len = c.length;
+                while (len > 0 && src[len - 1] == ' ')
+                    --len;
+            } else {
+                len = get<quint16>(m_outBuf, c.offset);
+                src += 2;
+            }
+            quint32 shared = 0;
+            const quint32 most = qMin<quint32>(qMin(len, prevLen), 255);
+            while (shared < most && src[shared] == prev[shared])
+                ++shared;
+            m_texts[i] = {src, len, shared};
+            size += 1 + RowStore::lengthSize(len - shared, false) + (len - shared);
+            prev = src;
+            prevLen = len;
+            break;
+        }
+        case PackedKind::Octets: {
+            const quint32 len = get<quint16>(m_outBuf, c.offset);
+            m_texts[i] = {src + 2, len, 0};
+            size += RowStore::lengthSize(len, false) + len;
+            break;
+        }
+        case PackedKind::BlobText:
+        case PackedKind::BlobOctets: {
+            m_blobs << readBlob(get<ISC_QUAD>(m_outBuf, c.offset));
+            const quint32 len = quint32(m_blobs.last().size());
+            size += RowStore::lengthSize(len, true) + len;
+            break;
+        }
+        default: size += RowStore::fixedWidth(c.packed.kind); break;
+        }
+    }
+    if (m_pack.size() < size)
+        m_pack.resize(qMax(size, m_pack.size() * 2));
+    char *out = m_pack.data();
+    std::memset(out, 0, size_t(nullBytes));
+    char *p = out + nullBytes;
+    int blob = 0;
+    for (int i = 0; i < n; ++i) {
+        const OutColumn &c = m_cols[size_t(i)];
+        if (get<short>(m_outBuf, c.nullOffset) != 0) {
+            out[i >> 3] = char(out[i >> 3] | (1 << (i & 7)));
+            continue;
+        }
+        switch (c.packed.kind) {
+        case PackedKind::Text: {
+            const PackedText &t = m_texts[i];
+            *p++ = char(t.shared);
+            p = RowStore::putLength(p, t.len - t.shared, false);
+            std::memcpy(p, t.data + t.shared, t.len - t.shared);
+            p += t.len - t.shared;
+            break;
+        }
+        case PackedKind::Octets: {
+            const PackedText &t = m_texts[i];
+            p = RowStore::putLength(p, t.len, false);
+            std::memcpy(p, t.data, t.len);
+            p += t.len;
+            break;
+        }
+        case PackedKind::BlobText:
+        case PackedKind::BlobOctets: {
+            const QByteArray &data = m_blobs[blob++];
+            p = RowStore::putLength(p, quint32(data.size()), true);
+            std::memcpy(p, data.constData(), size_t(data.size()));
+            p += data.size();
+            break;
+        }
+        case PackedKind::Null: break;
+        default: {
+            const qsizetype w = RowStore::fixedWidth(c.packed.kind);
+            std::memcpy(p, m_outBuf.constData() + c.offset, size_t(w));
+            p += w;
+            break;
+        }
+        }
+    }
+    return size;
+}
+
+QList<QVariant> Statement::decodeRow()
+{
+    packRow();
+    return RowStore::unpack(m_packed, m_pack.constData());
 }
 
 } // namespace db

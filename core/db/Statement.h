@@ -2,8 +2,14 @@
 
 // Internal to the database layer: one prepared Firebird statement with its buffers.
 #include "Query.h"
+#include "RowStore.h"
 
 #include <QByteArray>
+
+#include <vector>
+
+struct GDS_QUAD_t;
+typedef struct GDS_QUAD_t ISC_QUAD;
 
 namespace Firebird {
 class IStatement;
@@ -28,6 +34,9 @@ public:
     // names: the parameter of each value, for messages about a value the database refuses.
     void execute(const QList<QVariant> &params, const QStringList &names = {});
     bool fetch(QList<QVariant> &row);
+    // Fetches the next row straight into the store as a packed block.
+    bool fetchPacked(RowStore &store);
+    const QList<PackedColumn> &packedColumns() const { return m_packed; }
     void closeCursor();
     bool cursorOpen() const { return m_rs != nullptr; }
     qint64 affectedRows();
@@ -36,6 +45,17 @@ public:
     QList<QVariant> singletonRow();
 
 private:
+    struct OutColumn {
+        unsigned type = 0;
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+        unsigned length = 0;
+        PackedColumn packed;
+    };
+    void describe(Transaction *tra, const QByteArray &text);
+    bool fetchNext();
+    qsizetype packRow();
+    QByteArray readBlob(const ISC_QUAD &id);
     QList<QVariant> decodeRow();
 
     Transaction *m_tra;
@@ -44,6 +64,12 @@ private:
     Firebird::IResultSet *m_rs = nullptr;
     QByteArray m_outBuf;
     QList<FieldDef> m_fields;
+    std::vector<OutColumn> m_cols;
+    QList<PackedColumn> m_packed;
+    QByteArray m_pack;          // the current row packed
+    QList<QByteArray> m_blobs;  // blobs of the current row while it is packed
+    struct PackedText { const char *data; quint32 len; quint32 shared; };
+    std::vector<PackedText> m_texts;
     StatementType m_type = StatementType::Unknown;
     int m_inputCount = 0;
     bool m_singleton = false;

@@ -429,6 +429,81 @@ TEST(Query, ValuesRoundTripExactlyThroughNamedParameters)
 
 // Text goes in the database's own code page: an emoji or a letter outside it is refused
 // before anything is sent, naming the field.
+// Fetched rows are kept packed; every kind of value reads back exactly, from the buffer, after
+// a dataset wrote to one of the rows, and from a cursor read row by row.
+TEST(Query, PackedRowsReadBackExactly)
+{
+    auto t = TestDb::empty();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "create table K (ID integer not null primary key, T1 varchar(400), T2 varchar(400), "
+                    "T3 varchar(400), C4 char(6), B blob sub_type text, O blob sub_type binary, "
+                    "N numeric(15,2), S smallint, G bigint, H time, BIN varchar(8) character set octets)");
+    tr->commit();
+    const QString longo = QString(300, 'x');
+    const QByteArray bytes = [] { QByteArray b; for (int i = 0; i < 256; ++i) b.append(char(i)); return b; }();
+    const QList<QVariantList> rows{
+        {1, "texto 1 coluna 1", "texto 1 coluna 2", QVariant(), "ab", QString(200, QChar(u'é')), bytes, 12.34, -7,
+         qint64(1) << 40, QTime(13, 14, 15, 678), QByteArray("\0\1 ", 3)},
+        {2, longo, longo + "y", "", "", "", QByteArray(), -0.5, 0, 0, QTime(0, 0), QByteArray()},
+        {3, QVariant(), "ação", "ação ç", "çãõ", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant()},
+    };
+    const QStringList names{"ID", "T1", "T2", "T3", "C4", "B", "O", "N", "S", "G", "H", "BIN"};
+    for (const QVariantList &r : rows) {
+        QVariantMap params;
+        for (int c = 0; c < names.size(); ++c)
+            params.insert(names[c], r[c]);
+        Query::exec(tr, "insert into K values (:ID, :T1, :T2, :T3, :C4, :B, :O, :N, :S, :G, :H, :BIN)", params);
+    }
+    tr->commit();
+    const auto expected = [&](int r, int c) {
+        QVariant v = rows[r][c];
+        if (v.metaType().id() == QMetaType::Int)
+            v = QVariant(qint64(v.toInt()));
+        if (v.metaType().id() == QMetaType::QString && names[c] == "C4")
+            v = QVariant(v.toString()); // CHAR comes back without its padding
+        if (v.metaType().id() == QMetaType::QByteArray && names[c] != "O" && names[c] != "BIN")
+            v = QVariant(QString::fromLatin1(v.toByteArray()));
+        return v;
+    };
+    const auto check = [&](const QList<QVariant> &got, int r) {
+        for (int c = 0; c < names.size(); ++c)
+            EXPECT_EQ(got.value(c), expected(r, c)) << "row " << r << " column " << names[c].toStdString();
+    };
+
+    Dataset ds(d.get(), tr);
+    ds.setSQL("select * from K order by ID");
+    ds.setUpdateTable("K", "ID");
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QList<QVariant> got;
+        for (int c = 0; c < names.size(); ++c)
+            got << ds.valueAt(r, c);
+        check(got, r);
+    }
+    ds.setRecNo(1);
+    ds.edit();
+    ds.setValue("T2", "outro");
+    ds.post();
+    EXPECT_EQ(ds.valueAt(1, 2).toString(), "outro");
+    EXPECT_EQ(ds.valueAt(1, 1).toString(), longo);
+    EXPECT_EQ(ds.valueAt(2, 3).toString(), "ação ç");
+
+    Query cursor(d.get(), tr);
+    cursor.setSQL("select * from K order by ID");
+    cursor.setFetchBlock(1);
+    cursor.open();
+    QList<QVariant> row;
+    ASSERT_TRUE(cursor.streamRow(row));
+    EXPECT_EQ(row.value(2).toString(), "outro");
+    ASSERT_TRUE(cursor.streamRow(row));
+    check(row, 2);
+    EXPECT_FALSE(cursor.streamRow(row));
+    EXPECT_EQ(cursor.recordCount(), 1) << "streamed rows are not kept";
+}
+
 TEST(Query, TextTheDatabaseCannotHoldIsRefusedNamingTheField)
 {
     auto t = itemsDb();
