@@ -44,6 +44,7 @@ Dataset::Dataset(Database *database, Transaction *transaction, QObject *parent)
 
 void Dataset::setUpdateTable(const QString &table, const QString &keyField, const QString &generator)
 {
+    m_writableKnown = false;
     m_table = table.toUpper();
     m_key = keyField.toUpper();
     m_generator = generator.toUpper();
@@ -51,6 +52,7 @@ void Dataset::setUpdateTable(const QString &table, const QString &keyField, cons
 
 void Dataset::afterFetch()
 {
+    m_writableKnown = false; // worked out again for the fields of this result
     setState(DatasetState::Browse);
     if (FieldDef *k = fieldDef(m_key))
         k->required = true;
@@ -75,11 +77,18 @@ void Dataset::checkBrowse(const char *what) const
 // that reads the table (both report the table as their relation) is never written.
 QStringList Dataset::writableFields() const
 {
+    if (m_writableKnown)
+        return m_writable;
     QStringList names;
     for (const FieldDef &f : m_fields)
         if (!f.calculated && f.type != FieldType::Unknown && f.relation.compare(m_table, Qt::CaseInsensitive) == 0
             && f.origin.compare(f.name, Qt::CaseInsensitive) == 0 && !names.contains(f.name, Qt::CaseInsensitive))
             names << f.name;
+    // once per open: the fields stay what the result brought
+    if (m_active) {
+        m_writable = names;
+        m_writableKnown = true;
+    }
     return names;
 }
 
@@ -334,6 +343,7 @@ void Dataset::reloadCurrent()
         return;
     const QString sql = refreshSQL();
     Query q(m_db, m_tra);
+    q.m_cached = true;
     q.setSQL(sql);
     const QVariantMap values = bindValues(sql);
     for (auto it = values.begin(); it != values.end(); ++it)

@@ -82,6 +82,8 @@ private:
     Row m_oldRow;          // row as it was before edit
     int m_insertedAt = -1;
     int m_savedCur = -1;
+    mutable QStringList m_writable; // writableFields() of the open result
+    mutable bool m_writableKnown = false;
 };
 
 } // namespace db

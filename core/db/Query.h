@@ -148,6 +148,7 @@ signals:
     void rowsFetched(int first, int count); // fetchMore() appended rows at the end
 
 protected:
+    friend class Dataset; // its refresh reads through the connection's prepared statements
     void bindAndExecute(bool select);
     void computeCalcFields(Row &row) const;
     void setCurrent(int row);

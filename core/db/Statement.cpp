@@ -6,6 +6,7 @@
 #include "Ansi.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -84,8 +85,10 @@ void Statement::describe(Transaction *tra, const QByteArray &text)
                                                          IStatement::PREPARE_PREFETCH_METADATA);
         m_type = StatementType(m_stmt->getType(&st));
         IMessageMetadata *in = m_stmt->getInputMetadata(&st);
+        struct In { IMessageMetadata *m; ~In() { m->release(); } } releaseIn{in};
         m_inputCount = int(in->getCount(&st));
-        in->release();
+        for (int i = 0; i < m_inputCount; ++i)
+            m_inDescribed.push_back(in->getLength(&st, unsigned(i)));
         m_out = m_stmt->getOutputMetadata(&st);
         const unsigned n = m_out->getCount(&st);
         for (unsigned i = 0; i < n; ++i) {
@@ -163,10 +166,127 @@ Statement::~Statement()
         closeCursor();
     } catch (const DbError &) {
     }
+    if (m_inMeta)
+        m_inMeta->release();
     if (m_out)
         m_out->release();
     if (m_stmt)
         m_stmt->release();
+}
+
+// The description of the values sent: kept with the statement and built again only when a
+// value of another kind comes (or a text longer than the engine's own description); a NULL
+// takes the kind its place had.
+void Statement::describeInput(const QList<QVariant> &params, const QList<QByteArray> &texts)
+{
+    if (m_inputCount == 0)
+        return;
+    std::vector<InSlot> want(static_cast<size_t>(m_inputCount));
+    for (int i = 0; i < m_inputCount; ++i) {
+        const QVariant &v = params[i];
+        const unsigned described = m_inDescribed[size_t(i)];
+        InSlot &slot = want[size_t(i)];
+        if (!v.isValid() || v.isNull()) {
+            slot = m_inMeta ? m_inSlots[size_t(i)] : InSlot{InKind::Text, qMax(1u, described)};
+            continue;
+        }
+        switch (v.metaType().id()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::Bool: case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+            slot = {InKind::Int64, 8};
+            break;
+        case QMetaType::Double: case QMetaType::Float: slot = {InKind::Double, 8}; break;
+        case QMetaType::QDate: slot = {InKind::Date, 4}; break;
+        case QMetaType::QTime: slot = {InKind::Time, 4}; break;
+        case QMetaType::QDateTime: slot = {InKind::Timestamp, 8}; break;
+        default: {
+            const unsigned len = unsigned(texts[i].size());
+            const InKind kind = v.metaType().id() == QMetaType::QByteArray ? InKind::Octets : InKind::Text;
+            // the engine's own length while the text fits, so that the description stays
+            const unsigned keep = m_inMeta && m_inSlots[size_t(i)].kind == kind ? m_inSlots[size_t(i)].length : 0;
+            slot = {kind, std::min(32765u, std::max({1u, len, described, len <= keep ? keep : 0u}))};
+            break;
+        }
+        }
+    }
+    if (m_inMeta && want == m_inSlots)
+        return;
+    fb::call([&](fb::Status &st) {
+        IMetadataBuilder *b = fb::master()->getMetadataBuilder(&st, unsigned(m_inputCount));
+        struct B { IMetadataBuilder *b; ~B() { b->release(); } } releaseBuilder{b};
+        for (int i = 0; i < m_inputCount; ++i) {
+            const unsigned idx = unsigned(i);
+            const InSlot &slot = want[size_t(i)];
+            switch (slot.kind) {
+            case InKind::Int64: b->setType(&st, idx, SQL_INT64 + 1); b->setLength(&st, idx, 8); b->setScale(&st, idx, 0); break;
+            case InKind::Double: b->setType(&st, idx, SQL_DOUBLE + 1); b->setLength(&st, idx, 8); break;
+            case InKind::Date: b->setType(&st, idx, SQL_TYPE_DATE + 1); b->setLength(&st, idx, 4); break;
+            case InKind::Time: b->setType(&st, idx, SQL_TYPE_TIME + 1); b->setLength(&st, idx, 4); break;
+            case InKind::Timestamp: b->setType(&st, idx, SQL_TIMESTAMP + 1); b->setLength(&st, idx, 8); break;
+            case InKind::Octets:
+            case InKind::Text:
+                b->setType(&st, idx, SQL_VARYING + 1);
+                b->setCharSet(&st, idx, slot.kind == InKind::Octets ? CS_OCTETS : CS_WIN1252);
+                b->setLength(&st, idx, slot.length);
+                break;
+            }
+        }
+        IMessageMetadata *meta = b->getMetadata(&st);
+        struct M { IMessageMetadata *m; ~M() { if (m) m->release(); } } releaseMeta{meta};
+        std::vector<unsigned> offsets(static_cast<size_t>(m_inputCount)), nullOffsets(static_cast<size_t>(m_inputCount));
+        for (int i = 0; i < m_inputCount; ++i) {
+            offsets[size_t(i)] = meta->getOffset(&st, unsigned(i));
+            nullOffsets[size_t(i)] = meta->getNullOffset(&st, unsigned(i));
+        }
+        const unsigned length = meta->getMessageLength(&st);
+        if (m_inMeta)
+            m_inMeta->release();
+        m_inMeta = meta;
+        releaseMeta.m = nullptr;
+        m_inSlots = std::move(want);
+        m_inOffsets = std::move(offsets);
+        m_inNullOffsets = std::move(nullOffsets);
+        m_inBuf = QByteArray(int(length), '\0');
+        return 0;
+    });
+}
+
+void Statement::fillInput(const QList<QVariant> &params, const QList<QByteArray> &texts)
+{
+    // the engine counts days from 17 November 1858 and times in ten-thousandths of a second
+    const auto date = [](const QDate &d) { return ISC_DATE(d.toJulianDay() - 2400001); };
+    const auto time = [](const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; };
+    for (int i = 0; i < m_inputCount; ++i) {
+        const QVariant &v = params[i];
+        const unsigned off = m_inOffsets[size_t(i)];
+        if (!v.isValid() || v.isNull()) {
+            put<short>(m_inBuf, m_inNullOffsets[size_t(i)], -1);
+            continue;
+        }
+        put<short>(m_inBuf, m_inNullOffsets[size_t(i)], 0);
+        switch (m_inSlots[size_t(i)].kind) {
+        case InKind::Int64: put<qint64>(m_inBuf, off, v.toLongLong()); break;
+        case InKind::Double: put<double>(m_inBuf, off, v.toDouble()); break;
+        case InKind::Date: put<ISC_DATE>(m_inBuf, off, date(v.toDate())); break;
+        case InKind::Time: put<ISC_TIME>(m_inBuf, off, time(v.toTime())); break;
+        case InKind::Timestamp: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = date(dt.date());
+            ts.timestamp_time = time(dt.time());
+            put<ISC_TIMESTAMP>(m_inBuf, off, ts);
+            break;
+        }
+        case InKind::Octets:
+        case InKind::Text: {
+            const QByteArray &bytes = texts[i];
+            put<quint16>(m_inBuf, off, quint16(bytes.size()));
+            std::memcpy(m_inBuf.data() + off + 2, bytes.constData(), size_t(bytes.size()));
+            break;
+        }
+        }
+    }
 }
 
 void Statement::execute(const QList<QVariant> &params, const QStringList &names)
@@ -200,102 +320,20 @@ void Statement::execute(const QList<QVariant> &params, const QStringList &names)
             throw DbError(QStringLiteral("Texto longo demais para o banco de dados%1.")
                               .arg(names.value(i).isEmpty() ? QString() : QStringLiteral(" no campo %1").arg(names.value(i))));
     }
+    describeInput(params, texts);
+    fillInput(params, texts);
     const auto run = [&] {
     fb::call([&](fb::Status &st) {
-        IMessageMetadata *inMeta = nullptr;
-        QByteArray inBuf;
-        if (m_inputCount > 0) {
-            IMetadataBuilder *b = fb::master()->getMetadataBuilder(&st, unsigned(m_inputCount));
-            struct B { IMetadataBuilder *b; ~B() { b->release(); } } releaseBuilder{b};
-            for (int i = 0; i < m_inputCount; ++i) {
-                const QVariant &v = params[i];
-                const unsigned idx = unsigned(i);
-                switch (v.metaType().id()) {
-                case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-                case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-                case QMetaType::Bool: case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
-                    b->setType(&st, idx, SQL_INT64 + 1); b->setLength(&st, idx, 8); b->setScale(&st, idx, 0);
-                    break;
-                case QMetaType::Double: case QMetaType::Float:
-                    b->setType(&st, idx, SQL_DOUBLE + 1); b->setLength(&st, idx, 8);
-                    break;
-                case QMetaType::QDate:
-                    b->setType(&st, idx, SQL_TYPE_DATE + 1); b->setLength(&st, idx, 4);
-                    break;
-                case QMetaType::QTime:
-                    b->setType(&st, idx, SQL_TYPE_TIME + 1); b->setLength(&st, idx, 4);
-                    break;
-                case QMetaType::QDateTime:
-                    b->setType(&st, idx, SQL_TIMESTAMP + 1); b->setLength(&st, idx, 8);
-                    break;
-                case QMetaType::QByteArray:
-                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_OCTETS);
-                    b->setLength(&st, idx, unsigned(qMax<qsizetype>(1, texts[i].size())));
-                    break;
-                case QMetaType::UnknownType:
-                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_WIN1252); b->setLength(&st, idx, 1);
-                    break;
-                default:
-                    b->setType(&st, idx, SQL_VARYING + 1); b->setCharSet(&st, idx, CS_WIN1252);
-                    b->setLength(&st, idx, unsigned(qMax<qsizetype>(1, texts[i].size())));
-                    break;
-                }
-            }
-        inMeta = b->getMetadata(&st);
-            inBuf = QByteArray(int(inMeta->getMessageLength(&st)), '\0');
-            for (int i = 0; i < m_inputCount; ++i) {
-                const unsigned idx = unsigned(i);
-                const QVariant &v = params[i];
-                const unsigned off = inMeta->getOffset(&st, idx);
-                const unsigned nullOff = inMeta->getNullOffset(&st, idx);
-                if (!v.isValid() || v.isNull()) {
-                    put<short>(inBuf, nullOff, -1);
-                    continue;
-                }
-                put<short>(inBuf, nullOff, 0);
-                switch (inMeta->getType(&st, idx) & ~1u) {
-                case SQL_INT64: put<qint64>(inBuf, off, v.toLongLong()); break;
-                case SQL_DOUBLE: put<double>(inBuf, off, v.toDouble()); break;
-                case SQL_TYPE_DATE: {
-                    const QDate d = v.toDate();
-                    put<ISC_DATE>(inBuf, off, fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())));
-                    break;
-                }
-                case SQL_TYPE_TIME: {
-                    const QTime t = v.toTime();
-                    put<ISC_TIME>(inBuf, off, fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
-                                                                    unsigned(t.second()), unsigned(t.msec()) * 10));
-                    break;
-                }
-                case SQL_TIMESTAMP: {
-                    const QDateTime dt = v.toDateTime();
-                    const QDate d = dt.date();
-                    const QTime t = dt.time();
-                    ISC_TIMESTAMP ts;
-                    ts.timestamp_date = fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-                    ts.timestamp_time = fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
-                                                               unsigned(t.second()), unsigned(t.msec()) * 10);
-                    put<ISC_TIMESTAMP>(inBuf, off, ts);
-                    break;
-                }
-                default: {
-                    const QByteArray &bytes = texts[i];
-                    put<quint16>(inBuf, off, quint16(bytes.size()));
-                    std::memcpy(inBuf.data() + off + 2, bytes.constData(), size_t(bytes.size()));
-                    break;
-                }
-                }
-            }
-        }
-        struct R { IMessageMetadata *m; ~R() { if (m) m->release(); } } r{inMeta};
+        IMessageMetadata *inMeta = m_inMeta;
+        char *inBuf = inMeta ? m_inBuf.data() : nullptr;
         ITransaction *tra = m_tra->handle();
         if (m_type == StatementType::Select || m_type == StatementType::SelectForUpdate) {
-            m_rs = m_stmt->openCursor(&st, tra, inMeta, inMeta ? inBuf.data() : nullptr, m_out, 0);
+            m_rs = m_stmt->openCursor(&st, tra, inMeta, inBuf, m_out, 0);
         } else if (!m_fields.isEmpty()) {
-            m_stmt->execute(&st, tra, inMeta, inMeta ? inBuf.data() : nullptr, m_out, m_outBuf.data());
+            m_stmt->execute(&st, tra, inMeta, inBuf, m_out, m_outBuf.data());
             m_singleton = true;
         } else {
-            m_stmt->execute(&st, tra, inMeta, inMeta ? inBuf.data() : nullptr, nullptr, nullptr);
+            m_stmt->execute(&st, tra, inMeta, inBuf, nullptr, nullptr);
         }
         return 0;
     });

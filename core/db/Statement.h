@@ -53,6 +53,8 @@ private:
         PackedColumn packed;
     };
     void describe(Transaction *tra, const QByteArray &text);
+    void describeInput(const QList<QVariant> &params, const QList<QByteArray> &texts);
+    void fillInput(const QList<QVariant> &params, const QList<QByteArray> &texts);
     bool fetchNext();
     qsizetype packRow();
     QByteArray readBlob(const ISC_QUAD &id);
@@ -72,6 +74,18 @@ private:
     std::vector<PackedText> m_texts;
     StatementType m_type = StatementType::Unknown;
     int m_inputCount = 0;
+    // what the values sent are declared as, kept while they come alike
+    enum class InKind : quint8 { Int64, Double, Date, Time, Timestamp, Octets, Text };
+    struct InSlot {
+        InKind kind;
+        unsigned length;
+        bool operator==(const InSlot &o) const { return kind == o.kind && length == o.length; }
+    };
+    std::vector<unsigned> m_inDescribed; // the engine's length of each parameter, in bytes
+    std::vector<InSlot> m_inSlots;
+    std::vector<unsigned> m_inOffsets, m_inNullOffsets;
+    Firebird::IMessageMetadata *m_inMeta = nullptr;
+    QByteArray m_inBuf;
     bool m_singleton = false;
 };
 

@@ -504,6 +504,35 @@ TEST(Query, PackedRowsReadBackExactly)
     EXPECT_EQ(cursor.recordCount(), 1) << "streamed rows are not kept";
 }
 
+// One prepared statement keeps the description of its values while they come alike and makes
+// a new one when a place gets another kind of value, a NULL or a longer text.
+TEST(Query, TheValuesOfAPreparedStatementMayChangeKindAndLength)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "insert into ITENS (IDITEM) values (1)");
+    const QString update = "update ITENS set DESCRICAO = :d, QTDE = :q, MOMENTO = :m where IDITEM = :id";
+    const QString read = "select DESCRICAO || '|' || coalesce(QTDE, -1) || '|' || coalesce(MOMENTO, '') from ITENS";
+    const QDateTime m(QDate(2026, 5, 4), QTime(3, 2, 1));
+    struct Caso { QVariant d, q, m, id; QString esperado; };
+    const QList<Caso> casos{
+        {"curto", 5, m, 1, "curto|5|2026-05-04 03:02:01.0000"},
+        {QString(100, 'a'), "6", QVariant(), "1", QString(100, 'a') + "|6|"},
+        {"", QVariant(), m.date(), 1.0, "|-1|2026-05-04 00:00:00.0000"},
+        {QByteArray("bytes"), 7.0, m, 1, "bytes|7|2026-05-04 03:02:01.0000"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        EXPECT_EQ(Query::exec(tr, update, {{"d", c.d}, {"q", c.q}, {"m", c.m}, {"id", c.id}}), 1);
+        EXPECT_EQ(Query::scalar(tr, read).toString(), c.esperado);
+    }
+    // longer than the column: the engine's refusal, and the statement goes on
+    EXPECT_THROW(Query::exec(tr, update, {{"d", QString(101, 'b')}, {"q", 1}, {"m", m}, {"id", 1}}), DbError);
+    EXPECT_EQ(Query::exec(tr, update, {{"d", "fim"}, {"q", 1}, {"m", m}, {"id", 1}}), 1);
+    EXPECT_EQ(Query::scalar(tr, read).toString(), "fim|1|2026-05-04 03:02:01.0000");
+}
+
 TEST(Query, TextTheDatabaseCannotHoldIsRefusedNamingTheField)
 {
     auto t = itemsDb();
