@@ -649,6 +649,48 @@ TEST(Query, DatesAndTimestampsIgnoreTheLocalTimeZone)
 }
 
 // A plain path is a file for the embedded engine alone: no server is tried first.
+// Error paths free what they held (the AddressSanitizer build of these tests checks it): a text
+// too long to send, a blob the connection cannot read, a cursor whose transaction ended under it.
+TEST(Query, ErrorPathsLeaveNothingBehind)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (1, 'um')");
+    Query::exec(tr, "insert into ITENS (IDITEM, DESCRICAO) values (2, 'dois')");
+    try {
+        Query::exec(tr, "update ITENS set DESCRICAO = :d where IDITEM = 1", {{"d", QString(40000, 'x')}});
+        ADD_FAILURE() << "a text over the engine's limit must be refused";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith("Texto longo demais")) << e.message().toStdString();
+    }
+
+    // a text blob in UTF8 holding a character WIN1252 has not: its read fails
+    Query::exec(tr, "create table BL (ID integer, B blob sub_type text character set utf8)");
+    tr->commit();
+    Query::exec(tr, "insert into BL values (1, _utf8 x'F09F9880')");
+    Query blobs(d.get(), tr);
+    blobs.setSQL("select ID, B from BL");
+    EXPECT_THROW(blobs.open(), DbError);
+    EXPECT_FALSE(blobs.active());
+    EXPECT_EQ(blobs.recordCount(), 0);
+
+    // a cursor read on demand whose transaction was committed under it
+    Query cursor(d.get(), tr);
+    cursor.setSQL("select IDITEM from ITENS order by IDITEM");
+    cursor.setFetchBlock(1);
+    cursor.open();
+    ASSERT_TRUE(cursor.canFetchMore());
+    tr->commit();
+    EXPECT_THROW(cursor.fetchMore(), DbError);
+    EXPECT_FALSE(cursor.canFetchMore());
+    EXPECT_EQ(cursor.recordCount(), 1) << "what was read stays";
+    cursor.close();
+    cursor.open();
+    cursor.fetchAll();
+    EXPECT_EQ(cursor.recordCount(), 2);
+}
+
 TEST(Database, APlainPathTriesNoServer)
 {
     // a listener on the server port sees any attempt (the port may be another program's)
