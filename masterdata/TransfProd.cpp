@@ -282,6 +282,16 @@ void TTransfProdForm::descricaoEnter(int linha)
         this);
 }
 
+void TTransfProdForm::produtonalinha(int linha, const QString &nprod, const QString &descricao)
+{
+    if (linha < 0 || linha >= AdvStringGrid1->rowCount())
+        return;
+    AdvStringGrid1->setItem(linha, COL_CODIGO, new QTableWidgetItem(nprod)); // fills "Qtde" when empty
+    m_carregando = true;
+    AdvStringGrid1->setItem(linha, COL_DESCRICAO, new QTableWidgetItem(descricao));
+    m_carregando = false;
+}
+
 bool TTransfProdForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

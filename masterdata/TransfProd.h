@@ -35,6 +35,8 @@ public:
     void funcEnter();
     void codigoAlterado(int linha);
     void descricaoEnter(int linha);
+    // The product picker's choice for a grid row (0 is the first product row).
+    void produtonalinha(int linha, const QString &nprod, const QString &descricao);
     void bt_gravarClick();
 
 protected:
