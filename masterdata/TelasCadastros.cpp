@@ -8,6 +8,8 @@
 #include "BuscaServ.h"
 #include "BuscaGrupo.h"
 #include "CadCFOP.h"
+#include "BuscaProd.h"
+#include "BuscaProdAlvos.h"
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadFunc.h"
@@ -59,6 +61,8 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TBuscaSubgrupoForm>(QStringLiteral("TBuscaSubgrupoForm"), BuscaSubgrupoForm);
     ui::ScreenRegistry::registerModal<TCadCFOPForm>(QStringLiteral("TCadCFOPForm"), CadCFOPForm);
     ui::ScreenRegistry::registerModal<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"), RelacionamentoSTForm);
+    ui::ScreenRegistry::registerModal<TBuscaProdForm>(QStringLiteral("TBuscaProdForm"), BuscaProdForm);
+    buscaprod::registraralvoscadastros();
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
     ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);

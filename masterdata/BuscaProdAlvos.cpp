@@ -1,0 +1,100 @@
+#include "BuscaProdAlvos.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+
+#include "BuscaProd.h"
+#include "CadMovEstoque.h"
+#include "Query.h"
+
+namespace buscaprod {
+
+namespace {
+
+QHash<QString, Alvo> &buscaprodalvos_alvos()
+{
+    static QHash<QString, Alvo> alvos;
+    return alvos;
+}
+
+QList<QPair<QString, Inclusao>> &buscaprodalvos_inclusoes()
+{
+    static QList<QPair<QString, Inclusao>> inclusoes;
+    return inclusoes;
+}
+
+} // namespace
+
+void registraralvo(const QString &svar, Alvo alvo)
+{
+    buscaprodalvos_alvos().insert(svar, std::move(alvo));
+}
+
+void removeralvo(const QString &svar)
+{
+    buscaprodalvos_alvos().remove(svar);
+}
+
+bool temalvo(const QString &svar)
+{
+    return buscaprodalvos_alvos().contains(svar);
+}
+
+bool chamaralvo(const QString &svar, const db::Query &produto, TBuscaProdForm &busca)
+{
+    // a copy: the target may register or remove targets
+    const Alvo alvo = buscaprodalvos_alvos().value(svar);
+    if (svar.isEmpty() || !alvo)
+        return false;
+    alvo(produto, busca);
+    return true;
+}
+
+void registrarinclusao(const QString &nome, Inclusao inclusao)
+{
+    auto &l = buscaprodalvos_inclusoes();
+    for (auto &i : l)
+        if (i.first == nome) {
+            i.second = std::move(inclusao);
+            return;
+        }
+    l.append({nome, std::move(inclusao)});
+}
+
+void removerinclusao(const QString &nome)
+{
+    auto &l = buscaprodalvos_inclusoes();
+    for (int i = 0; i < l.size(); ++i)
+        if (l[i].first == nome) {
+            l.removeAt(i);
+            return;
+        }
+}
+
+void chamarinclusoes(const db::Query &produto, double qtde, TBuscaProdForm &busca)
+{
+    const auto inclusoes = buscaprodalvos_inclusoes();
+    for (const auto &i : inclusoes)
+        if (i.second)
+            i.second(produto, qtde, busca);
+}
+
+void registraralvoscadastros()
+{
+    // stock movement: barcode, code and description of the entry line
+    registraralvo(QStringLiteral("movprod"), [](const db::Query &p, TBuscaProdForm &) {
+        TCadMovEstoqueForm *f = CadMovEstoqueForm;
+        if (!f)
+            return;
+        f->ed_codbarras->clear();
+        f->ed_codigo->clear();
+        f->ed_descricao->clear();
+        f->ed_codbarras->setText(p.asString(QStringLiteral("CODBARRAS")));
+        f->ed_codigo->setText(p.asString(QStringLiteral("NPROD")));
+        f->ed_descricao->setText(p.asString(QStringLiteral("DESCRICAO")));
+    });
+}
+
+} // namespace buscaprod
