@@ -12,6 +12,7 @@
 #include "BuscaProdAlvos.h"
 #include "CadCli.h"
 #include "CadForne.h"
+#include "CadProd.h"
 #include "CadFunc.h"
 #include "CadPatrimonio.h"
 #include "CadTransportadora.h"
@@ -63,6 +64,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"), RelacionamentoSTForm);
     ui::ScreenRegistry::registerModal<TBuscaProdForm>(QStringLiteral("TBuscaProdForm"), BuscaProdForm);
     buscaprod::registraralvoscadastros();
+    ui::ScreenRegistry::registerModal<TCadProdForm>(QStringLiteral("TCadProdForm"), CadProdForm);
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
     ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);
