@@ -27,6 +27,7 @@
 #include "FrmFuncionarios.h"
 #include "FrmMovEstoque.h"
 #include "FrmPatrimonio.h"
+#include "FrmProdutos.h"
 #include "FrmServicos.h"
 #include "GruposServ.h"
 #include "TransfProd.h"
@@ -65,6 +66,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TBuscaProdForm>(QStringLiteral("TBuscaProdForm"), BuscaProdForm);
     buscaprod::registraralvoscadastros();
     ui::ScreenRegistry::registerModal<TCadProdForm>(QStringLiteral("TCadProdForm"), CadProdForm);
+    ui::ScreenRegistry::registerFrame<TFrameProdutos>(QStringLiteral("TFrameProdutos"), QStringLiteral("Produtos / Estoque"));
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
     ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);

@@ -304,8 +304,8 @@ Condicoes FrameLista::montarcondicoes() const
 
 QString FrameLista::sqlcontagem(const Condicoes &c) const
 {
-    return QStringLiteral("select count(*) as totreg from %1 where %1.EMPRESA = :pempresa and %2")
-        .arg(m_cfg.tabela, c.sql());
+    const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
+    return QStringLiteral("select count(*) as totreg from %1 where %2%3").arg(m_cfg.tabela, empresa, c.sql());
 }
 
 QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente) const
@@ -313,15 +313,18 @@ QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente) c
     const ColunaLista col = m_cfg.colunas.value(coluna);
     const QString ordem = col.ordem.isEmpty() ? col.campo : col.ordem;
     const QString selecao = m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
-    return QStringLiteral("select %1 from %2 where %2.EMPRESA = :pempresa and %3 order by %4%5")
-        .arg(selecao, m_cfg.tabela, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
+    const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
+    return QStringLiteral("select %1 from %2 where %3%4 order by %5%6")
+        .arg(selecao, m_cfg.tabela, empresa, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
 }
 
 bool FrameLista::abrir(int coluna, bool decrescente)
 {
     const Condicoes c = montarcondicoes();
     QVariantMap parametros = c.parametros();
-    parametros.insert(QStringLiteral("pempresa"), empresa());
+    const QVariant empresa = empresaLista();
+    if (empresa.isValid())
+        parametros.insert(QStringLiteral("pempresa"), empresa);
     if (m_cfg.limite && !verificarlimitereg(sqlcontagem(c), parametros))
         return false;
     db::Dataset *q = lista();
@@ -530,7 +533,8 @@ void FrameLista::exportarcsv(const QString &filtro, const QString &cabecalho, co
         q->setSQL(sqllista(c, m_colunaOrdem, m_decrescente));
         q->clearParams();
         c.passar(*q);
-        q->setParam(QStringLiteral("pempresa"), empresa());
+        if (empresaLista().isValid())
+            q->setParam(QStringLiteral("pempresa"), empresaLista());
         q->open();
         QString texto = cabecalho + QStringLiteral("\r\n");
         for (q->first(); !q->eof(); q->next())

@@ -141,6 +141,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The company whose rows are listed (the main window's); an invalid value lists every company.
+    virtual QVariant empresaLista() const { return empresa(); }
     // The frame's own step of the layout (after columns and rights).
     virtual void preparar() {}
     // The rights of the table; frames add their own.
