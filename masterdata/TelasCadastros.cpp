@@ -22,6 +22,7 @@
 #include "ConsultaProd.h"
 #include "EtiquetasConf.h"
 #include "EtiquetasImp.h"
+#include "Cotacao.h"
 #include "FrmCli.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
@@ -67,6 +68,9 @@ void registrarCadastrosTelas()
     buscaprod::registraralvoscadastros();
     ui::ScreenRegistry::registerModal<TCadProdForm>(QStringLiteral("TCadProdForm"), CadProdForm);
     ui::ScreenRegistry::registerFrame<TFrameProdutos>(QStringLiteral("TFrameProdutos"), QStringLiteral("Produtos / Estoque"));
+    ui::ScreenRegistry::registerFrame<TFrameCotacao>(QStringLiteral("TFrameCotacao"), QStringLiteral("Cotação p/ Compra"));
+    ui::ScreenRegistry::registerModal<TCotacaoForm>(QStringLiteral("TCotacaoForm"), CotacaoForm);
+    registrarcotacao();
     ui::ScreenRegistry::registerFrame<TFrameMovEstoque>(QStringLiteral("TFrameMovEstoque"), QStringLiteral("Movimentação de Estoque"));
     ui::ScreenRegistry::registerModal<TAcertoEstoqueForm>(QStringLiteral("TAcertoEstoqueForm"), AcertoEstoqueForm);
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);
