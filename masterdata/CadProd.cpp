@@ -128,6 +128,7 @@ TCadProdForm::TCadProdForm(QWidget *parent)
     ed_reforigi = edit("ed_reforigi", "REFORIGI", 30);
     ed_codbarras = edit("ed_codbarras", "CODBARRAS", 30);
     cb_marca = combo("cb_marca", "MARCA", {}, true);
+    cb_marca->setMinimumContentsLength(14);
     ed_grupocod = edit("ed_grupocod", "GRUPOCOD", 20);
     ed_grupocod->setToolTip(QStringLiteral("[ENTER] para localizar o grupo "));
     ed_grupo = edit("ed_grupo", "GRUPO");

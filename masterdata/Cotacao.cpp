@@ -655,7 +655,10 @@ TFrameCotacao::TFrameCotacao(QWidget *parent)
     bg_status->button(1)->setChecked(true);
     filtros->insertWidget(0, gs);
     filtros->insertWidget(0, gd);
-    filtros->insertWidget(2, new QLabel(QStringLiteral("por Número:"), this));
+    // the search text is the number's
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == QLatin1String("Pesquisa:"))
+            l->setText(QStringLiteral("por Número:"));
 
     connect(bt_imprimir, &QPushButton::clicked, this, &TFrameCotacao::imprimir);
     connect(bt_email, &QPushButton::clicked, this, &TFrameCotacao::enviaremail);

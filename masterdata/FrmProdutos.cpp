@@ -142,21 +142,25 @@ TFrameProdutos::TFrameProdutos(QWidget *parent)
     ed_codbarras->setMaximumWidth(140);
     ed_codbarras->installEventFilter(this);
 
+    // the company first; the class, the flags and the barcode on a second row
+    filtros->insertWidget(0, ed_nomeempresa);
+    filtros->insertWidget(0, ed_empresa);
+    filtros->insertWidget(0, new QLabel(QStringLiteral("Empresa:"), this));
     filtros->addWidget(new QLabel(QStringLiteral("por Grupo:"), this));
     filtros->addWidget(cb_grupo);
     filtros->addWidget(new QLabel(QStringLiteral("por Marca:"), this));
     filtros->addWidget(cb_marca);
     filtros->addWidget(new QLabel(QStringLiteral("por Localização:"), this));
     filtros->addWidget(cb_localiza);
-    filtros->addWidget(ck_inativos);
-    filtros->addWidget(ck_comestoque);
-    // the company first, the class and the barcode after the search
-    filtros->insertWidget(0, ed_nomeempresa);
-    filtros->insertWidget(0, ed_empresa);
-    filtros->insertWidget(0, new QLabel(QStringLiteral("Empresa:"), this));
-    filtros->addWidget(rg_classe);
-    filtros->addWidget(new QLabel(QStringLiteral("por Cod. Barras"), this));
-    filtros->addWidget(ed_codbarras);
+    auto *linha2 = new QHBoxLayout;
+    linha2->addWidget(ck_inativos);
+    linha2->addWidget(ck_comestoque);
+    linha2->addWidget(rg_classe);
+    linha2->addStretch();
+    linha2->addWidget(new QLabel(QStringLiteral("por Cod. Barras"), this));
+    linha2->addWidget(ed_codbarras);
+    if (auto *l = qobject_cast<QBoxLayout *>(layout()))
+        l->addLayout(linha2);
 }
 
 QVariant TFrameProdutos::empresaLista() const
