@@ -85,6 +85,12 @@ TEST_F(FrameProdutos, TheCompanyFieldMayBeEmptiedAndComesBackOnResize)
     QApplication::sendEvent(frame.get(), &redimensionar);
     EXPECT_EQ(frame->ed_empresa->text(), "1");
     EXPECT_EQ(frame->ed_nomeempresa->text(), "MINHA EMPRESA");
+    EXPECT_FALSE(frame->ed_empresa->isReadOnly());
+
+    // a user restricted to one company cannot list others
+    amb.principal.carregaracesso(ambiente::CAIXA);
+    QApplication::sendEvent(frame.get(), &redimensionar);
+    EXPECT_TRUE(frame->ed_empresa->isReadOnly());
 }
 
 TEST_F(FrameProdutos, AnInactiveProductSelectedBeforeIsNotFoundWhenInactivesAreHidden)
