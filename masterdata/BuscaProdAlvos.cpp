@@ -1,12 +1,16 @@
 #include "BuscaProdAlvos.h"
 
 #include <QHash>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QList>
 #include <QPair>
 
 #include "BuscaProd.h"
 #include "CadMovEstoque.h"
+#include "EtiquetasImp.h"
+#include "TransfProd.h"
 #include "Query.h"
 
 namespace buscaprod {
@@ -94,6 +98,28 @@ void registraralvoscadastros()
         f->ed_codbarras->setText(p.asString(QStringLiteral("CODBARRAS")));
         f->ed_codigo->setText(p.asString(QStringLiteral("NPROD")));
         f->ed_descricao->setText(p.asString(QStringLiteral("DESCRICAO")));
+    });
+    // transfer between companies: code and description on the grid row `linha` (counted from 1)
+    registraralvo(QStringLiteral("transfprod"), [](const db::Query &p, TBuscaProdForm &busca) {
+        TTransfProdForm *f = TransfProdForm;
+        const int linha = busca.linha - 1;
+        if (!f || linha < 0 || linha >= f->AdvStringGrid1->rowCount())
+            return;
+        f->AdvStringGrid1->setItem(linha, 1, new QTableWidgetItem(p.asString(QStringLiteral("NPROD"))));
+        f->AdvStringGrid1->setItem(linha, 2, new QTableWidgetItem(p.asString(QStringLiteral("DESCRICAO"))));
+    });
+    // label printing
+    registraralvo(QStringLiteral("etq"), [](const db::Query &p, TBuscaProdForm &) {
+        TEtiquetasImpForm *f = EtiquetasImpForm;
+        if (!f)
+            return;
+        f->tx_codigo->setText(p.asString(QStringLiteral("NPROD")));
+        f->tx_referencia->setText(p.asString(QStringLiteral("REFORIGI")));
+        f->tx_descricao->setText(p.asString(QStringLiteral("DESCRICAO")));
+        f->tx_codbarras->setText(p.asString(QStringLiteral("CODBARRAS")));
+        f->ed_preco1->setValue(p.asFloat(QStringLiteral("PRECOVENDA")));
+        f->ed_preco2->setValue(p.asFloat(QStringLiteral("PRECOVENDA2")));
+        f->ed_preco3->setValue(p.asFloat(QStringLiteral("PRECOVENDA3")));
     });
 }
 

@@ -59,7 +59,7 @@ void removerinclusao(const QString &nome);
 // Runs every registered line in registration order.
 void chamarinclusoes(const db::Query &produto, double qtde, TBuscaProdForm &busca);
 
-// The targets of masterdata's own forms ("movprod").
+// The targets of masterdata's own forms ("movprod", "transfprod", "etq").
 void registraralvoscadastros();
 
 } // namespace buscaprod

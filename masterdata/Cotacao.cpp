@@ -256,6 +256,7 @@ TCotacaoForm::TCotacaoForm(QWidget *parent)
     sEdit3->installEventFilter(this);
     sEdit4->installEventFilter(this);
     sComboBox1->installEventFilter(this);
+    sComboBox1->lineEdit()->installEventFilter(this);
     connect(sComboBox1, &QComboBox::currentTextChanged, this, &TCotacaoForm::descricaoMudou);
     connect(bt_localizar, &QPushButton::clicked, this, [this] {
         ui::runModal(QStringLiteral("TBuscaProdForm"), [](QDialog &d) { d.setProperty("svar", QStringLiteral("cotacao")); }, this);
@@ -281,7 +282,7 @@ bool TCotacaoForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && (k->modifiers() & Qt::ControlModifier) && (watched == sEdit4 || watched == sComboBox1)) {
+        if (enter && (k->modifiers() & Qt::ControlModifier) && (watched == sEdit4 || watched == sComboBox1 || watched == sComboBox1->lineEdit())) {
             bt_incluir->click();
             return true;
         }

@@ -229,6 +229,52 @@ TEST_F(CadastroProduto, ThePictureIsCopiedUnderAScrambledNameAndDeletedOnlyWhenI
     EXPECT_EQ(amb.mensagens.shown.size(), antes);
 }
 
+TEST_F(CadastroProduto, ANewProductForThePurchaseOrderGoesIntoItsLines)
+{
+    db::Dataset *compra = DM->ComprasQuery;
+    db::Dataset *itens = DM->ICompraQuery;
+    compra->close();
+    compra->setSQL("select * from COMPRAS where 1 = 0");
+    compra->open();
+    compra->append();
+    compra->setValue("DESCONTO", 1.0);
+    compra->setValue("VLFRETE", 2.0);
+    itens->close();
+    itens->setSQL("select * from ICOMPRA where 1 = 0");
+    itens->open();
+    const struct {
+        QVariant fator;
+        double qtdeent;
+    } casos[] = {{QVariant(), 3}, {0.0, 3}, {12.0, 36}};  // an empty or 0 factor: the quantity itself
+    for (const auto &c : casos) {
+        novo();
+        p->setValue("PRECOCOMPRA", 4.5);
+        p->setValue("UNCOMPRA", "CX");
+        p->setValue("UNVENDA", "UN");
+        p->setValue("FATCONVERSAO", c.fator);
+        TCadProdForm f;
+        f.svar = "compra";
+        f.show();
+        digitar(f.ed_descricao, "CAIXA DE PARAFUSOS");
+        amb.mensagens.answerText("3");
+        QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
+        ASSERT_FALSE(p->editing());
+        EXPECT_EQ(amb.mensagens.last().title, "Incluir Produto");
+        EXPECT_EQ(amb.mensagens.last().text, "Deseja incluir o produto na compra?\nDigite a qtde: ");
+        EXPECT_EQ(itens->asString("NPROD"), p->asString("NPROD"));
+        EXPECT_DOUBLE_EQ(itens->asFloat("QTDE"), 3);
+        EXPECT_DOUBLE_EQ(itens->asFloat("VALORTOTAL"), 13.5);
+        EXPECT_EQ(itens->asString("UN"), "CX");
+        EXPECT_EQ(itens->asString("UNENT"), "UN");
+        EXPECT_DOUBLE_EQ(itens->asFloat("QTDEENT"), c.qtdeent) << c.fator.toString().toStdString();
+    }
+    EXPECT_EQ(itens->recordCount(), 3);
+    EXPECT_DOUBLE_EQ(compra->asFloat("VLPROD"), 40.5);
+    EXPECT_DOUBLE_EQ(compra->asFloat("VLTOTAL"), 41.5);
+    itens->cancel();
+    compra->cancel();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
