@@ -1,0 +1,228 @@
+#include "Faturamento.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "MovConta.h"
+#include "boleto/Registro.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace faturamento {
+
+qint64 centavos(double valor)
+{
+    return qint64(std::llround(valor * 100.0));
+}
+
+QList<qint64> dividir(qint64 total, int parcelas, double entrada)
+{
+    QList<qint64> plano;
+    if (parcelas <= 0)
+        return plano;
+    if (parcelas == 1) {
+        plano << total;
+        return plano;
+    }
+    qint64 primeira = -1;
+    int regulares = parcelas;
+    if (entrada != 0) {
+        // the entry truncated to the cent; the tiny addend keeps 10 % of 100.00 at 10.00
+        primeira = qint64(std::floor(double(total) * entrada / 100.0 + 1e-6));
+        regulares = parcelas - 1;
+    }
+    const qint64 resto = primeira >= 0 ? total - primeira : total;
+    const qint64 parcela = resto / regulares;
+    if (primeira >= 0)
+        plano << primeira;
+    for (int i = 0; i < regulares; ++i)
+        plano << parcela;
+    plano.last() += resto - parcela * regulares;
+    return plano;
+}
+
+QString textoparcela(int posicao, int total)
+{
+    return QStringLiteral("%1/%2").arg(posicao, 2, 10, QLatin1Char('0')).arg(total, 2, 10, QLatin1Char('0'));
+}
+
+Faturamento::Faturamento(db::Transaction *transacao, const Documento &documento)
+    : m_tra(transacao), m_doc(documento)
+{
+    // the link column is part of the statements: only the documents' own key columns
+    if (m_doc.vinculo != QLatin1String("IDOS") && m_doc.vinculo != QLatin1String("IDVENDA")
+        && m_doc.vinculo != QLatin1String("IDRECARGA"))
+        throw std::invalid_argument("faturamento: vinculo deve ser IDOS, IDVENDA ou IDRECARGA");
+    db::Query c(m_tra->database(), m_tra);
+    c.setSQL(QStringLiteral("select CONTAPADRAOFAT, MULTAVENCTO from CONFIG where EMPRESA = :pempresa"));
+    c.setParam(QStringLiteral("pempresa"), m_doc.empresa);
+    c.open();
+    if (!c.isEmpty()) {
+        m_contapadrao = c.value(QStringLiteral("CONTAPADRAOFAT"));
+        m_multa = c.value(QStringLiteral("MULTAVENCTO"));
+    }
+}
+
+QDate Faturamento::hoje() const
+{
+    return m_doc.hoje.isValid() ? m_doc.hoje : QDate::currentDate();
+}
+
+Faturamento::Especie Faturamento::especie(const QString &nome) const
+{
+    db::Query q(m_tra->database(), m_tra);
+    q.setSQL(QStringLiteral("select first 1 TIPO2, CONTA from GRUPOFIN where EMPRESA = :pempresa and TIPO = 'ES' "
+                            "and DESCRICAO = :nome order by IDGRUPO"));
+    q.setParam(QStringLiteral("pempresa"), m_doc.empresa);
+    q.setParam(QStringLiteral("nome"), nome);
+    q.open();
+    Especie e;
+    if (q.isEmpty())
+        return e;
+    e.existe = true;
+    e.tipo2 = q.asString(QStringLiteral("TIPO2"));
+    e.conta = q.value(QStringLiteral("CONTA"));
+    return e;
+}
+
+QString Faturamento::validar(const QList<Parcela> &parcelas) const
+{
+    for (int i = 0; i < parcelas.size(); ++i) {
+        const Parcela &p = parcelas.at(i);
+        if (p.valor == 0)
+            continue;
+        const int linha = p.linha > 0 ? p.linha : i + 1;
+        const Especie e = especie(p.formapagto);
+        if (!e.existe)
+            return QStringLiteral("Parcela %1: a forma de pagamento \"%2\" não está cadastrada.")
+                .arg(linha)
+                .arg(p.formapagto);
+        if (e.tipo2 == BOLETO_PRAZO) {
+            const bool conta = !e.conta.isNull() && e.conta.isValid()
+                               && db::Query::scalar(m_tra,
+                                                    QStringLiteral("select count(*) from CONTAS where IDCONTA = :c "
+                                                                   "and EMPRESA = :pempresa"),
+                                                    {{QStringLiteral("c"), e.conta},
+                                                     {QStringLiteral("pempresa"), m_doc.empresa}})
+                                          .toLongLong()
+                                      > 0;
+            if (!conta)
+                return QStringLiteral("Parcela %1: a forma de pagamento \"%2\" (Boleto) não tem uma conta bancária "
+                                      "cadastrada para gerar o boleto.")
+                    .arg(linha)
+                    .arg(p.formapagto);
+        }
+    }
+    return QString();
+}
+
+Resultado Faturamento::faturarparcela(const Parcela &p)
+{
+    Resultado r;
+    if (p.valor == 0)
+        return r;
+    const Especie e = especie(p.formapagto);
+    if (!e.existe)
+        return r;
+    const QString &t = e.tipo2;
+    const bool boleto = t == BOLETO_PRAZO;
+    const bool prazo = t == CHEQUE_PRAZO || t == CARTAO_PRAZO || t == OUTROS_PRAZO;
+    const bool vista = t == DINHEIRO_VISTA || t == CHEQUE_VISTA || t == CARTAO_VISTA || t == OUTROS_VISTA;
+    const bool crediario = t == CREDIARIO_PRAZO;
+    if (!boleto && !prazo && !vista && !crediario)
+        return r;
+
+    const QVariant idvinculo = m_doc.idvinculo;
+    if (crediario && m_crediario == 0) {
+        m_crediario = db::Query::scalar(
+                          m_tra,
+                          QStringLiteral("insert into CREDIARIO (IDCREDIARIO, DATALANCAMENTO, SITUACAO, EMPRESA, "
+                                         "IDCLIENTE, NOMECLIENTE, %1, NMOVIMENTO, IDPLANOCONTA, GRUPO, VALORVENDA) "
+                                         "values (gen_id(GEN_CREDIARIO_ID, 1), :hoje, 'Aberto', :empresa, :idcliente, "
+                                         ":cliente, :vinculo, :nmovimento, :idplanoconta, :grupo, :valorvenda) "
+                                         "returning IDCREDIARIO")
+                              .arg(m_doc.vinculo),
+                          {{QStringLiteral("hoje"), hoje()},
+                           {QStringLiteral("empresa"), m_doc.empresa},
+                           {QStringLiteral("idcliente"), m_doc.idcliente},
+                           {QStringLiteral("cliente"), m_doc.cliente.left(70)},
+                           {QStringLiteral("vinculo"), idvinculo},
+                           {QStringLiteral("nmovimento"), m_doc.nomeconta.left(40)},
+                           {QStringLiteral("idplanoconta"), m_doc.idplanoconta},
+                           {QStringLiteral("grupo"), m_doc.grupo},
+                           {QStringLiteral("valorvenda"), reais(centavos(m_doc.valorvenda))}})
+                          .toLongLong();
+    }
+    if (crediario)
+        r.idcrediario = m_crediario;
+
+    const double valor = reais(p.valor);
+    r.idcontarec =
+        db::Query::scalar(
+            m_tra,
+            QStringLiteral("insert into CONTASREC (IDCONTAREC, NOMECONTA, PARCELA, NDOC, DATACAD, DATAVENCTO, VALOR, "
+                           "IDCLIENTE, CLIENTE, EMPRESA, IDPLANOCONTA, GRUPO, CENTROCUSTO, ESPECIE, %1, ANEXOS, "
+                           "IDCREDIARIO, SITUACAO, VALORPAG, DATAPAG, BLT_CONTA) values (gen_id(GEN_CONTASREC_ID, 1), "
+                           ":nomeconta, :parcela, :ndoc, :hoje, :vencto, :valor, :idcliente, :cliente, :empresa, "
+                           ":idplanoconta, :grupo, :centrocusto, :especie, :vinculo, 'Não', :idcrediario, :situacao, "
+                           ":valorpag, :datapag, :bltconta) returning IDCONTAREC")
+                .arg(m_doc.vinculo),
+            {{QStringLiteral("nomeconta"), m_doc.nomeconta.left(70)},
+             {QStringLiteral("parcela"), p.parcela},
+             {QStringLiteral("ndoc"), p.ndoc},
+             {QStringLiteral("hoje"), hoje()},
+             {QStringLiteral("vencto"), p.vencto},
+             {QStringLiteral("valor"), valor},
+             {QStringLiteral("idcliente"), m_doc.idcliente},
+             {QStringLiteral("cliente"), m_doc.cliente},
+             {QStringLiteral("empresa"), m_doc.empresa},
+             {QStringLiteral("idplanoconta"), m_doc.idplanoconta},
+             {QStringLiteral("grupo"), m_doc.grupo},
+             {QStringLiteral("centrocusto"), m_doc.centrocusto},
+             {QStringLiteral("especie"), crediario ? ESPECIE_CREDIARIO : p.formapagto},
+             {QStringLiteral("vinculo"), idvinculo},
+             {QStringLiteral("idcrediario"), crediario ? m_crediario : 0},
+             {QStringLiteral("situacao"), vista ? QStringLiteral("Recebida") : QStringLiteral("a Receber")},
+             {QStringLiteral("valorpag"), vista ? QVariant(valor) : QVariant()},
+             {QStringLiteral("datapag"), vista ? QVariant(hoje()) : QVariant()},
+             {QStringLiteral("bltconta"), boleto ? e.conta : QVariant()}})
+            .toLongLong();
+
+    if (boleto) {
+        r.idboleto = boleto::criarboleto(m_tra, r.idcontarec, e.conta.toLongLong(), m_multa);
+        r.nossonumero = db::Query::scalar(m_tra,
+                                          QStringLiteral("select NOSSONUMERO from CONTASREC_BOLETOS where IDBOLETO = :b"),
+                                          {{QStringLiteral("b"), r.idboleto}})
+                            .toLongLong();
+    }
+    if (vista) {
+        MovConta m;
+        qint64 conta = 1;
+        if (!e.conta.isNull() && e.conta.isValid() && e.conta.toLongLong() != 0)
+            conta = e.conta.toLongLong();
+        else if (!m_contapadrao.isNull() && m_contapadrao.isValid() && m_contapadrao.toLongLong() != 0)
+            conta = m_contapadrao.toLongLong();
+        m.idconta = conta;
+        m.data = p.datamovimento.isValid() ? p.datamovimento : hoje();
+        m.descricao = m_doc.nomeconta;
+        m.grupo = m_doc.grupo;
+        m.idplanoconta = m_doc.idplanoconta;
+        m.valor = valor;
+        m.idcontarec = r.idcontarec;
+        m.cliforne = m_doc.idcliente + QStringLiteral(" - ") + m_doc.cliente;
+        m.formapagto = p.formapagto;
+        m.usuario = m_doc.usuario;
+        m.associada = true;
+        if (m_doc.vinculo == QLatin1String("IDOS"))
+            m.idos = idvinculo;
+        else if (m_doc.vinculo == QLatin1String("IDVENDA"))
+            m.idvenda = idvinculo;
+        else if (m_doc.vinculo == QLatin1String("IDRECARGA"))
+            m.idrecarga = idvinculo;
+        r.idiconta = lancarmovimento(m_tra, m);
+    }
+    return r;
+}
+
+} // namespace faturamento
