@@ -500,6 +500,8 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     PlanodecontaPagQuery = new db::Query(DM->Database, DM->Transaction, this);
     PlanodecontaPagQuery->setObjectName(QStringLiteral("PlanodecontaPagQuery"));
 
+    montaritens();
+
     // ---- handlers
     connect(sBitBtn4, &QPushButton::clicked, this, [this] { sBitBtn4Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
@@ -526,7 +528,13 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     connect(ed_vlkm, &QLineEdit::textEdited, this, [this] { deslocamentoChange(); });
     for (ui::DBEdit *e : {ed_vldescontoporc, ed_vldesconto, ed_vlacrescimoporc, ed_vlacrescimo, ed_vldeslocamento})
         connect(e, &QLineEdit::editingFinished, this, [this] { executar([this] { calculartotal(); }); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { executar([this] { calculartotal(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        executar([this] {
+            somaritens();
+            somaterceirizados();
+            somahoras();
+        });
+    });
     // the spin box follows the order's period
     connect(q, &db::Query::currentChanged, this, [this] {
         const QSignalBlocker b(sp_prazo);
@@ -570,6 +578,12 @@ void TCadOSForm::ApplicationEvents1Exception(const std::exception &e)
 void TCadOSForm::travaritens()
 {
     sBitBtn4->setEnabled(false);
+    m_travado = true;
+    DBGridProd->setEditableFields({QStringLiteral("DATABAIXA"), QStringLiteral("OBS")});
+    DBGridServ->setEditableFields({});
+    DBGridTerc->setEditableFields({});
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_codbarras, bt_retirarprod, bt_retirarserv, bt_retirarterc})
+        w->setEnabled(false);
 }
 
 void TCadOSForm::FormCreate()
@@ -608,6 +622,7 @@ void TCadOSForm::FormCreate()
         mm_anota->setMinimumHeight(410);
     }
     carregarlistas();
+    carregartabelas();
 }
 
 void TCadOSForm::carregarlistas()
@@ -721,8 +736,13 @@ bool TCadOSForm::sBitBtn4Click()
         return false;
     bool gravado = false;
     executar([&] {
-        // bound controls hand over what is being typed
+        // bound controls and the grids hand over what is being typed
         emit q->updatingRecord();
+        for (ui::DBGrid *g : {DBGridProd, DBGridServ, DBGridTerc, DBGridHoras})
+            g->commitEditor();
+        somaritens();
+        somaterceirizados();
+        somahoras();
         if (config("OS_CPF_OBRIGATORIO") == QLatin1String("S")) {
             const QVariant cpf = db::Query::scalar(
                 DM->Transaction,
@@ -1020,6 +1040,24 @@ void TCadOSForm::bt_dadoscliClick()
 
 bool TCadOSForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *g = qobject_cast<ui::DBGrid *>(watched)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            db::Query *ds = g->dataset();
+            const bool ultima = !ds || ds->recordCount() == 0 || ds->recNo() >= ds->recordCount() - 1;
+            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && ultima)) {
+                executar([this, g] { novalinha(g); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            executar([this, g] {
+                if (g == DBGridTerc)
+                    somaterceirizados();
+                else if (g == DBGridHoras)
+                    somahoras();
+            });
+        }
+    }
     if (event->type() == QEvent::FocusOut && (watched == ed_horaini || watched == ed_horafin))
         horaExit(static_cast<ui::DBEdit *>(watched));
     return QDialog::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -87,7 +88,21 @@ public:
     QLabel *lb_garantiaanota, *lb_anota;
     ui::DBMemo *mm_garantiaanota, *mm_anota;
 
+    // "Produtos e Peças Utilizadas / Serviços Executados"
+    ui::DBComboBox *cb_tabelapreco, *cb_tabelaprecos;
+    QLineEdit *ed_codbarras;
+    QPushButton *bt_retirarprod, *bt_retirarserv;
+    ui::DBGrid *DBGridProd, *DBGridServ;
+
+    // "Controle de Horas"
+    ui::DBGrid *DBGridHoras;
+    QPushButton *bt_retirarhoras, *bt_lancarhoras;
+    ui::DBEdit *ed_horatotal, *ed_vltothoras;
+
     // "Serviços Terceirizados"
+    ui::DBGrid *DBGridTerc;
+    QPushButton *bt_retirarterc;
+    ui::DBEdit *ed_vlterceirizado;
     QGroupBox *gb_faturamentoterc;
     TPlanoContaCombo *cb_planocontaterc;
     ui::DBComboBox *cb_centrocustoterc;
@@ -134,6 +149,19 @@ public:
     // Disables "Gravar" and what adds or removes lines.
     void travaritens();
 
+    // Lines of the order.
+    void ed_codbarrasEnter();
+    void retirar(db::Dataset *itens);
+    void bt_lancarhorasClick();
+    // VLPECAS and VLSERVICOS from the lines, then the order's total.
+    void somaritens();
+    void somaterceirizados();
+    // HORATOTAL and VLTOTHORAS from the hours lines.
+    void somahoras();
+    // The unit prices of a product and a service by the order's price tables.
+    double precoproduto(const QVariantMap &produto) const;
+    double precoservico(const QVariantMap &servico) const;
+
     // Every error of the form's handlers reaches the user through here.
     void ApplicationEvents1Exception(const std::exception &e);
 
@@ -145,6 +173,14 @@ protected:
 private:
     void FormCreate();
     void carregarlistas();
+    void montaritens();
+    void carregartabelas();
+    void itemAlterado(db::Dataset *itens, const QString &campo);
+    void horaAlterada(const QString &campo);
+    void abrirpicker(db::Dataset *itens, const QString &texto);
+    void novalinha(ui::DBGrid *grade);
+    bool m_travado = false;
+    bool m_calculando = false;
     void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
     void buscafunc(int tipo);
     void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);

@@ -7,7 +7,10 @@
 #include "WebCam.h"
 #include "CadAgenda.h"
 #include "CadOS.h"
+#include "CadSituacao.h"
 #include "FrmAgenda.h"
+#include "FrmOS.h"
+#include "OSHistoricos.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarOSTelas()
@@ -21,4 +24,7 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TCadOSMultiForm>(QStringLiteral("TCadOSMultiForm"), CadOSMultiForm);
     ui::ScreenRegistry::registerModal<TCadOSMultiContratosForm>(QStringLiteral("TCadOSMultiContratosForm"),
                                                                 CadOSMultiContratosForm);
+    ui::ScreenRegistry::registerFrame<TFrameOS>(QStringLiteral("TFrameOS"), QStringLiteral("Ordem de Serviço"));
+    ui::ScreenRegistry::registerModal<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"), CadSituacaoForm);
+    ui::ScreenRegistry::registerModal<TOSHistoricosForm>(QStringLiteral("TOSHistoricosForm"), OSHistoricosForm);
 }

@@ -1,4 +1,6 @@
 #include "DBControls.h"
+
+#include <QFont>
 #include "Messages.h"
 
 #include <QGridLayout>
@@ -471,8 +473,21 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const QString field = fieldAt(index.column());
     const int col = m_q->fieldIndex(field);
-    if (col < 0)
+    if (role == Qt::FontRole && negrito && negrito(*m_q, index.row())) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (col < 0) {
+        const QString texto = m_columns.value(index.column()).text;
+        if (texto.isEmpty())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return texto;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
         return QVariant();
+    }
     const db::FieldDef &f = m_q->fields().at(col);
     const QVariant figura = icone ? icone(*m_q, index.row(), field) : QVariant();
     if (role == Qt::DecorationRole)

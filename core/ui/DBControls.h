@@ -158,6 +158,7 @@ public:
         QString field;
         QString caption;
         int width = 0;
+        QString text = {}; // shown in every cell of a column bound to no field (a "+" button column)
     };
     explicit DatasetModel(QObject *parent = nullptr);
     void setDataset(db::Query *query);
@@ -182,6 +183,8 @@ public:
     std::function<QColor(const db::Query &query, int row)> corFonte;
     // The icon of a cell (an invalid value: none). A cell with an icon shows no text.
     std::function<QVariant(const db::Query &query, int row, const QString &field)> icone;
+    // Rows shown in bold.
+    std::function<bool(const db::Query &query, int row)> negrito;
 
 private:
     QPointer<db::Query> m_q;

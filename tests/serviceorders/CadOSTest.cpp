@@ -213,8 +213,14 @@ TEST_F(CadOS, CpfRequiredRefusesTheSaveAndADiscountAbove100PercentIsCapped)
         EXPECT_EQ(os->asString("NOMECLIENTE"), "SEM DOCUMENTO LTDA");
         EXPECT_EQ(os->asString("SOLICITANTE"), "MARIA");
 
-        os->setValue("VLPECAS", 80.0);
-        os->setValue("VLSERVICOS", 20.0);
+        produto("P1", 80);
+        db::Dataset *serv = DM_OS->OSServQuery;
+        serv->append();
+        serv->setValue("VALORTOTAL", 20.0);
+        serv->post();
+        f.somaritens();
+        EXPECT_DOUBLE_EQ(os->asFloat("VLPECAS"), 80.0);
+        EXPECT_DOUBLE_EQ(os->asFloat("VLSERVICOS"), 20.0);
         os->setValue("VLDESLOCAMENTO", 15.0);
         f.ed_vldescontoporc->setFocus();
         f.ed_vldescontoporc->selectAll();

@@ -1,0 +1,79 @@
+#pragma once
+
+// "Ordem de Serviço": the service-order list of the current company in DM_OS->OSQuery,
+// filtered by the ticked situations (situacoes.ini [listaos]), priority, a date kind and
+// three free filters whose kinds config.ini [ordemservico] "filtro1".."filtro3" remembers;
+// sorted in the database by a clicked header (tabelas.ini [OS] "ORDEMGRID", the grid's
+// column index counting the row indicator as 0); rows in the colour of their situation
+// (the first 20 situations of the company by IDOSTIPO); check marks that the list's
+// commands take.
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSet>
+#include <QVector>
+
+#include "ui/FrameLista.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QSplitter;
+
+class TFrameOS : public ui::FrameLista {
+    Q_OBJECT
+public:
+    explicit TFrameOS(QWidget *parent = nullptr);
+
+    // The number of times the frame has been laid out.
+    int svar = 0;
+
+    QPushButton *bt_email, *bt_faturar;
+    QToolButton *bt_variasos, *bt_imprimir, *bt_marcartodos;
+    QAction *ac_exportarexcel;
+    QLabel *lb_qtde;
+    QListWidget *lb_situacoes;
+    QSplitter *sp_situacoes;
+    QCheckBox *ck_esconder;
+    QButtonGroup *rg_prioridade, *rg_data;
+    QDateEdit *ed_dataini, *ed_datafim;
+    QComboBox *cb_filtro[3];   // kinds
+    QComboBox *ed_filtro[3];   // values (typed or chosen)
+
+    // The grid column of the check marks, and the marked orders (IDORDEM).
+    static constexpr int COLUNA_MARCA = 0;
+    QSet<qint64> marcados;
+    void marcar(int row);
+    void marcartodos(bool marcar);
+
+    // Header click on a grid column (model index); the check column changes nothing.
+    void ordenargrade(int coluna);
+    void novaos();
+    void alteraros();
+    void faturaros();
+    void exportarlistagem();
+
+    // The 20 colour slots: situation name and colour text.
+    struct Slot {
+        QString situacao;
+        QString cor;
+    };
+    QVector<Slot> cores;
+
+    // The kinds a filter row offers.
+    QStringList tiposfiltro() const;
+
+protected:
+    void preparar() override;
+    void aplicarDireitos() override;
+    void condicoes(ui::Condicoes &c) const override;
+    QColor corLinha(int row) const override;
+
+private:
+    void carregarsituacoes();
+    void gravarsituacoes();
+    void prepararfiltro(int i);
+    void carregarcores();
+    QString config(const char *campo) const;
+    bool m_carregando = false;
+};

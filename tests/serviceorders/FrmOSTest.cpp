@@ -1,0 +1,240 @@
+// The service-order list on a real database: situation ticks, free filters whose text is
+// taken literally, the search cap, situation colours, the remembered sort column and the
+// spreadsheet export.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include "AmbienteOS.h"
+#include "DialogoModal.h"
+#include "FrmOS.h"
+#include "IniFile.h"
+#include "TelasOS.h"
+#include "ui/ColunasGrade.h"
+#include "ui/DBControls.h"
+#include "ui/ScreenRegistry.h"
+
+using namespace ambiente;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class FrmOS : public testing::Test {
+protected:
+    AmbienteOS amb;
+    std::unique_ptr<TFrameOS> frame;
+
+    void SetUp() override
+    {
+        registrarOSTelas();
+        situacao("Aberta", "clRed");
+        situacao("Concluída", "$00008000");
+        ordem("000012", "Aberta", "OFICINA MECANICA LTDA", 100);
+        ordem("000112", "Aberta", "MECANICA 100% LTDA", 50);
+        ordem("100%", "Concluída", "O'BRIEN REPAROS", 10);
+        ordem("000200", "", "SEM SITUACAO", 0);
+        ordem("000300", "Aberta", "OUTRA EMPRESA", 0, 2);
+        abrir();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        for (const QString &n : ui::ScreenRegistry::names())
+            ui::ScreenRegistry::remove(n);
+    }
+    void abrir()
+    {
+        frame = std::make_unique<TFrameOS>();
+        frame->resize(1300, 700);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void situacao(const QString &nome, const QString &cor, int empresa = 1)
+    {
+        amb.exec("insert into OSTIPO (IDOSTIPO, SITUACAO, COR, EMPRESA) values (gen_id(GEN_OSTIPO_ID, 1), :s, :c, :e)",
+                 {{"s", nome}, {"c", cor}, {"e", empresa}});
+    }
+    void ordem(const QString &nordem, const QString &sit, const QString &cliente, double servicos, int empresa = 1)
+    {
+        const qint64 id = amb.ordem(nordem, empresa, sit);
+        amb.exec("update ORDEMSERVICO set NOMECLIENTE = :c, VLSERVICOS = :v where IDORDEM = :id",
+                 {{"c", cliente}, {"v", servicos}, {"id", id}});
+    }
+    void marcar(const QStringList &situacoes)
+    {
+        for (int i = 0; i < frame->lb_situacoes->count(); ++i) {
+            QListWidgetItem *it = frame->lb_situacoes->item(i);
+            it->setCheckState(situacoes.contains(it->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    void filtro(int i, const QString &tipo, const QString &valor)
+    {
+        frame->cb_filtro[i]->setCurrentText(tipo);
+        frame->ed_filtro[i]->setEditText(valor);
+    }
+    QStringList numeros()
+    {
+        QStringList l;
+        db::Dataset *q = DM_OS->OSQuery;
+        if (!q->active())
+            return {"(fechada)"};
+        for (int r = 0; r < q->recordCount(); ++r)
+            l << q->valueAt(r, "NORDEM").toString();
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(FrmOS, TickedSituationsFilterAndAreRememberedAndNoTickListsOnlyOrdersWithoutOne)
+{
+    ASSERT_EQ(frame->lb_situacoes->count(), 2);
+    marcar({});
+    ASSERT_TRUE(frame->pesquisar());
+    EXPECT_EQ(numeros(), QStringList({"000200"}));
+    marcar({"Aberta"});
+    frame->pesquisar();
+    EXPECT_EQ(numeros(), QStringList({"000012", "000112", "000200"}));
+    EXPECT_EQ(frame->lb_qtde->text(), "Qtde. de Registros: 3");
+    EXPECT_EQ(IniFile(appDir() + "/situacoes.ini").readString("listaos", "Aberta"), "Sim");
+    EXPECT_EQ(IniFile(appDir() + "/situacoes.ini").readString("listaos", "Concluída"), "Nao");
+
+    // hidden, the remembered ticks still filter, and stay hidden in a new frame
+    frame->ck_esconder->click();
+    abrir();
+    EXPECT_TRUE(frame->ck_esconder->isChecked());
+    EXPECT_TRUE(frame->lb_situacoes->isHidden());
+    frame->pesquisar();
+    EXPECT_EQ(numeros(), QStringList({"000012", "000112", "000200"}));
+}
+
+TEST_F(FrmOS, FilterTextsFindWhatTheySayQuotesAndPercentSignsIncluded)
+{
+    marcar({"Aberta", "Concluída"});
+    const struct {
+        const char *tipo, *valor;
+        QStringList esperado;
+    } casos[] = {
+        {"por Cliente", "mecan", {"000012", "000112"}},
+        {"por Cliente", "100%", {"000112"}},
+        {"por Cliente", "o'b", {"100%"}},
+        {"por Cliente", "%", {"000112"}},
+        {"por Nº da OS", "000012", {"000012"}},
+        {"por Nº da OS", "%12", {}},
+        {"por Nº da OS", "100%", {"100%"}},
+        {"por Nº da OS", "_00012", {}},
+        {"por Cliente", "   ", {"000012", "000112", "000200", "100%"}},
+        {"", "mecan", {"000012", "000112", "000200", "100%"}},
+    };
+    for (const auto &c : casos) {
+        filtro(0, QString::fromUtf8(c.tipo), QString::fromUtf8(c.valor));
+        ASSERT_TRUE(frame->pesquisar());
+        QStringList n = numeros();
+        n.sort();
+        EXPECT_EQ(n, c.esperado) << c.tipo << " " << c.valor;
+    }
+    // the kinds are remembered per row
+    EXPECT_EQ(IniFile(configIniPath()).readString("ordemservico", "filtro1"), "");
+    filtro(1, "por Cliente", "");
+    EXPECT_EQ(IniFile(configIniPath()).readString("ordemservico", "filtro2"), "por Cliente");
+}
+
+TEST_F(FrmOS, ASearchAboveTheCapLoadsNothing)
+{
+    amb.config({{"LIMITEREG", 2}});
+    marcar({"Aberta", "Concluída"});
+    amb.mensagens.shown.clear();
+    EXPECT_FALSE(frame->pesquisar());
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"Sua busca retornou mais de 2 registros.\nRedefina a busca e tente novamente."}));
+    EXPECT_EQ(numeros(), QStringList({"(fechada)"}));
+}
+
+TEST_F(FrmOS, RowsTakeTheColourOfTheirSituationFromTheFirstTwentySituations)
+{
+    marcar({"Aberta", "Concluída"});
+    frame->pesquisar();
+    db::Dataset *q = DM_OS->OSQuery;
+    ASSERT_TRUE(q->locate("NORDEM", "000012"));
+    const QModelIndex i = frame->grid->model()->index(q->recNo(), 20);
+    EXPECT_EQ(frame->grid->model()->data(i, Qt::DisplayRole).toString(), "Aberta");
+    EXPECT_EQ(frame->grid->model()->data(i, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(frame->grid->model()->headerData(26, Qt::Horizontal, Qt::DisplayRole).toString(), "Total Serviços");
+    EXPECT_DOUBLE_EQ(frame->grid->model()->data(frame->grid->model()->index(q->recNo(), 26), Qt::EditRole).toDouble(), 100);
+    ASSERT_TRUE(q->locate("NORDEM", "100%"));
+    EXPECT_EQ(frame->grid->model()->data(frame->grid->model()->index(q->recNo(), 1), Qt::ForegroundRole).value<QColor>(),
+              QColor(0, 128, 0));
+
+    // 25 situations: the 21st and later keep the default colour
+    for (int i = 3; i <= 25; ++i)
+        situacao(QString("S%1").arg(i, 2, 10, QChar('0')), "clBlue");
+    ordem("000020", "S20", "VINTE", 0);
+    ordem("000021", "S21", "VINTE E UM", 0);
+    abrir();
+    marcar({"S20", "S21"});
+    frame->pesquisar();
+    ASSERT_TRUE(q->locate("NORDEM", "000020"));
+    EXPECT_EQ(frame->grid->model()->data(frame->grid->model()->index(q->recNo(), 1), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::blue));
+    ASSERT_TRUE(q->locate("NORDEM", "000021"));
+    EXPECT_FALSE(frame->grid->model()->data(frame->grid->model()->index(q->recNo(), 1), Qt::ForegroundRole).isValid());
+
+    // check marks make the row bold
+    frame->marcar(q->recNo());
+    EXPECT_TRUE(frame->grid->model()->data(frame->grid->model()->index(q->recNo(), 1), Qt::FontRole).value<QFont>().bold());
+    frame->marcartodos(true);
+    EXPECT_EQ(frame->marcados.size(), q->recordCount());
+    frame->marcartodos(false);
+    EXPECT_TRUE(frame->marcados.isEmpty());
+}
+
+TEST_F(FrmOS, AClickedHeaderSortsInTheDatabaseAndIsRememberedAndABadIndexFallsBack)
+{
+    marcar({"Aberta", "Concluída"});
+    frame->pesquisar();
+    frame->ordenargrade(11); // "Cliente": grid column 12 counting the row indicator
+    EXPECT_EQ(IniFile(ui::tabelasIniPath()).readString("OS", "ORDEMGRID"), "12");
+    EXPECT_EQ(numeros(), QStringList({"000200", "000012", "100%", "000112"})) << "descending after the first click";
+    frame->ordenargrade(11);
+    EXPECT_EQ(numeros(), QStringList({"000112", "100%", "000012", "000200"}));
+    frame->ordenargrade(0); // the check column changes nothing
+    EXPECT_EQ(IniFile(ui::tabelasIniPath()).readString("OS", "ORDEMGRID"), "12");
+
+    abrir();
+    EXPECT_EQ(frame->colunaOrdem(), 11);
+    for (const char *ruim : {"99", "1", "-3", "2; drop table ORDEMSERVICO", "abc"}) {
+        IniFile(ui::tabelasIniPath()).writeString("OS", "ORDEMGRID", ruim);
+        abrir();
+        EXPECT_EQ(frame->colunaOrdem(), 1) << ruim;
+        marcar({"Aberta"});
+        EXPECT_TRUE(frame->pesquisar()) << ruim;
+    }
+}
+
+TEST_F(FrmOS, TheListingIsExportedWithTheExtensionAddedOnlyWhenMissing)
+{
+    marcar({"Aberta"});
+    frame->pesquisar();
+    const QString base = appDir() + "/lista";
+    amb.mensagens.answerText(base);
+    frame->exportarlistagem();
+    EXPECT_TRUE(QFile::exists(base + ".xlsx"));
+    amb.mensagens.answerText(appDir() + "/outra.xlsx");
+    frame->exportarlistagem();
+    EXPECT_TRUE(QFile::exists(appDir() + "/outra.xlsx"));
+    EXPECT_FALSE(QFile::exists(appDir() + "/outra.xlsx.xlsx"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    vigiarModais();
+    return RUN_ALL_TESTS();
+}
