@@ -9,6 +9,7 @@
 #include "CadOS.h"
 #include "CadSituacao.h"
 #include "FrmAgenda.h"
+#include "FaturarOS.h"
 #include "FrmOS.h"
 #include "OSHistoricos.h"
 #include "ui/ScreenRegistry.h"
@@ -26,5 +27,6 @@ void registrarOSTelas()
                                                                 CadOSMultiContratosForm);
     ui::ScreenRegistry::registerFrame<TFrameOS>(QStringLiteral("TFrameOS"), QStringLiteral("Ordem de Serviço"));
     ui::ScreenRegistry::registerModal<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"), CadSituacaoForm);
+    ui::ScreenRegistry::registerModal<TFaturarOSForm>(QStringLiteral("TFaturarOSForm"), FaturarOSForm);
     ui::ScreenRegistry::registerModal<TOSHistoricosForm>(QStringLiteral("TOSHistoricosForm"), OSHistoricosForm);
 }
