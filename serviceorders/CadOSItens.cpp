@@ -499,8 +499,10 @@ void TCadOSForm::horaAlterada(const QString &campo)
             }
             h->setValue(QStringLiteral("HORATOT"), cadositens::textohoras(*fim - *ini));
             valor();
+            somahoras();
         } else if (campo == QLatin1String("VALORHORA")) {
             valor();
+            somahoras();
         } else if (campo == QLatin1String("IDTECNICO") || campo == QLatin1String("IDTECNICO2")) {
             const QString nome = campo == QLatin1String("IDTECNICO") ? QStringLiteral("TECNICO") : QStringLiteral("TECNICO2");
             if (h->isNull(campo)) {

@@ -105,11 +105,11 @@ TFrameOS::TFrameOS(QWidget *parent)
     c.nomeExportacao = QStringLiteral("Lista de OSs");
     c.colunas = {
         {QStringLiteral("IDORDEM"), QString(), 24, {}},
-        {QStringLiteral("NORDEM"), QStringLiteral("Número da OS"), 90, {}},
+        {QStringLiteral("NORDEM"), QStringLiteral("Número da OS"), 105, {}},
         {QStringLiteral("NPROTOCOLO"), QStringLiteral("Protocolo"), 100, {}},
         {QStringLiteral("DATACADASTRO"), QStringLiteral("Cadastro"), 80, {}},
         {QStringLiteral("DATAPENTREGA"), QStringLiteral("Prazo"), 80, {}},
-        {QStringLiteral("DATAPENTREGADIAS"), QStringLiteral("Prazo (Dias)"), 70, {}},
+        {QStringLiteral("DATAPENTREGADIAS"), QStringLiteral("Prazo (Dias)"), 85, {}},
         {QStringLiteral("DATACONCLUSAO"), QStringLiteral("Conclusão"), 80, {}},
         {QStringLiteral("DATAENTREGA"), QStringLiteral("Entrega"), 80, {}},
         {QStringLiteral("HORAINI"), QStringLiteral("Hora Inicial"), 70, {}},
@@ -237,6 +237,7 @@ TFrameOS::TFrameOS(QWidget *parent)
     sp_situacoes->addWidget(lb_situacoes);
     sp_situacoes->addWidget(grid);
     sp_situacoes->setStretchFactor(1, 1);
+    sp_situacoes->setSizes({170, 1000});
     l->insertWidget(ig, sp_situacoes, 1);
 
     // bottom panel: the frame's own filters replace the single search text

@@ -8,6 +8,7 @@
 #include "AmbienteOS.h"
 #include "DialogoModal.h"
 #include "FaturarOS.h"
+#include "Serie.h"
 #include "TelasOS.h"
 #include "ui/ScreenRegistry.h"
 
@@ -275,6 +276,42 @@ TEST_F(FaturarOS, OutsourcedServicesBecomeOnePayablePerSupplierOnlyOnce)
                       q.asString("PARCELA"), q.asString("GRUPO"));
     EXPECT_EQ(l, QStringList({"0001 100 20/01/2027 Serviços Terceirizados - OS: 000045 000045 01/01 SERVICOS DE TERCEIROS",
                               "0002 30 25/01/2027 Serviços Terceirizados - OS: 000045 000045 01/01 SERVICOS DE TERCEIROS"}));
+}
+
+TEST_F(FaturarOS, WithManualStockOutOnlyMarkedLinesLeaveStockAndSerialProductsAskTheirUnits)
+{
+    amb.config({{"OS_BAIXAPROD_MANUAL", "S"}});
+    amb.exec("update OSPROD set BAIXA = 'Não' where IDORDEM = :id", {{"id", id}});
+    amb.exec("insert into PRODUTOS (IDPRODUTO, NPROD, DESCRICAO, SITUACAO, CONTROLAESTOQUE, CONTROLASERIAL, QTDEDISP, "
+             "EMPRESA) values (gen_id(GEN_PRODUTOS_ID, 1), '000020', 'MODEM', 'Ativo', 'Sim', 'Sim', 5, 1)");
+    amb.exec("insert into OSPROD (IDOSPROD, IDORDEM, EMPRESA, NPROD, DESCRICAO, QTDE, VALOR, VALORTOTAL, BAIXA) values "
+             "(gen_id(GEN_OSPROD_ID, 1), :id, 1, '000020', 'MODEM', 3, 10, 30, 'Sim')",
+             {{"id", id}});
+    posicionar();
+    TFaturarOSForm f;
+    f.FormShow();
+    db::Dataset *fat = DM_OS->FatOSQuery;
+    fat->append();
+    fat->setValue("FORMAPAGTO", "DINHEIRO");
+    fat->setValue("VENCTO", QDate(2026, 12, 16));
+    fat->setValue("VALOR", 300.0);
+    fat->post();
+    int linhas = -1;
+    QStringList codigos;
+    DialogoModal serie([&](QDialog &d) {
+        auto *s = qobject_cast<TSerieForm *>(&d);
+        ASSERT_TRUE(s);
+        linhas = s->linhas();
+        for (int i = 0; i < linhas; ++i)
+            codigos << s->codigo(i);
+    });
+    ASSERT_TRUE(f.sBitBtn4Click());
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(codigos, QStringList({"000020", "000020", "000020"}));
+    EXPECT_EQ(amb.lerfora("select count(*) from IPRODMOV").toInt(), 1);
+    EXPECT_EQ(amb.lerfora("select NPROD from IPRODMOV").toString(), "000020");
+    EXPECT_DOUBLE_EQ(amb.lerfora("select QTDEDISP from PRODUTOS where NPROD = '000010'").toDouble(), 10);
+    EXPECT_EQ(amb.lerfora("select BAIXA from OSPROD where NPROD = '000010'").toString(), "Não");
 }
 
 int main(int argc, char **argv)
