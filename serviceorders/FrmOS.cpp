@@ -183,10 +183,18 @@ TFrameOS::TFrameOS(QWidget *parent)
     auto *mv = new QMenu(bt_variasos);
     mv->addAction(QStringLiteral("Cadastro Múltiplo"))->setEnabled(false);
     mv->addSeparator();
+    auto varias = [this](const QString &tela, const QString &legenda) {
+        if (!ui::ScreenRegistry::contains(tela)) {
+            ui::screenNotAvailable(legenda, this);
+            return;
+        }
+        ui::runModal(tela, {}, this);
+        pesquisar();
+    };
     connect(mv->addAction(QStringLiteral("Abrir várias OSs")), &QAction::triggered, this,
-            [this] { ui::screenNotAvailable(QStringLiteral("Abrir várias OSs"), this); });
+            [varias] { varias(QStringLiteral("TCadOSMultiForm"), QStringLiteral("Abrir várias OSs")); });
     connect(mv->addAction(QStringLiteral("Abrir OSs de Contratos")), &QAction::triggered, this,
-            [this] { ui::screenNotAvailable(QStringLiteral("Abrir OSs de Contratos"), this); });
+            [varias] { varias(QStringLiteral("TCadOSMultiContratosForm"), QStringLiteral("Abrir OSs de Contratos")); });
     bt_variasos->setMenu(mv);
     bt_faturar = new QPushButton(QStringLiteral("Faturar"), this);
     bt_faturar->setObjectName(QStringLiteral("bt_faturar"));
