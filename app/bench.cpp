@@ -2,10 +2,13 @@
 // work. A development tool run by scripts/bench; not a test.
 //   brevant-bench DATABASE [ROUNDS]   fills the table BENCH when empty and prints the table
 //   brevant-bench --case NAME DATABASE  runs one case through the layer (a child process)
+// Then the start-up cases through brevant-bench-inicio: start-up to the login with "-sc", and
+// the upgrade check on the (up-to-date) database.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -211,6 +214,34 @@ int main(int argc, char **argv)
                    .arg(mediana(razoes), 6, 'f', 2)
                    .arg(mediana(mi), 9, 'f', 1)
                    .arg(mediana(mc), 11, 'f', 1);
+        out.flush();
+    }
+
+    // the program's own measure of each start-up case, median of the rounds
+    const QString inicio = QCoreApplication::applicationDirPath() + QStringLiteral("/brevant-bench-inicio");
+    out << "caso              s         MiB\n";
+    const QList<std::pair<QString, QString>> partida{{QStringLiteral("login -sc"), QStringLiteral("login")},
+                                                     {QStringLiteral("verificação"), QStringLiteral("upgrade")}};
+    for (const auto &[nome, caso] : partida) {
+        std::vector<double> tempos, picos;
+        for (int r = 0; r < rodadas; ++r) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(env);
+            p.start(inicio, {caso, banco});
+            p.waitForFinished(300000);
+            const QList<QByteArray> partes = p.readAllStandardOutput().trimmed().split(' ');
+            if (partes.size() == 2) {
+                tempos.push_back(partes[0].toDouble());
+                picos.push_back(partes[1].toDouble() / 1024.0);
+            }
+        }
+        if (tempos.empty()) {
+            out << nome << ": falhou\n";
+            continue;
+        }
+        out << QStringLiteral("%1 %2 %3\n").arg(nome, -12).arg(mediana(tempos), 9, 'f', 3).arg(mediana(picos), 11, 'f', 1);
         out.flush();
     }
     return 0;
