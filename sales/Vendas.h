@@ -20,6 +20,7 @@
 
 #include "Documento.h"
 #include "DocumentosAbertos.h"
+#include "Faturamento.h"
 #include "ui/DBControls.h"
 
 namespace db { class Query; }
@@ -224,6 +225,10 @@ private:
     // The manager's release: a masked entry checked against CONFIG.SENHAMASTER.
     bool inputsenha(const QString &titulo, const QString &mensagem);
     void movimentaestoque();
+    void gerafinanceiro();
+    void lancaseries();
+    // The plan grid as instalments to bill, numbered NVENDA/01...
+    QList<faturamento::Parcela> parcelasfaturamento(const QString &nvenda) const;
     void mostrarestornado();
 
     Documento doc;
@@ -232,6 +237,7 @@ private:
     bool m_mostrado = false;
     bool m_montandoGrade = false;
     QString m_tabela; // the price table shown beside the pages
+    QString m_movimento; // the stock-out just written, for its serial numbers
 };
 
 extern TVendasForm *VendasForm;

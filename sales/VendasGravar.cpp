@@ -6,7 +6,10 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "Faturamento.h"
 #include "MovEstoque.h"
+#include "Serie.h"
+#include "ui/ModalForm.h"
 #include "NovosRegistros.h"
 #include "PlanoPagamento.h"
 #include "Senha.h"
@@ -133,9 +136,15 @@ bool TVendasForm::sBitBtn4Click()
                                ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
                 != QMessageBox::Yes)
                 return;
-            // receivables, slips and cash come from the billing rule shared with the service order
-            ui::screenNotAvailable(QStringLiteral("Faturamento do Pedido de Venda"), this);
-            return;
+            // every instalment's payment kind must bill before anything is written
+            faturamento::Documento d;
+            d.empresa = empresa;
+            d.vinculo = QStringLiteral("IDVENDA");
+            const QString recusa = faturamento::Faturamento(DM->Transaction, d).validar(parcelasfaturamento(QString()));
+            if (!recusa.isEmpty()) {
+                ui::warning(ui::ATENCAO, recusa, this);
+                return;
+            }
         }
 
         const bool novo = q->state() == db::DatasetState::Insert;
@@ -186,8 +195,10 @@ bool TVendasForm::sBitBtn4Click()
                 f->close();
                 f->setParam(QStringLiteral("pnvenda"), nvenda);
                 f->open();
-                if (faturar)
+                if (faturar) {
                     movimentaestoque();
+                    gerafinanceiro();
+                }
             },
             [this](const std::exception &e) {
                 Documento::traduzir(e, QStringLiteral("Esse pedido já se encontra em edição em outro terminal."));
@@ -197,6 +208,8 @@ bool TVendasForm::sBitBtn4Click()
         gravado = true;
         modo_consulta();
         mostrarestornado();
+        if (faturar)
+            lancaseries();
     });
     return gravado;
 }
@@ -224,7 +237,10 @@ void TVendasForm::movimentaestoque()
                                  l->valueAt(i, QStringLiteral("QTDE")).toDouble(),
                                  l->valueAt(i, QStringLiteral("VALORPROD")).toDouble(),
                                  l->valueAt(i, QStringLiteral("VALORTOTAL")).toDouble()};
-    estoque::gravarmovimento(doc.transacao(), m);
+    const qint64 id = estoque::gravarmovimento(doc.transacao(), m);
+    m_movimento = db::Query::scalar(doc.transacao(), QStringLiteral("select CODIGO from PRODMOV where IDPRODMOV = :pid"),
+                                    {{QStringLiteral("pid"), id}})
+                      .toString();
 }
 
 void TVendasForm::sBitBtn3Click()
@@ -300,4 +316,52 @@ void TVendasForm::sBitBtn3Click()
         lb_estornado->show();
         ui::information(QStringLiteral("Sucesso"), QStringLiteral("Pedido estornado com sucesso!"), this);
     });
+}
+
+QList<faturamento::Parcela> TVendasForm::parcelasfaturamento(const QString &nvenda) const
+{
+    QList<faturamento::Parcela> ps;
+    const int n = parcelas();
+    for (int i = 0; i < n; ++i) {
+        faturamento::Parcela p;
+        p.formapagto = textoparcela(i, 1);
+        p.vencto = QDate::fromString(textoparcela(i, 2), QStringLiteral("dd/MM/yyyy"));
+        p.valor = plano::ler(textoparcela(i, 3));
+        p.parcela = textoparcela(i, 0);
+        p.ndoc = nvenda + QStringLiteral("/") + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        p.datamovimento = p.vencto;
+        p.linha = i + 1;
+        ps << p;
+    }
+    return ps;
+}
+
+void TVendasForm::gerafinanceiro()
+{
+    db::Dataset *q = DM->VendasQuery;
+    const QString nvenda = q->asString(QStringLiteral("NVENDA"));
+    faturamento::Documento d;
+    d.empresa = int(q->asInteger(QStringLiteral("EMPRESA")));
+    d.nomeconta = QStringLiteral("Pedido de Venda ") + nvenda;
+    d.idcliente = q->asString(QStringLiteral("IDCLIENTE"));
+    d.cliente = q->asString(QStringLiteral("NOMECLI"));
+    d.idplanoconta = q->value(QStringLiteral("IDPLANOCONTA"));
+    d.grupo = q->asString(QStringLiteral("PLANOCONTA"));
+    d.vinculo = QStringLiteral("IDVENDA");
+    d.idvinculo = q->asInteger(QStringLiteral("IDVENDA"));
+    d.valorvenda = q->asFloat(QStringLiteral("TOTALVENDA"));
+    d.hoje = agora().date();
+    faturamento::Faturamento f(doc.transacao(), d);
+    for (const faturamento::Parcela &p : parcelasfaturamento(nvenda))
+        f.faturarparcela(p);
+}
+
+void TVendasForm::lancaseries()
+{
+    if (m_movimento.isEmpty())
+        return;
+    const auto linhas = seriais::linhasmovimento(DM->Transaction, m_movimento, empresaatual());
+    m_movimento.clear();
+    if (!linhas.isEmpty())
+        ui::executar(SerieSaidaForm, this, [&linhas](TSerieSaidaForm &f) { f.carregar(linhas); });
 }

@@ -488,6 +488,8 @@ TEST_F(Vendas, BilledOrderOverTheCreditLimitAsksTheManager)
 {
     amb.config({{"SENHAMASTER", hashsenha("GERENTE")}});
     amb.condicao("02", "2X BOLETO", "BOLETO", 2, 30, 30);
+    amb.linha("CONTAS", "IDCONTA", {{"NOME", "BANCO"}, {"NOSSONUM", 500}, {"EMPRESA", 1}});
+    amb.exec("update GRUPOFIN set CONTA = (select max(IDCONTA) from CONTAS) where DESCRICAO = 'BOLETO'");
     amb.cliente("000007", "CLIENTE A PRAZO", {{"LIMITECRED", 1000.0}});
     amb.linha("CONTASREC", "IDCONTAREC", {{"IDCLIENTE", "000007"}, {"SITUACAO", "a Receber"}, {"VALOR", 900.0},
                                           {"DATAVENCTO", QDate(2025, 3, 1)}, {"EMPRESA", 1}});
@@ -522,7 +524,29 @@ TEST_F(Vendas, BilledOrderOverTheCreditLimitAsksTheManager)
     EXPECT_EQ(amb.mensagens.last().text,
               "Confirma o faturamento do pedido?\nCom isso será gerado o financeiro e movimentado o estoque.");
     EXPECT_EQ(amb.scalar("select count(*) from VENDAS").toInt(), 0);
-    QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
+
+    // released and confirmed: numbered after 000041, billed into receivables, slips and a stock-out
+    amb.linha("VENDAS", "IDVENDA", {{"NVENDA", "000041"}, {"EMPRESA", 1}});
+    const double antes = amb.scalar("select QTDEDISP from PRODUTOS where NPROD = '000050'").toDouble();
+    amb.mensagens.answerText("GERENTE");
+    amb.mensagens.answer(QMessageBox::Yes);
+    ASSERT_TRUE(f->sBitBtn4Click()) << amb.mensagens.last().text.toStdString();
+    EXPECT_EQ(DM->VendasQuery->asString("NVENDA"), "000042");
+    EXPECT_EQ(amb.scalar("select list(NDOC, ' ') from (select NDOC from CONTASREC where IDVENDA = :v order by NDOC)",
+                         {{"v", DM->VendasQuery->value("IDVENDA")}})
+                  .toString(),
+              "000042/01 000042/02");
+    EXPECT_EQ(amb.scalar("select count(*) from CONTASREC_BOLETOS B join CONTASREC R on R.IDCONTAREC = B.IDCONTAREC "
+                         "where R.IDVENDA = :v and B.SITUACAO2 = 'Novo'",
+                         {{"v", DM->VendasQuery->value("IDVENDA")}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(amb.scalar("select TIPO || '|' || NUMEROPEDIDO from PRODMOV where IDVENDA = :v",
+                         {{"v", DM->VendasQuery->value("IDVENDA")}})
+                  .toString(),
+              "Saída|000042");
+    EXPECT_DOUBLE_EQ(amb.scalar("select QTDEDISP from PRODUTOS where NPROD = '000050'").toDouble(), antes - 1);
+    EXPECT_FALSE(f->editando());
 }
 
 TEST_F(Vendas, EstornarUndoesTheBillingWholeOrNotAtAll)
