@@ -14,6 +14,7 @@
 #include "FrmCheques.h"
 #include "FrmContas.h"
 #include "FrmPag.h"
+#include "FrmRec.h"
 #include "NotaPromissoria.h"
 #include "PlanoConta.h"
 #include "Recibo.h"
@@ -32,6 +33,7 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TBaixaRecForm>(QStringLiteral("TBaixaRecForm"), BaixaRecForm);
     ui::ScreenRegistry::registerFrame<TFrameCheques>(QStringLiteral("TFrameCheques"), QStringLiteral("Cheques Recebidos"));
     ui::ScreenRegistry::registerModal<TCadChequeForm>(QStringLiteral("TCadChequeForm"), CadChequeForm);
+    ui::ScreenRegistry::registerFrame<TFrameRec>(QStringLiteral("TFrameRec"), QStringLiteral("Contas a Receber"));
     ui::ScreenRegistry::registerFrame<TFramePag>(QStringLiteral("TFramePag"), QStringLiteral("Contas a Pagar"));
     ui::ScreenRegistry::registerModal<TCadContaPagForm>(QStringLiteral("TCadContaPagForm"), CadContaPagForm);
     ui::ScreenRegistry::registerModal<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"), BaixaPagForm);

@@ -1,0 +1,179 @@
+// The receivables list: search filters, totals, colours, grouping and the refusals of its
+// actions, on a real database file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include "AmbienteLogin.h"
+#include "DM.h"
+#include "DialogoModal.h"
+#include "ui/DBControls.h"
+#include "FrmRec.h"
+#include "MessageRecorder.h"
+#include "Principal.h"
+#include "TelasFinanceiro.h"
+
+using namespace ambiente;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class FrmRecTest : public testing::Test {
+protected:
+    AmbienteLogin amb;
+    MessageRecorder mensagens;
+    TPrincipalForm principal;
+    const QDate hoje = QDate::currentDate();
+
+    void SetUp() override
+    {
+        principal.definirempresa(1, "MINHA EMPRESA");
+        principal.carregaracesso(ADMIN);
+        registrarFinanceiroTelas();
+    }
+
+    static void exec(const QString &sql, const QVariantMap &p = {}) { db::Query::exec(DM->Transaction, sql, p); }
+    static QVariant valor(const QString &sql, const QVariantMap &p = {})
+    {
+        return db::Query::scalar(DM->Transaction, sql, p);
+    }
+
+    qint64 receber(double v, const QDate &vencto, const QString &ndoc, const QString &sit = "a Receber",
+                   const QString &cliente = "JOAO", int empresa = 1, int crediario = 0)
+    {
+        const qint64 id = valor("select gen_id(GEN_CONTASREC_ID, 1) from RDB$DATABASE").toLongLong();
+        exec("insert into CONTASREC (IDCONTAREC, NOMECONTA, NDOC, PARCELA, SITUACAO, DATACAD, DATAVENCTO, VALOR, "
+             "VALORPAG, IDCLIENTE, CLIENTE, IDPLANOCONTA, GRUPO, EMPRESA, ESPECIE, ANEXOS, IDCREDIARIO) "
+             "values (:id, 'MENSALIDADE', :ndoc, '01/01', :sit, :hoje, :vencto, :v, :pago, '0012', :cli, 1, "
+             "'VENDAS', :emp, 'BOLETO', 'Não', :cred)",
+             {{"id", id}, {"ndoc", ndoc}, {"sit", sit}, {"hoje", hoje}, {"vencto", vencto}, {"v", v},
+              {"pago", sit == "Recebida" ? v : 0.0}, {"cli", cliente}, {"emp", empresa}, {"cred", crediario}});
+        DM->Transaction->commitRetaining();
+        return id;
+    }
+
+    static void abrir(TFrameRec &f)
+    {
+        f.resize(1400, 700);
+        f.show();
+        QApplication::processEvents();
+    }
+
+    static QColor cor(TFrameRec &f, qint64 id)
+    {
+        EXPECT_TRUE(DM->ContasRecQuery->locate("IDCONTAREC", id));
+        const int row = DM->ContasRecQuery->recNo();
+        return f.grid->datasetModel()->data(f.grid->datasetModel()->index(row, 0), Qt::ForegroundRole).value<QColor>();
+    }
+};
+
+TEST_F(FrmRecTest, CoresPorVencimentoEDiasDeAtraso)
+{
+    const qint64 tres = receber(10, hoje.addDays(3), "1");
+    const qint64 quatro = receber(10, hoje.addDays(4), "2");
+    const qint64 ontem = receber(10, hoje.addDays(-1), "3");
+    const qint64 hojeid = receber(10, hoje, "4");
+    const qint64 recebida = receber(10, hoje.addDays(-5), "5", "Recebida");
+    const qint64 cancelada = receber(10, hoje.addDays(-5), "6", "Cancelada");
+    TFrameRec f;
+    abrir(f);
+    f.status->button(0)->click();
+    EXPECT_EQ(cor(f, tres), QColor(128, 0, 128));
+    EXPECT_EQ(cor(f, quatro), QColor(Qt::black));
+    EXPECT_EQ(cor(f, hojeid), QColor(Qt::red));
+    EXPECT_EQ(cor(f, ontem), QColor(Qt::red));
+    EXPECT_EQ(DM->ContasRecQuery->asInteger("DIAS_ATRAZO"), 1);
+    EXPECT_EQ(cor(f, recebida), QColor(0, 128, 0));
+    EXPECT_EQ(DM->ContasRecQuery->asInteger("DIAS_ATRAZO"), 0);
+    EXPECT_EQ(cor(f, cancelada), QColor(128, 128, 0));
+}
+
+TEST_F(FrmRecTest, FiltrosETotais)
+{
+    receber(10, hoje, "000012");
+    receber(20, hoje, "112", "a Receber", "MARIA");
+    receber(40, hoje, "1200");
+    receber(80, hoje, "012", "Cancelada");
+    receber(160, hoje, "0012", "a Receber", "JOAO", 2);   // other company
+    receber(320, hoje, "00012", "a Receber", "JOAO", 1, 5); // store-credit instalment
+    TFrameRec f;
+    abrir(f);
+    f.cb_pesquisa->setCurrentIndex(2); // "por Nº de Documento"
+    f.ed_pesquisa->setText("12");
+    QTest::keyClick(f.ed_pesquisa, Qt::Key_Return);
+    EXPECT_EQ(DM->ContasRecQuery->recordCount(), 2); // "a Receber": 000012 and 112, not 1200
+    EXPECT_EQ(f.ed_total->text(), "R$ 30,00");
+    f.status->button(0)->click(); // "Todos": the cancelled one counts too
+    EXPECT_EQ(DM->ContasRecQuery->recordCount(), 3);
+    EXPECT_EQ(f.ed_total->text(), "R$ 110,00");
+    f.cb_pesquisa->setCurrentIndex(0); // "por Cliente"
+    f.ed_pesquisa->setText("mar");
+    f.pesquisar();
+    EXPECT_EQ(DM->ContasRecQuery->recordCount(), 1);
+    EXPECT_EQ(f.ed_totalrecebido->text(), "R$ 0,00");
+
+    // grouping by customer: one line per customer with the sum; "Status" only sorts
+    f.ed_pesquisa->clear();
+    f.pesquisar();
+    f.agrupar(10);
+    EXPECT_FALSE(f.agrupado());
+    f.agrupar(5);
+    ASSERT_TRUE(f.agrupado());
+    EXPECT_EQ(f.arvore->topLevelItemCount(), 2);
+    QStringList grupos;
+    for (int i = 0; i < f.arvore->topLevelItemCount(); ++i)
+        grupos << f.arvore->topLevelItem(i)->text(0);
+    grupos.sort();
+    EXPECT_EQ(grupos, QStringList({"* Cliente: JOAO   (Valor da Conta: R$ 130,00)",
+                                   "* Cliente: MARIA   (Valor da Conta: R$ 20,00)"}));
+    EXPECT_FALSE(f.bt_baixa->isEnabled());
+    f.bt_desagrupar->click();
+    EXPECT_TRUE(f.bt_baixa->isEnabled());
+}
+
+TEST_F(FrmRecTest, ExcluirRecusaRecebidaEApagaBoletosDaCancelada)
+{
+    const qint64 recebida = receber(10, hoje, "1", "Recebida");
+    const qint64 cancelada = receber(10, hoje, "2", "Cancelada");
+    receber(10, hoje, "3");
+    exec("insert into CONTASREC_BOLETOS (IDBOLETO, IDCONTAREC, SITUACAO2, NOSSONUMERO) values "
+         "(gen_id(GEN_CONTASREC_BOLETOS_ID, 1), :id, 'Novo', 11)",
+         {{"id", cancelada}});
+    DM->Transaction->commitRetaining();
+    TFrameRec f;
+    abrir(f);
+    f.status->button(0)->click();
+    f.codigo = QString::number(recebida);
+    f.bt_excluir->click();
+    EXPECT_EQ(mensagens.last().text, "Estorne a conta para poder excluí-la!");
+    EXPECT_EQ(valor("select count(*) from CONTASREC").toInt(), 3);
+
+    f.codigo = QString::number(cancelada);
+    mensagens.answer(QMessageBox::Yes);
+    f.bt_excluir->click();
+    EXPECT_TRUE(mensagens.last().text.startsWith("Deseja excluir o registro selecionado?"));
+    EXPECT_EQ(valor("select count(*) from CONTASREC where IDCONTAREC = :id", {{"id", cancelada}}).toInt(), 0);
+    EXPECT_EQ(valor("select count(*) from CONTASREC_BOLETOS").toInt(), 0);
+
+    // a receivable gone from the filter is not found any more
+    f.status->button(1)->click();
+    f.codigo = QString::number(recebida);
+    f.bt_alterar->click();
+    EXPECT_EQ(mensagens.last().text, "Registro não localizado!");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
+    ::testing::InitGoogleTest(&argc, argv);
+    vigiarModais();
+    return RUN_ALL_TESTS();
+}
