@@ -12,6 +12,7 @@
 #include "BaixaRec.h"
 #include "CadContaRec.h"
 #include "DM.h"
+#include "Duplicar.h"
 #include "MovConta.h"
 #include "NotaPromissoria.h"
 #include "NovosRegistros.h"
@@ -445,11 +446,12 @@ void TFrameRec::ac_duplicarClick()
                        ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
-    ui::abrirtela(QStringLiteral("TDuplicarForm"), [&](QDialog &d) {
-        d.setProperty("idcontarec", q->asInteger(QStringLiteral("IDCONTAREC")));
-        d.setProperty("sqll", q->sql());
-        d.setProperty("sqllparams", parametros());
-    }, this);
+    TDuplicarForm f(this);
+    DuplicarForm = &f;
+    f.preencher();
+    f.sqll = q->sql();
+    f.sqllparams = parametros();
+    f.exec();
 }
 
 void TFrameRec::ac_reciboClick()

@@ -11,6 +11,7 @@
 #include "CadBoleto.h"
 #include "CadContas.h"
 #include "CondPagto.h"
+#include "Duplicar.h"
 #include "FrmCheques.h"
 #include "FrmContas.h"
 #include "FrmPag.h"
@@ -34,6 +35,7 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerFrame<TFrameCheques>(QStringLiteral("TFrameCheques"), QStringLiteral("Cheques Recebidos"));
     ui::ScreenRegistry::registerModal<TCadChequeForm>(QStringLiteral("TCadChequeForm"), CadChequeForm);
     ui::ScreenRegistry::registerFrame<TFrameRec>(QStringLiteral("TFrameRec"), QStringLiteral("Contas a Receber"));
+    ui::ScreenRegistry::registerModal<TDuplicarForm>(QStringLiteral("TDuplicarForm"), DuplicarForm);
     ui::ScreenRegistry::registerFrame<TFramePag>(QStringLiteral("TFramePag"), QStringLiteral("Contas a Pagar"));
     ui::ScreenRegistry::registerModal<TCadContaPagForm>(QStringLiteral("TCadContaPagForm"), CadContaPagForm);
     ui::ScreenRegistry::registerModal<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"), BaixaPagForm);

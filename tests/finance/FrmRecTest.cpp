@@ -8,6 +8,7 @@
 
 #include "AmbienteLogin.h"
 #include "DM.h"
+#include "Duplicar.h"
 #include "DialogoModal.h"
 #include "ui/DBControls.h"
 #include "FrmRec.h"
@@ -165,6 +166,61 @@ TEST_F(FrmRecTest, ExcluirRecusaRecebidaEApagaBoletosDaCancelada)
     f.codigo = QString::number(recebida);
     f.bt_alterar->click();
     EXPECT_EQ(mensagens.last().text, "Registro não localizado!");
+}
+
+TEST_F(FrmRecTest, DuplicarNoFimDoMesENaoDuplicaRecebida)
+{
+    for (const int ano : {2027, 2028}) {
+        SCOPED_TRACE(ano);
+        exec("delete from CONTASREC");
+        DM->Transaction->commitRetaining();
+        const qint64 id = receber(100, QDate(ano, 1, 31), "000045");
+        TFrameRec f;
+        abrir(f);
+        f.status->button(0)->click();
+        f.codigo = QString::number(id);
+        DialogoModal d([&](QDialog &dlg) {
+            auto &dup = static_cast<TDuplicarForm &>(dlg);
+            EXPECT_EQ(dup.windowTitle(), "Duplicar Lançamento - Contas a Receber");
+            EXPECT_EQ(dup.ed_valor->text(), "R$ 100,00");
+            EXPECT_EQ(dup.ed_vencimento->text(), QString("31/01/%1").arg(ano));
+            dup.ed_total->setValue(3);
+            dup.ed_inicial->setValue(2);
+            EXPECT_EQ(dup.ed_final->text(), "4");
+            mensagens.answer(QMessageBox::Yes);
+            dup.bt_duplicar->click();
+        });
+        f.ac_duplicar->trigger();
+        EXPECT_TRUE(d.abriu());
+        EXPECT_EQ(mensagens.last().text, "Processo de duplicação de contas ocorrido com sucesso.");
+        db::Query q(DM->Transaction->database(), DM->Transaction);
+        q.setSQL("select PARCELA, DATAVENCTO, SITUACAO, VALOR, CLIENTE, IDCREDIARIO, BLT_CONTA from CONTASREC "
+                 "where IDCONTAREC <> :id order by PARCELA");
+        q.setParam("id", id);
+        q.open();
+        QStringList linhas;
+        for (q.first(); !q.eof(); q.next())
+            linhas << q.asString("PARCELA") + " " + q.asDate("DATAVENCTO").toString("dd/MM") + " "
+                          + q.asString("SITUACAO") + " " + QString::number(q.asFloat("VALOR")) + " "
+                          + q.asString("CLIENTE") + q.asString("IDCREDIARIO") + q.asString("BLT_CONTA");
+        const QString fev = ano == 2028 ? "29/02" : "28/02";
+        EXPECT_EQ(linhas, QStringList({"02/04 " + fev + " a Receber 100 JOAO0", "03/04 31/03 a Receber 100 JOAO0",
+                                       "04/04 30/04 a Receber 100 JOAO0"}));
+        // the list came back on the source
+        EXPECT_EQ(DM->ContasRecQuery->asInteger("IDCONTAREC"), id);
+    }
+    EXPECT_EQ(duplicarreceber(DM->Transaction, valor("select min(IDCONTAREC) from CONTASREC").toLongLong(), 1, 2,
+                              false, 15)
+                  .size(),
+              2);
+
+    const qint64 recebida = receber(10, hoje, "9", "Recebida");
+    TFrameRec f;
+    abrir(f);
+    f.status->button(0)->click();
+    f.codigo = QString::number(recebida);
+    f.ac_duplicar->trigger();
+    EXPECT_EQ(mensagens.last().text, "Somente contas a receber podem ser duplicadas.");
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+#include "Duplicar.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "BaixaRec.h"
+#include "DM.h"
+#include "MovConta.h"
+#include "Pagamento.h"
+#include "Recebimento.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/Messages.h"
+
+TDuplicarForm *DuplicarForm = nullptr;
+
+namespace {
+
+QLineEdit *duplicarLeitura(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+QList<qint64> duplicarreceber(db::Transaction *tr, qint64 id, int inicial, int total, bool mensal, int dias)
+{
+    db::SavepointGuard guarda(tr);
+    db::Query fonte(tr->database(), tr);
+    fonte.setSQL(QStringLiteral("select * from CONTASREC where IDCONTAREC = :id"));
+    fonte.setParam(QStringLiteral("id"), id);
+    fonte.open();
+    if (fonte.isEmpty())
+        throw ErroRecebimento(QStringLiteral("Registro não localizado!"));
+    const int final = inicial + total - 1;
+    QList<qint64> novos;
+    const QDate vencto = fonte.asDate(QStringLiteral("DATAVENCTO"));
+    int i = 1;
+    for (int k = inicial; k <= final; ++k, ++i) {
+        const qint64 novo =
+            db::Query::scalar(tr, QStringLiteral("select gen_id(GEN_CONTASREC_ID, 1) from RDB$DATABASE")).toLongLong();
+        const QDate d = vencimentocopia(vencto, i, mensal, dias);
+        QVariantMap p{{QStringLiteral("novo"), novo},
+                      {QStringLiteral("parcela"), QStringLiteral("%1/%2")
+                                                      .arg(k, 2, 10, QLatin1Char('0'))
+                                                      .arg(final, 2, 10, QLatin1Char('0'))},
+                      {QStringLiteral("sit"), contasrec::ARECEBER},
+                      {QStringLiteral("hoje"), QDate::currentDate()},
+                      {QStringLiteral("vencto"), d.isValid() ? QVariant(d) : QVariant()}};
+        for (const char *campo : {"NOMECONTA", "NDOC", "VALOR", "IDCLIENTE", "CLIENTE", "GRUPO", "TIPODOC", "EMPRESA",
+                                  "CENTROCUSTO", "ESPECIE", "IDPLANOCONTA"})
+            p.insert(QString::fromLatin1(campo).toLower(), fonte.value(QString::fromLatin1(campo)));
+        db::Query::exec(tr,
+                        QStringLiteral("insert into CONTASREC (IDCONTAREC, NOMECONTA, NDOC, PARCELA, SITUACAO, DATACAD, "
+                                       "DATAVENCTO, VALOR, IDCLIENTE, CLIENTE, GRUPO, TIPODOC, EMPRESA, CENTROCUSTO, "
+                                       "ESPECIE, IDPLANOCONTA, ANEXOS, IDCREDIARIO) values (:novo, :nomeconta, :ndoc, "
+                                       ":parcela, :sit, :hoje, :vencto, :valor, :idcliente, :cliente, :grupo, :tipodoc, "
+                                       ":empresa, :centrocusto, :especie, :idplanoconta, 'Não', 0)"),
+                        p);
+        novos << novo;
+    }
+    guarda.release();
+    return novos;
+}
+
+TDuplicarForm::TDuplicarForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DuplicarForm"));
+    setWindowTitle(QStringLiteral("Duplicar Lançamento - Contas a Receber"));
+    ed_codigo = duplicarLeitura(this, "ed_codigo");
+    ed_descricao = duplicarLeitura(this, "ed_descricao");
+    ed_plano = duplicarLeitura(this, "ed_plano");
+    ed_ndoc = duplicarLeitura(this, "ed_ndoc");
+    ed_valor = duplicarLeitura(this, "ed_valor");
+    ed_vencimento = duplicarLeitura(this, "ed_vencimento");
+    auto spin = [this](const char *nome) {
+        auto *s = new QSpinBox(this);
+        s->setObjectName(QString::fromLatin1(nome));
+        s->setRange(1, 999);
+        s->setValue(1);
+        return s;
+    };
+    ed_total = spin("ed_total");
+    ed_inicial = spin("ed_inicial");
+    ed_dias = spin("ed_dias");
+    ed_final = duplicarLeitura(this, "ed_final");
+    rb_mensal = new QRadioButton(QStringLiteral("Mensal"), this);
+    rb_mensal->setObjectName(QStringLiteral("rb_mensal"));
+    rb_dias = new QRadioButton(QStringLiteral("A cada x dias"), this);
+    rb_dias->setObjectName(QStringLiteral("rb_dias"));
+    rb_mensal->setChecked(true);
+    lb_dias = new QLabel(QStringLiteral("Dias de Intervalo"), this);
+    bt_duplicar = new QPushButton(QStringLiteral("Duplicar"), this);
+    bt_duplicar->setObjectName(QStringLiteral("bt_duplicar"));
+    bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
+    bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
+    connect(ed_total, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
+    connect(ed_inicial, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
+    connect(rb_mensal, &QRadioButton::toggled, this, &TDuplicarForm::recalcular);
+    connect(bt_duplicar, &QPushButton::clicked, this, &TDuplicarForm::bt_duplicarClick);
+    connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
+    auto *dados = new QGroupBox(QStringLiteral("Dados da Conta"), this);
+    auto *gd = new QGridLayout(dados);
+    gd->addWidget(rotulo(QStringLiteral("Código")), 0, 0);
+    gd->addWidget(ed_codigo, 0, 1);
+    gd->addWidget(rotulo(QStringLiteral("Número de Documento")), 0, 2);
+    gd->addWidget(ed_ndoc, 0, 3);
+    gd->addWidget(rotulo(QStringLiteral("Descrição")), 1, 0);
+    gd->addWidget(ed_descricao, 1, 1, 1, 3);
+    gd->addWidget(rotulo(QStringLiteral("Plano de Conta")), 2, 0);
+    gd->addWidget(ed_plano, 2, 1, 1, 3);
+    gd->addWidget(rotulo(QStringLiteral("Valor da Conta")), 3, 0);
+    gd->addWidget(ed_valor, 3, 1);
+    gd->addWidget(rotulo(QStringLiteral("Vencimento")), 3, 2);
+    gd->addWidget(ed_vencimento, 3, 3);
+    auto *par = new QGroupBox(QStringLiteral("Parcelas"), this);
+    auto *gp = new QGridLayout(par);
+    gp->addWidget(rotulo(QStringLiteral("Total de Parcelas")), 0, 0);
+    gp->addWidget(ed_total, 0, 1);
+    gp->addWidget(rotulo(QStringLiteral("Parcela Inicial")), 0, 2);
+    gp->addWidget(ed_inicial, 0, 3);
+    gp->addWidget(rotulo(QStringLiteral("Parcela Final")), 0, 4);
+    gp->addWidget(ed_final, 0, 5);
+    gp->addWidget(rotulo(QStringLiteral("Invervalo")), 1, 0);
+    gp->addWidget(rb_mensal, 1, 1);
+    gp->addWidget(rb_dias, 1, 2);
+    gp->addWidget(lb_dias, 1, 3);
+    gp->addWidget(ed_dias, 1, 4);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(bt_duplicar);
+    b->addWidget(bt_fechar);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(dados);
+    l->addWidget(par);
+    l->addLayout(b);
+    recalcular();
+    preencher();
+}
+
+TDuplicarForm::~TDuplicarForm()
+{
+    if (DuplicarForm == this)
+        DuplicarForm = nullptr;
+}
+
+void TDuplicarForm::preencher()
+{
+    db::Dataset *q = DM->ContasRecQuery;
+    if (!q->active() || q->recNo() < 0)
+        return;
+    m_id = q->asInteger(QStringLiteral("IDCONTAREC"));
+    ed_codigo->setText(QString::number(m_id));
+    ed_descricao->setText(q->asString(QStringLiteral("NOMECONTA")));
+    ed_plano->setText(q->asString(QStringLiteral("GRUPO")));
+    ed_ndoc->setText(q->asString(QStringLiteral("NDOC")));
+    ed_valor->setText(formatarvalor(q->asFloat(QStringLiteral("VALOR"))));
+    ed_vencimento->setText(q->asDate(QStringLiteral("DATAVENCTO")).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TDuplicarForm::recalcular()
+{
+    ed_final->setText(QString::number(ed_inicial->value() + ed_total->value() - 1));
+    lb_dias->setEnabled(rb_dias->isChecked());
+    ed_dias->setEnabled(rb_dias->isChecked());
+}
+
+void TDuplicarForm::bt_duplicarClick()
+{
+    if (m_id == 0)
+        return;
+    db::Dataset *q = DM->ContasRecQuery;
+    const QString pergunta = QStringLiteral("Confirma a duplicação da conta?\n\nDescrição: ") + ed_descricao->text()
+                             + QStringLiteral("\nQtde Parcelas: ") + QString::number(ed_total->value())
+                             + QStringLiteral("\nValor de cada parcela: ") + ed_valor->text();
+    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        if (q->editing())
+            q->cancel();
+        duplicarreceber(DM->Transaction, m_id, ed_inicial->value(), ed_total->value(), rb_mensal->isChecked(),
+                        ed_dias->value());
+        DM->Transaction->commitRetaining();
+    } catch (const ErroRecebimento &e) {
+        ui::error(ui::ERRO, e.mensagem(), this);
+        return;
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    ui::information(QStringLiteral("Sucesso"), QStringLiteral("Processo de duplicação de contas ocorrido com sucesso."),
+                    this);
+    accept();
+    try {
+        reabrircontasrec(sqll, sqllparams, m_id);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), parentWidget());
+    }
+}
