@@ -16,6 +16,7 @@
 #include "CadFunc.h"
 #include "CadPatrimonio.h"
 #include "CadTransportadora.h"
+#include "Compras.h"
 #include "ConfigCli.h"
 #include "CadServ.h"
 #include "AcertoEstoque.h"
@@ -23,7 +24,9 @@
 #include "EtiquetasConf.h"
 #include "EtiquetasImp.h"
 #include "Cotacao.h"
+#include "EnvioEmail.h"
 #include "FrmCli.h"
+#include "FrmCompras.h"
 #include "FrmForne.h"
 #include "FrmFuncionarios.h"
 #include "FrmMovEstoque.h"
@@ -34,6 +37,7 @@
 #include "TransfProd.h"
 #include "Grupos.h"
 #include "RelacionamentoST.h"
+#include "RelCompra.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
@@ -76,4 +80,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TTransfProdForm>(QStringLiteral("TTransfProdForm"), TransfProdForm);
     ui::ScreenRegistry::registerModal<TEtiquetasImpForm>(QStringLiteral("TEtiquetasImpForm"), EtiquetasImpForm);
     ui::ScreenRegistry::registerModal<TEtiquetasConfForm>(QStringLiteral("TEtiquetasConfForm"), EtiquetasConfForm);
+    ui::ScreenRegistry::registerFrame<TFrameCompras>(QStringLiteral("TFrameCompras"), QStringLiteral("Pedido de Compra"));
+    ui::ScreenRegistry::registerModal<TComprasForm>(QStringLiteral("TComprasForm"), ComprasForm);
+    registrardocumentoemail(QStringLiteral("compra"), renderizarcompra);
 }

@@ -292,10 +292,13 @@ bool FrameLista::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-Condicoes FrameLista::montarcondicoes() const
+Condicoes FrameLista::montarcondicoes(bool contagem) const
 {
     Condicoes c;
-    condicoes(c);
+    if (contagem)
+        condicoesContagem(c);
+    else
+        condicoes(c);
     const int tipo = cb_pesquisa->currentIndex();
     if (tipo >= 0 && tipo < m_cfg.tipos.size())
         m_cfg.tipos.at(tipo).aplicar(c, ed_pesquisa->text());
@@ -325,8 +328,14 @@ bool FrameLista::abrir(int coluna, bool decrescente)
     const QVariant empresa = empresaLista();
     if (empresa.isValid())
         parametros.insert(QStringLiteral("pempresa"), empresa);
-    if (m_cfg.limite && !verificarlimitereg(sqlcontagem(c), parametros))
-        return false;
+    if (m_cfg.limite) {
+        const Condicoes cc = montarcondicoes(true);
+        QVariantMap pc = cc.parametros();
+        if (empresa.isValid())
+            pc.insert(QStringLiteral("pempresa"), empresa);
+        if (!verificarlimitereg(sqlcontagem(cc), pc))
+            return false;
+    }
     db::Dataset *q = lista();
     q->close();
     q->setSQL(sqllista(c, coluna, decrescente));

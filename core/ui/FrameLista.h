@@ -149,6 +149,8 @@ protected:
     virtual void aplicarDireitos();
     // The frame's filters, besides the company and the search text.
     virtual void condicoes(Condicoes &c) const { Q_UNUSED(c) }
+    // The filters the search cap counts under (the default: the same as the search).
+    virtual void condicoesContagem(Condicoes &c) const { condicoes(c); }
     // Shows the edit form on the list dataset, already in insert or edit state.
     virtual void abrirEdicao() {}
     // Before the delete question; false stops.
@@ -163,15 +165,19 @@ protected:
     virtual QColor corLinha(int row) const { Q_UNUSED(row) return {}; }
 
     // The statements of a search sorted by a column.
-    Condicoes montarcondicoes() const;
+    Condicoes montarcondicoes(bool contagem = false) const;
     QString sqlcontagem(const Condicoes &c) const;
     QString sqllista(const Condicoes &c, int coluna, bool decrescente) const;
     // Shows an error of the database layer as the driver's message.
     void erro(const std::exception &e) const;
 
+    // Searches again with the current filters and makes the row with that key current, then
+    // runs achou; an empty list ends silently, a missing row says "Registro não localizado!".
+    // Errors of the database layer are shown as the driver's message.
+    void localizar(const QString &alvo, const std::function<void()> &achou);
+
 private:
     bool abrir(int coluna, bool decrescente);
-    void localizar(const QString &alvo, const std::function<void()> &achou);
     void atualizarcodigo();
     void posicionarcolunas();
 

@@ -54,6 +54,25 @@ inline QStringList coluna(db::Transaction *tr, const QString &sql, const QVarian
     return l;
 }
 
+// The rows of a select, the columns of each joined by "|" (numbers as short as they go,
+// dates as yyyy-MM-dd, NULL as nothing).
+inline QStringList linhas(db::Transaction *tr, const QString &sql)
+{
+    db::Query q(tr->database(), tr);
+    q.setSQL(sql);
+    q.open();
+    QStringList l;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList partes;
+        for (int c = 0; c < q.fields().size(); ++c) {
+            const QVariant v = q.valueAt(q.recNo(), c);
+            partes << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+        }
+        l << partes.join('|');
+    }
+    return l;
+}
+
 #include <QApplication>
 
 #include "AmbienteLogin.h"
