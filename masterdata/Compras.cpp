@@ -223,19 +223,23 @@ TComprasForm::TComprasForm(QWidget *parent)
     bt_editar = comprasBotao(itens, "bt_editar", QStringLiteral("Editar"));
     grid_itens = new ui::DBGrid(itens);
     grid_itens->setObjectName(QStringLiteral("grid_itens"));
-    grid_itens->setColumns({{QStringLiteral("CODFORNE"), QStringLiteral("Código do Fornecedor"), 110},
+    grid_itens->setColumns({{QStringLiteral("CODFORNE"), QStringLiteral("Código do Fornecedor"), 130},
                             {QStringLiteral("NPROD"), QStringLiteral(" Código"), 70},
                             {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
-                            {QStringLiteral("UN"), QStringLiteral("Unidade Compra"), 60},
-                            {QStringLiteral("QTDE"), QStringLiteral("Qtde Compra"), 80},
-                            {QStringLiteral("VALORPROD"), QStringLiteral("Valor Unitário"), 90},
-                            {QStringLiteral("VALORTOTAL"), QStringLiteral("Valor Total"), 90},
-                            {QStringLiteral("UNENT"), QStringLiteral("Unidade Estoque"), 60},
-                            {QStringLiteral("QTDEENT"), QStringLiteral("Qtde Entrada"), 80},
+                            {QStringLiteral("UN"), QStringLiteral("Unidade Compra"), 105},
+                            {QStringLiteral("QTDE"), QStringLiteral("Qtde Compra"), 90},
+                            {QStringLiteral("VALORPROD"), QStringLiteral("Valor Unitário"), 100},
+                            {QStringLiteral("VALORTOTAL"), QStringLiteral("Valor Total"), 100},
+                            {QStringLiteral("UNENT"), QStringLiteral("Unidade Estoque"), 110},
+                            {QStringLiteral("QTDEENT"), QStringLiteral("Qtde Entrada"), 95},
                             {QStringLiteral("IPI"), QStringLiteral("IPI"), 70},
                             {QStringLiteral("ICMSST"), QStringLiteral("ICMS ST"), 70}});
     DM->ICompraQuery->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("currency"));
-    DM->ICompraQuery->setDisplayFormat(QStringLiteral("VALORPROD"), QStringLiteral("%15.%1m").arg(casas));
+    DM->ICompraQuery->setDisplayFormat(QStringLiteral("VALORPROD"), QString::number(casas));
+    for (const char *campo : {"IPI", "ICMSST"})
+        DM->ICompraQuery->setDisplayFormat(QString::fromLatin1(campo), QStringLiteral("2"));
+    for (const char *campo : {"VLPROD", "DESCONTO", "VLFRETE", "VLSEGURO", "VLOUTRO", "VLII", "ICMSST", "IPI", "VLTOTAL"})
+        q->setDisplayFormat(QString::fromLatin1(campo), QStringLiteral("2"));
     grid_itens->setDataset(DM->ICompraQuery);
     grid_itens->setContextMenuPolicy(Qt::CustomContextMenu);
     ui::carregarcolunas(grid_itens, QStringLiteral("COMPRAS_CAD"));

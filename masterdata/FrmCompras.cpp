@@ -54,7 +54,7 @@ TFrameCompras::TFrameCompras(QWidget *parent)
     c.titulo = QStringLiteral("Pedidos de Compra");
     c.colunas = {
         {QStringLiteral("NCOMPRA"), QStringLiteral("Número"), 70},
-        {QStringLiteral("DATAPEDIDO"), QStringLiteral("Data do Pedido"), 90},
+        {QStringLiteral("DATAPEDIDO"), QStringLiteral("Data do Pedido"), 110},
         {QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 240},
         {QStringLiteral("COMPRADOR"), QStringLiteral("Comprador"), 150},
         {QStringLiteral("NFENTRADA"), QStringLiteral("Nota Fiscal"), 80},
