@@ -13,6 +13,7 @@
 #include "CadContaRec.h"
 #include "DM.h"
 #include "Duplicar.h"
+#include "FatContratos.h"
 #include "MovConta.h"
 #include "NotaPromissoria.h"
 #include "NovosRegistros.h"
@@ -480,7 +481,9 @@ void TFrameRec::ac_promissoriaClick()
 
 void TFrameRec::ac_contratosClick()
 {
-    ui::abrirtela(QStringLiteral("TFatContratosForm"), {}, this);
+    TFatContratosForm f(this);
+    FatContratosForm = &f;
+    f.exec();
 }
 
 void TFrameRec::agrupar(int coluna)

@@ -12,6 +12,7 @@
 #include "CadContas.h"
 #include "CondPagto.h"
 #include "Duplicar.h"
+#include "FatContratos.h"
 #include "FrmCheques.h"
 #include "FrmContas.h"
 #include "FrmPag.h"
@@ -36,6 +37,7 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TCadChequeForm>(QStringLiteral("TCadChequeForm"), CadChequeForm);
     ui::ScreenRegistry::registerFrame<TFrameRec>(QStringLiteral("TFrameRec"), QStringLiteral("Contas a Receber"));
     ui::ScreenRegistry::registerModal<TDuplicarForm>(QStringLiteral("TDuplicarForm"), DuplicarForm);
+    ui::ScreenRegistry::registerModal<TFatContratosForm>(QStringLiteral("TFatContratosForm"), FatContratosForm);
     ui::ScreenRegistry::registerFrame<TFramePag>(QStringLiteral("TFramePag"), QStringLiteral("Contas a Pagar"));
     ui::ScreenRegistry::registerModal<TCadContaPagForm>(QStringLiteral("TCadContaPagForm"), CadContaPagForm);
     ui::ScreenRegistry::registerModal<TBaixaPagForm>(QStringLiteral("TBaixaPagForm"), BaixaPagForm);
