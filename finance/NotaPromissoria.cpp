@@ -161,7 +161,28 @@ QString TNotaPromissoriaForm::promessa() const
 
 void TNotaPromissoriaForm::bt_gerarClick()
 {
-    report::Report r(windowTitle());
+    TNotaPromissoria2Form nota;
+    nota.preencher(*this);
+    nota.visualizar(this);
+}
+
+void TNotaPromissoria2Form::preencher(const TNotaPromissoriaForm &form)
+{
+    documento = form.ed_documento->text();
+    vencimento = form.dt_vencimento->date();
+    emissao = form.dt_emissao->date();
+    valor = form.ed_valor->valor();
+    promessa = form.promessa();
+    pagavel = form.ed_pagavel->text();
+    emitente = form.ed_emitente->text();
+    emitentecpf = form.ed_emitentecpf->text();
+    endereco = form.ed_endereco->text();
+    observacoes = form.mm_obs->toPlainText();
+}
+
+void TNotaPromissoria2Form::visualizar(QWidget *parent) const
+{
+    report::Report r(QStringLiteral("Nota Promissória"));
     r.setPage(report::paperMm(210, 150));
     const double w = r.width();
     const QColor sombra(220, 220, 220);
@@ -169,8 +190,7 @@ void TNotaPromissoriaForm::bt_gerarClick()
     b.text(0, 0, w, 30, QStringLiteral("NOTA PROMISSÓRIA")).bold().size(16).center();
     const double caixa = (w - 20) / 3;
     const QStringList rotulos{QStringLiteral("Nº:"), QStringLiteral("Vencimento:"), QStringLiteral("Valor:")};
-    const QStringList valores{ed_documento->text(), dt_vencimento->date().toString(QStringLiteral("dd/MM/yyyy")),
-                              formatarvalor(ed_valor->valor())};
+    const QStringList valores{documento, vencimento.toString(QStringLiteral("dd/MM/yyyy")), formatarvalor(valor)};
     for (int i = 0; i < 3; ++i) {
         const double x = i * (caixa + 10);
         report::Box &bx = b.box(x, 40, caixa, 26);
@@ -178,30 +198,29 @@ void TNotaPromissoriaForm::bt_gerarClick()
         b.text(x + 6, 44, 90, 18, rotulos.at(i)).bold().size(10);
         b.text(x + 96, 44, caixa - 102, 18, valores.at(i)).size(10);
     }
-    b.text(0, 80, w, 40, promessa()).size(10).wrap();
+    b.text(0, 80, w, 40, promessa).size(10).wrap();
     QString filler = QStringLiteral(".   ");
     for (int i = 0; i < 115; ++i)
         filler += QStringLiteral("# ");
-    report::Text &faixa = b.text(0, 124, w, 20, valorextenso(ed_valor->valor()) + filler);
+    report::Text &faixa = b.text(0, 124, w, 20, valorextenso(valor) + filler);
     faixa.size(10);
     faixa.background = sombra;
     b.text(0, 148, w, 18, QStringLiteral("em moeda corrente nacional.")).size(10);
-    b.text(0, 172, w, 18, QStringLiteral("Pagável em: ") + ed_pagavel->text()).size(10);
+    b.text(0, 172, w, 18, QStringLiteral("Pagável em: ") + pagavel).size(10);
     report::Box &painel = b.box(0, 196, w, 110);
     painel.fill = sombra;
     const double esquerda = w * 0.6;
-    b.text(8, 204, esquerda, 18, QStringLiteral("Emitente: ") + ed_emitente->text()).size(10);
-    b.text(8, 226, esquerda, 18, QStringLiteral("CPF/CNPJ: ") + ed_emitentecpf->text()).size(10);
+    b.text(8, 204, esquerda, 18, QStringLiteral("Emitente: ") + emitente).size(10);
+    b.text(8, 226, esquerda, 18, QStringLiteral("CPF/CNPJ: ") + emitentecpf).size(10);
     b.text(8, 248, 70, 18, QStringLiteral("Endereço:")).size(10);
-    b.text(78, 248, esquerda - 78, 54, ed_endereco->text()).size(9).wrap();
-    const QDate e = dt_emissao->date();
+    b.text(78, 248, esquerda - 78, 54, endereco).size(9).wrap();
     b.text(esquerda + 10, 214, w - esquerda - 18, 18,
-           e.toString(QStringLiteral("dd")) + QStringLiteral(" de ") + TReciboForm::nomemes(e.month())
-               + QStringLiteral(" de ") + e.toString(QStringLiteral("yyyy")))
+           emissao.toString(QStringLiteral("dd")) + QStringLiteral(" de ") + TReciboForm::nomemes(emissao.month())
+               + QStringLiteral(" de ") + emissao.toString(QStringLiteral("yyyy")))
         .size(10)
         .center();
     b.hline(esquerda + 20, 276, w - esquerda - 38);
     b.text(esquerda + 10, 280, w - esquerda - 18, 16, QStringLiteral("Assinatura")).size(9).center();
-    b.text(0, 316, w, r.height() - 330, mm_obs->toPlainText()).size(9).wrap();
-    r.preview(this);
+    b.text(0, 316, w, r.height() - 330, observacoes).size(9).wrap();
+    r.preview(parent);
 }

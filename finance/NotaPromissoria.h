@@ -1,7 +1,7 @@
 #pragma once
 
 // "Nota Promissória": a promissory note filled from a receivable and its customer; "Gerar"
-// previews the printed note (210 x 150 mm). Nothing is stored.
+// fills and previews the printed note TNotaPromissoria2Form (210 x 150 mm). Nothing is stored.
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
@@ -41,3 +41,18 @@ public:
 };
 
 extern TNotaPromissoriaForm *NotaPromissoriaForm;
+
+// The printed promissory note on a 210 x 150 mm page with 10 mm margins.
+class TNotaPromissoria2Form {
+public:
+    QString documento;
+    QDate vencimento, emissao;
+    double valor = 0;
+    QString promessa;           // "Aos 05 dias do mes de ..."
+    QString pagavel, emitente, emitentecpf, endereco, observacoes;
+
+    // Fills the note from the form's fields.
+    void preencher(const TNotaPromissoriaForm &form);
+    // Previews the note (printing and PDF export from the preview).
+    void visualizar(QWidget *parent) const;
+};

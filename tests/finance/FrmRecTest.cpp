@@ -13,6 +13,10 @@
 #include "ui/DBControls.h"
 #include "FrmRec.h"
 #include "MessageRecorder.h"
+#include "NotaPromissoria.h"
+#include "Pdf.h"
+#include "Recibo.h"
+#include "CampoValor.h"
 #include "Principal.h"
 #include "TelasFinanceiro.h"
 
@@ -221,6 +225,47 @@ TEST_F(FrmRecTest, DuplicarNoFimDoMesENaoDuplicaRecebida)
     f.codigo = QString::number(recebida);
     f.ac_duplicar->trigger();
     EXPECT_EQ(mensagens.last().text, "Somente contas a receber podem ser duplicadas.");
+}
+
+TEST_F(FrmRecTest, NotaPromissoriaEReciboPelaLista)
+{
+    exec("insert into CLIENTES (IDCLIENTE, COD, RAZAO, EMPRESA, CNPJCPF, ENDERECO, CIDADE) values "
+         "(1, '0012', 'JOAO', 1, '123.456.789-09', 'RUA A', 'SANTOS')");
+    DM->Transaction->commitRetaining();
+    const qint64 id = receber(250, QDate(2027, 3, 5), "000777");
+    TFrameRec f;
+    abrir(f);
+    f.status->button(0)->click();
+    f.codigo = QString::number(id);
+    QString texto, tamanho;
+    mensagens.onShow = [&](const ui::Message &m) {
+        if (m.kind == ui::Message::PrintPreview) {
+            texto = pdf::texto(m.value);
+            tamanho = pdf::tamanho(m.value);
+        }
+    };
+    DialogoModal d([&](QDialog &dlg) {
+        auto &n = static_cast<TNotaPromissoriaForm &>(dlg);
+        EXPECT_EQ(n.ed_documento->text(), "000777");
+        EXPECT_EQ(n.ed_endereco->text(), "RUA A - SANTOS");
+        n.ed_credor->setText("MINHA EMPRESA");
+        n.ed_pagavel->setText("SANTOS");
+        n.bt_gerar->click();
+    });
+    f.ac_promissoria->trigger();
+    EXPECT_TRUE(d.abriu());
+    EXPECT_EQ(tamanho, "595 x 425 pts");
+    EXPECT_TRUE(texto.contains("Aos 05 dias do mes de Março de 2027")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("R$ 250,00"));
+    EXPECT_TRUE(texto.contains("Pagável em: SANTOS"));
+
+    DialogoModal r([&](QDialog &dlg) {
+        auto &rec = static_cast<TReciboForm &>(dlg);
+        EXPECT_EQ(rec.sEdit1->text(), "JOAO");
+        EXPECT_EQ(rec.sEdit4->text(), "MENSALIDADE");
+    });
+    f.ac_recibo->trigger();
+    EXPECT_TRUE(r.abriu());
 }
 
 } // namespace
