@@ -1,9 +1,14 @@
 #include "FrmRec.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -240,6 +245,71 @@ TFrameRec::TFrameRec(QWidget *parent)
     for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
         b->setEnabled(false);
 
+    // chart panel at the right of the grid
+    divisor = new QSplitter(Qt::Horizontal, this);
+    divisor->setObjectName(QStringLiteral("divisor"));
+    if (auto *principal = qobject_cast<QBoxLayout *>(layout())) {
+        const int pos = principal->indexOf(grid);
+        auto *lado = new QWidget(divisor);
+        auto *ll2 = new QVBoxLayout(lado);
+        ll2->setContentsMargins(0, 0, 0, 0);
+        ll2->addWidget(grid);
+        ll2->addWidget(arvore);
+        divisor->addWidget(lado);
+        principal->insertWidget(pos, divisor, 1);
+    }
+    pn_grafico = new QWidget(divisor);
+    pn_grafico->setObjectName(QStringLiteral("pn_grafico"));
+    auto *lg = new QVBoxLayout(pn_grafico);
+    auto *view = new QChartView(pn_grafico);
+    view->setObjectName(QStringLiteral("grafico"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->chart()->setTitle(QStringLiteral("Gráfico de Contas\na Receber / Recebidas"));
+    view->chart()->legend()->setAlignment(Qt::AlignBottom);
+    grafico = view;
+    lb_rodape = new QLabel(pn_grafico);
+    lb_rodape->setObjectName(QStringLiteral("lb_rodape"));
+    lb_rodape->setAlignment(Qt::AlignCenter);
+    cb_tipografico = new QComboBox(pn_grafico);
+    cb_tipografico->setObjectName(QStringLiteral("cb_tipografico"));
+    cb_tipografico->addItems({QStringLiteral("Plano de Conta"), QStringLiteral("Espécie")});
+    lb_status = new QLabel(pn_grafico);
+    lb_status->setObjectName(QStringLiteral("lb_status"));
+    lb_data = new QLabel(pn_grafico);
+    lb_data->setObjectName(QStringLiteral("lb_data"));
+    lg->addWidget(view, 1);
+    lg->addWidget(lb_rodape);
+    auto *gg = new QGridLayout;
+    gg->addWidget(new QLabel(QStringLiteral("Tipo de Gráfico"), pn_grafico), 0, 0);
+    gg->addWidget(cb_tipografico, 0, 1);
+    gg->addWidget(new QLabel(QStringLiteral("Filtros"), pn_grafico), 1, 0);
+    gg->addWidget(new QLabel(QStringLiteral("Status:"), pn_grafico), 2, 0);
+    gg->addWidget(lb_status, 2, 1);
+    gg->addWidget(new QLabel(QStringLiteral("Data:"), pn_grafico), 3, 0);
+    gg->addWidget(lb_data, 3, 1);
+    lg->addLayout(gg);
+    divisor->addWidget(pn_grafico);
+    divisor->setStretchFactor(0, 3);
+    divisor->setStretchFactor(1, 2);
+    pn_grafico->hide();
+    ck_grafico = new QCheckBox(QStringLiteral("Visualizar Gráfico"), this);
+    ck_grafico->setObjectName(QStringLiteral("ck_grafico"));
+    filtros->addWidget(ck_grafico);
+    connect(ck_grafico, &QCheckBox::toggled, this, [this](bool ver) {
+        if (ver)
+            pn_colunas->hide();
+        pn_grafico->setVisible(ver);
+        bt_colunas->setEnabled(!ver);
+        if (ver)
+            atualizargrafico();
+    });
+    connect(cb_tipografico, &QComboBox::currentIndexChanged, this, [this] {
+        pesquisar();
+        atualizargrafico();
+    });
+    connect(bt_pesquisar, &QPushButton::clicked, this, &TFrameRec::atualizargrafico);
+    connect(status, &QButtonGroup::idClicked, this, [this] { atualizargrafico(); });
+
     connect(DM->ContasRecQuery, &db::Query::opened, this, &TFrameRec::totalizar);
     connect(DM->ContasRecQuery, &db::Query::closed, this, &TFrameRec::totalizar);
     totalizar();
@@ -288,6 +358,75 @@ void TFrameRec::condicoes(ui::Condicoes &c) const
         c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" >= %1"), dt_inicial->date());
         c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" <= %1"), dt_final->date());
     }
+}
+
+QList<QPair<QString, double>> TFrameRec::fatias() const
+{
+    const QString campo = cb_tipografico->currentIndex() == 1 ? QStringLiteral("ESPECIE") : QStringLiteral("GRUPO");
+    QString sql = QStringLiteral("select %1 as NOME, sum(VALOR) as TOTAL from CONTASREC where EMPRESA = :empresa")
+                      .arg(campo);
+    QVariantMap p{{QStringLiteral("empresa"), empresa()}};
+    static const QStringList situacoes{QString(), contasrec::ARECEBER, contasrec::RECEBIDA, contasrec::CANCELADA};
+    const int s = status->checkedId();
+    if (s > 0 && s < situacoes.size()) {
+        sql += QStringLiteral(" and SITUACAO = :sit");
+        p.insert(QStringLiteral("sit"), situacoes.at(s));
+    }
+    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
+    const int d = datas->checkedId();
+    if (d > 0 && d < 4) {
+        sql += QStringLiteral(" and %1 between :inicio and :fim").arg(QString::fromLatin1(campos[d]));
+        p.insert(QStringLiteral("inicio"), dt_inicial->date());
+        p.insert(QStringLiteral("fim"), dt_final->date());
+    }
+    sql += QStringLiteral(" group by 1 order by 1");
+    db::Query q(DM->Transaction->database(), DM->Transaction);
+    q.setSQL(sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QList<QPair<QString, double>> r;
+    for (q.first(); !q.eof(); q.next())
+        r.append({q.asString(QStringLiteral("NOME")), q.asFloat(QStringLiteral("TOTAL"))});
+    return r;
+}
+
+void TFrameRec::atualizargrafico()
+{
+    static const QStringList nomesdata{QStringLiteral("Nenhum"), QStringLiteral("Emissão"),
+                                       QStringLiteral("Vencimento"), QStringLiteral("Recebimento")};
+    const int d = qMax(0, datas->checkedId());
+    lb_data->setText(nomesdata.value(d));
+    lb_status->setText(status->checkedButton() ? status->checkedButton()->text() : QString());
+    lb_rodape->setText(d == 0 ? QString()
+                              : QStringLiteral("Data de ") + nomesdata.value(d) + QStringLiteral(": ")
+                                    + dt_inicial->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ")
+                                    + dt_final->date().toString(QStringLiteral("dd/MM/yyyy")));
+    if (!ck_grafico->isChecked())
+        return;
+    QChart *chart = static_cast<QChartView *>(grafico)->chart();
+    chart->removeAllSeries();
+    QList<QPair<QString, double>> dados;
+    try {
+        dados = fatias();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    auto *serie = new QPieSeries(chart);
+    double total = 0;
+    for (const auto &f : dados)
+        total += f.second;
+    for (const auto &f : dados) {
+        const QString nome = f.first.isEmpty() ? QStringLiteral("(sem nome)") : f.first;
+        QPieSlice *fatia = serie->append(nome + QStringLiteral(": ") + formatarvalor(f.second), f.second);
+        fatia->setLabel(nome + QStringLiteral(" ")
+                        + QLocale(QLocale::Portuguese, QLocale::Brazil)
+                              .toString(total > 0 ? f.second * 100 / total : 0, 'f', 1)
+                        + QStringLiteral("%"));
+        fatia->setLabelVisible(true);
+    }
+    chart->addSeries(serie);
 }
 
 void TFrameRec::totalizar()

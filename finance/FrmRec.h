@@ -7,6 +7,9 @@
 // monthly contract billing.
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSplitter>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +38,17 @@ public:
     QLabel *lb_agrupado;            // "..." while nothing is grouped
     QPushButton *bt_desagrupar, *bt_expandir, *bt_recolher;
     QTreeWidget *arvore;
+    // Pie chart of the amounts by plan of account or payment kind (status and date filters only).
+    QCheckBox *ck_grafico;          // "Visualizar Gráfico"
+    QSplitter *divisor;
+    QWidget *pn_grafico;
+    QComboBox *cb_tipografico;      // "Tipo de Gráfico": "Plano de Conta", "Espécie"
+    QLabel *lb_status, *lb_data, *lb_rodape;
+    QWidget *grafico;               // the chart view
+
+    // The chart's slices: group name and sum of VALOR.
+    QList<QPair<QString, double>> fatias() const;
+    void atualizargrafico();
 
     bool agrupado() const { return m_grupo >= 0; }
     void agrupar(int coluna);

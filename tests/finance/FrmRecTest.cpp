@@ -122,6 +122,23 @@ TEST_F(FrmRecTest, FiltrosETotais)
     EXPECT_EQ(DM->ContasRecQuery->recordCount(), 1);
     EXPECT_EQ(f.ed_totalrecebido->text(), "R$ 0,00");
 
+    // the chart ignores the search text and counts store-credit instalments, per status
+    f.ck_grafico->setChecked(true);
+    EXPECT_TRUE(f.pn_grafico->isVisibleTo(&f));
+    EXPECT_EQ(f.fatias(), (QList<QPair<QString, double>>{{"VENDAS", 470}}));
+    EXPECT_EQ(f.lb_status->text(), "Todos");
+    EXPECT_EQ(f.lb_rodape->text(), "");
+    f.status->button(3)->click();
+    EXPECT_EQ(f.fatias(), (QList<QPair<QString, double>>{{"VENDAS", 80}}));
+    f.datas->button(2)->click();
+    f.pesquisar();
+    f.atualizargrafico();
+    const QString d = hoje.toString("dd/MM/yyyy");
+    EXPECT_EQ(f.lb_rodape->text(), "Data de Vencimento: " + d + " a " + d);
+    f.ck_grafico->setChecked(false);
+    f.datas->button(0)->click();
+    f.status->button(0)->click();
+
     // grouping by customer: one line per customer with the sum; "Status" only sorts
     f.ed_pesquisa->clear();
     f.pesquisar();
