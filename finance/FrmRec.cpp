@@ -87,7 +87,7 @@ TFrameRec::TFrameRec(QWidget *parent)
                  {QStringLiteral("VALORPAG"), QStringLiteral("* Valor Recebido"), 100},
                  {QStringLiteral("ANEXOS"), QStringLiteral("* Anexos ?"), 60},
                  {QStringLiteral("CENTROCUSTO"), QStringLiteral("* Centro de Custo"), 120}};
-    c.colunaOrdem = 10;
+    c.colunaOrdem = 11;
     c.tipos = {{QStringLiteral("por Cliente"), ui::TipoPesquisa::Contem, {QStringLiteral("CLIENTE")}},
                {QStringLiteral("por Descrição"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECONTA")}},
                {QStringLiteral("por Nº de Documento"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NDOC")}}};
