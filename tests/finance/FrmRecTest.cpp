@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "AmbienteLogin.h"
@@ -19,6 +21,7 @@
 #include "CampoValor.h"
 #include "Principal.h"
 #include "TelasFinanceiro.h"
+#include "ui/ScreenRegistry.h"
 
 using namespace ambiente;
 
@@ -283,6 +286,34 @@ TEST_F(FrmRecTest, NotaPromissoriaEReciboPelaLista)
     });
     f.ac_recibo->trigger();
     EXPECT_TRUE(r.abriu());
+}
+
+TEST_F(FrmRecTest, PedidoPelaChaveDaVenda)
+{
+    // two orders whose numbers end alike: the receivable names the second by its key
+    exec("insert into VENDAS (IDVENDA, NVENDA, EMPRESA, STATUS) values (1, '000045', 1, 'Faturado')");
+    exec("insert into VENDAS (IDVENDA, NVENDA, EMPRESA, STATUS) values (2, '100045', 1, 'Faturado')");
+    const qint64 id = receber(10, hoje, "45");
+    exec("update CONTASREC set IDVENDA = 2 where IDCONTAREC = :id", {{"id", id}});
+    DM->Transaction->commitRetaining();
+    QString procurado;
+    ui::ScreenRegistry::registerModal(QStringLiteral("TVendasForm"), [&](QWidget *parent) {
+        auto *d = new QDialog(parent);
+        auto *e = new QLineEdit(d);
+        e->setObjectName("sEdit1");
+        auto *b = new QPushButton(d);
+        b->setObjectName("sSpeedButton3");
+        QObject::connect(b, &QPushButton::clicked, d, [&procurado, e] { procurado = e->text(); });
+        return d;
+    });
+    TFrameRec f;
+    abrir(f);
+    f.codigo = QString::number(id);
+    DialogoModal d([](QDialog &dlg) { dlg.reject(); });
+    f.ac_pedido->trigger();
+    EXPECT_TRUE(d.abriu());
+    EXPECT_EQ(procurado, "100045");
+    ui::ScreenRegistry::remove(QStringLiteral("TVendasForm"));
 }
 
 } // namespace
