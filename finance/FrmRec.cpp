@@ -108,6 +108,7 @@ TFrameRec::TFrameRec(QWidget *parent)
     connect(bt_baixa, &QPushButton::clicked, this, &TFrameRec::bt_baixaClick);
     if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
         topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
+    ac_pdf->setVisible(false); // the list exports to a spreadsheet only
     ac_pedido = menu_outros->addAction(QStringLiteral("Informações do Pedido / OS"));
     ac_duplicar = menu_outros->addAction(QStringLiteral("Duplicar Lançamentos"));
     menu_outros->addSeparator();
