@@ -12,7 +12,12 @@
 #include "FaturarOS.h"
 #include "FrmOS.h"
 #include "OSHistoricos.h"
+#include "BuscaProdAlvos.h"
+#include "DM.h"
+#include "db/Query.h"
 #include "ui/ScreenRegistry.h"
+
+#include <cmath>
 
 void registrarOSTelas()
 {
@@ -29,4 +34,28 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"), CadSituacaoForm);
     ui::ScreenRegistry::registerModal<TFaturarOSForm>(QStringLiteral("TFaturarOSForm"), FaturarOSForm);
     ui::ScreenRegistry::registerModal<TOSHistoricosForm>(QStringLiteral("TOSHistoricosForm"), OSHistoricosForm);
+
+    // the product picker's "OK" on the service order's current product line (a new one when
+    // there is none), priced by the order's product table
+    buscaprod::registraralvo(QStringLiteral("os"), [](const db::Query &p, TBuscaProdForm &) {
+        db::Dataset *l = DM_OS->OSProdQuery;
+        if (!l->active() || !CadOSForm)
+            return;
+        if (!l->editing()) {
+            if (l->isEmpty())
+                l->insert();
+            else
+                l->edit();
+        }
+        QVariantMap precos;
+        for (const char *c : {"PRECOVENDA", "PRECOVENDA2", "PRECOVENDA3"})
+            precos.insert(QString::fromLatin1(c), p.value(QString::fromLatin1(c)));
+        l->setValue(QStringLiteral("NPROD"), p.value(QStringLiteral("NPROD")));
+        l->setValue(QStringLiteral("DESCRICAO"), p.value(QStringLiteral("DESCRICAO")));
+        l->setValue(QStringLiteral("VALOR"), CadOSForm->precoproduto(precos));
+        if (l->isNull(QStringLiteral("QTDE")))
+            l->setValue(QStringLiteral("QTDE"), 1.0);
+        l->setValue(QStringLiteral("VALORTOTAL"),
+                    std::round(l->asFloat(QStringLiteral("VALOR")) * l->asFloat(QStringLiteral("QTDE")) * 100.0) / 100.0);
+    });
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 
 #include "AmbienteOS.h"
+#include "BuscaProd.h"
+#include "BuscaProdAlvos.h"
 #include "CadOS.h"
 #include "DialogoModal.h"
 #include "TelasOS.h"
@@ -257,6 +259,24 @@ TEST_F(ItensOS, RemovingAskFirstAndLeavesUnpostedLinesAlone)
         f.retirar(t);
         EXPECT_EQ(t->recordCount(), 0);
         EXPECT_DOUBLE_EQ(DM_OS->OSQuery->asFloat("VLTERCERIZADO"), 0);
+    }));
+}
+
+TEST_F(ItensOS, TheProductPickersOkWritesTheCurrentLineByTheOrdersTable)
+{
+    ASSERT_TRUE(novaos([&](TCadOSForm &f) {
+        DM_OS->OSQuery->setValue("TABELAPRECO", "ATACADO");
+        db::Query p(DM->Database, DM->Transaction);
+        p.setSQL("select * from PRODUTOS where NPROD = '000012'");
+        p.open();
+        TBuscaProdForm busca;
+        ASSERT_TRUE(buscaprod::chamaralvo("os", p, busca));
+        db::Dataset *l = DM_OS->OSProdQuery;
+        EXPECT_EQ(l->asString("NPROD"), "000012");
+        EXPECT_EQ(l->asString("DESCRICAO"), "VELA");
+        EXPECT_DOUBLE_EQ(l->asFloat("VALOR"), 7);
+        EXPECT_DOUBLE_EQ(l->asFloat("VALORTOTAL"), 7);
+        Q_UNUSED(f)
     }));
 }
 
