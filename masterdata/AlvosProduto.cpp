@@ -1,8 +1,12 @@
 #include "AlvosProduto.h"
 
+#include <QDoubleSpinBox>
+
 #include <QDate>
 #include <QDateTime>
 
+#include "BuscaProd.h"
+#include "BuscaProdAlvos.h"
 #include "Compras.h"
 #include "Contexto.h"
 #include "DM.h"
@@ -237,6 +241,25 @@ void prodproducao(const db::Query &p, double qtde)
     up->setValue(QStringLiteral("UN"), p.value(QStringLiteral("UNVENDA")));
     up->setValue(QStringLiteral("NPRODORIGI"), prod->value(QStringLiteral("NPROD")));
     up->setValue(QStringLiteral("EMPRESA"), prod->value(QStringLiteral("EMPRESA")));
+}
+
+void registraralvos()
+{
+    buscaprod::registraralvo(QStringLiteral("compra"), [](const db::Query &p, TBuscaProdForm &) { compra(p); });
+    buscaprod::registraralvo(QStringLiteral("compras_associar"), [](const db::Query &p, TBuscaProdForm &busca) {
+        if (DM->ICompraQuery->active() && DM->ICompraQuery->recNo() >= 0)
+            comprasassociar(p, busca.codforne, &busca);
+    });
+    buscaprod::registrarinclusao(QStringLiteral("producao"), [](const db::Query &p, double qtde, TBuscaProdForm &busca) {
+        if (DM->ProducaoQuery->editing() && producao(p, qtde, busca.svar, &busca))
+            busca.ed_qtde->setValue(1);
+    });
+    buscaprod::registrarinclusao(QStringLiteral("prodproducao"), [](const db::Query &p, double qtde, TBuscaProdForm &busca) {
+        if (DM->ProdQuery->editing()) {
+            prodproducao(p, qtde);
+            busca.ed_qtde->setValue(1);
+        }
+    });
 }
 
 } // namespace alvosprod

@@ -29,6 +29,10 @@ bool producao(const db::Query &produto, double qtde, const QString &svar, QWidge
 // A raw material added to the bill of materials of the product being edited (DM->ProdQuery).
 void prodproducao(const db::Query &produto, double qtde);
 
+// Registers the above with the product picker: "OK" targets "compra" and "compras_associar",
+// add-panel lines for the production order and the bill of materials.
+void registraralvos();
+
 // The quantity of a finished product in multiples of its production multiple: q itself when
 // it is one (or the multiple is 0 or less), else the next multiple above.
 int multiploacima(int q, int multiplo);

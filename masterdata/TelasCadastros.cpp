@@ -10,6 +10,7 @@
 #include "CadCFOP.h"
 #include "BuscaProd.h"
 #include "BuscaProdAlvos.h"
+#include "AlvosProduto.h"
 #include "CadCli.h"
 #include "CadForne.h"
 #include "CadProd.h"
@@ -70,6 +71,7 @@ void registrarCadastrosTelas()
     ui::ScreenRegistry::registerModal<TRelacionamentoSTForm>(QStringLiteral("TRelacionamentoSTForm"), RelacionamentoSTForm);
     ui::ScreenRegistry::registerModal<TBuscaProdForm>(QStringLiteral("TBuscaProdForm"), BuscaProdForm);
     buscaprod::registraralvoscadastros();
+    alvosprod::registraralvos();
     ui::ScreenRegistry::registerModal<TCadProdForm>(QStringLiteral("TCadProdForm"), CadProdForm);
     ui::ScreenRegistry::registerFrame<TFrameProdutos>(QStringLiteral("TFrameProdutos"), QStringLiteral("Produtos / Estoque"));
     ui::ScreenRegistry::registerFrame<TFrameCotacao>(QStringLiteral("TFrameCotacao"), QStringLiteral("Cotação p/ Compra"));
