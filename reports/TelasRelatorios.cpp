@@ -5,6 +5,7 @@
 #include "GeraRelContas.h"
 #include "GeraRelEstoque.h"
 #include "GeraRelEstoqueMov.h"
+#include "GeraRelOSs.h"
 #include "GeraRelVendasGr.h"
 #include "GeraRelVendasLucro.h"
 #include "GeraRelVendas.h"
@@ -14,6 +15,7 @@
 #include "RelEstoq.h"
 #include "RelEstoqueMov.h"
 #include "RelInvent.h"
+#include "RelOSs2.h"
 #include "RelVendasLucro.h"
 #include "RelProdVend.h"
 #include "RelVendas.h"
@@ -64,10 +66,12 @@ QList<Membro> membros()
         membro<TGeraRelEstoqueSerieForm>("TGeraRelEstoqueSerieForm"),
         membro<TGeraRelInventForm>("TGeraRelInventForm"),
         membro<TGeraRelFerraForm>("TGeraRelFerraForm"),
+        membro<TGeraRelOSsForm>("TGeraRelOSsForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
         membro<TRelVendasForm>("TRelVendasForm"),
         membro<TRelProdVendForm>("TRelProdVendForm"),
+        membro<TRelOSs2Form>("TRelOSs2Form"),
     };
 }
 

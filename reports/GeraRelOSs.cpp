@@ -1,0 +1,223 @@
+#include "GeraRelOSs.h"
+
+#include "DM.h"
+#include "NovosRegistros.h"
+#include "RelOSs2.h"
+#include "VexaUtils.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "ui/Pesquisa.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace gerarelos {
+
+void preenchersituacoes(QListWidget *lista)
+{
+    try {
+        db::Query q(DM->Database, DM->Transaction);
+        q.setSQL(QStringLiteral("select IDOSTIPO, SITUACAO from OSTIPO order by SITUACAO"));
+        q.open();
+        if (q.recordCount() == 0 || q.valueAt(0, 0).toLongLong() == 0)
+            return;
+        lista->clear();
+        for (int i = 0; i < q.recordCount(); ++i) {
+            auto *item = new QListWidgetItem(q.valueAt(i, 1).toString(), lista);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    } catch (const db::DbError &) {
+        // the list stays empty
+    }
+}
+
+void condicaosituacoes(ui::Condicoes &c, const QString &coluna, const QListWidget *lista)
+{
+    QStringList valores{QStringLiteral("''")};
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked)
+            valores << c.parametro(lista->item(i)->text());
+    c.adicionar(coluna + QStringLiteral(" in (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")"));
+}
+
+void marcar(QListWidget *lista, bool marcado)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+}
+
+} // namespace gerarelos
+
+TGeraRelOSsForm::TGeraRelOSsForm(QWidget *parent)
+    : TGeraRelForm(parent,
+                   {QStringLiteral("TGeraRelOSsForm"), QStringLiteral("Relatório de Ordens de Serviço"),
+                    QStringLiteral("RELATÓRIO DE ORDENS DE SERVIÇOS"),
+                    {QStringLiteral("Empresa"), QStringLiteral("Nº da OS"), QStringLiteral("Data Cadastro"),
+                     QStringLiteral("Prazo Entrega"), QStringLiteral("Data Entrega"), QStringLiteral("Data Conclusão"),
+                     QStringLiteral("Cliente"), QStringLiteral("Vendedor"), QStringLiteral("Técnico"),
+                     QStringLiteral("Equipamento"), QStringLiteral("Situação"), QStringLiteral("Tipo de Atendimento")},
+                    1})
+{
+    tx_nome_cli = new QLineEdit(gb_filtros);
+    tx_nome_cli->setObjectName(QStringLiteral("tx_nome_cli"));
+    filtro(QStringLiteral("Cliente"), tx_nome_cli);
+    tx_cod_cli = new QLineEdit(gb_filtros);
+    tx_cod_cli->setObjectName(QStringLiteral("tx_cod_cli"));
+    tx_cod_cli->setMaximumWidth(120);
+    filtro(QStringLiteral("Cod. Cli."), tx_cod_cli);
+    vendedor_ = vendedor("tx_id_func", "tx_nome_func", QStringLiteral("relos"));
+    connect(vendedor_.codigo, &QLineEdit::returnPressed, this, [this] { funcionarioEnter(vendedor_); });
+    tecnico = vendedor("tx_id_func2", "tx_nome_func2", QStringLiteral("relos2"), QStringLiteral("Técnico"));
+    tecnico.tecnico = true;
+    connect(tecnico.codigo, &QLineEdit::returnPressed, this, [this] { funcionarioEnter(tecnico); });
+
+    QGroupBox *g = nullptr;
+    sRadioGroupDATA = radios(QStringLiteral("por Data"), "sRadioGroupDATA",
+                             {QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Prazo de Entrega"),
+                              QStringLiteral("Entrega"), QStringLiteral("Conclusão")},
+                             0, &g);
+    g->setParent(gb_filtros);
+    filtro(QString(), g);
+    datas = periodo(QStringLiteral("Período Inicial:"), "sDateEdit1", "sDateEdit2",
+                    QStringLiteral("Período Final:"));
+    const QDate hoje = agora().date();
+    datas.definir(hoje, hoje);
+    auto habilitar = [this] {
+        const bool em = sRadioGroupDATA->checkedId() > 0;
+        datas.de->setEnabled(em);
+        datas.ate->setEnabled(em);
+    };
+    habilitar();
+    connect(sRadioGroupDATA, &QButtonGroup::idClicked, this, habilitar);
+
+    sCheckListBox1 = new QListWidget(gb_filtros);
+    sCheckListBox1->setObjectName(QStringLiteral("sCheckListBox1"));
+    sCheckListBox1->setMinimumHeight(110);
+    filtro(QStringLiteral("Situação"), sCheckListBox1);
+    sCheckBox1 = new QCheckBox(QStringLiteral("Marcar / Desmarcar Tudo"), gb_filtros);
+    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
+    filtro(QString(), sCheckBox1);
+    connect(sCheckBox1, &QCheckBox::clicked, this, [this](bool b) { gerarelos::marcar(sCheckListBox1, b); });
+
+    sComboBox1 = new QComboBox(this);
+    sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
+    sComboBox1->addItems({QStringLiteral("Resumido"), QStringLiteral("Detalhado Lista"),
+                          QStringLiteral("-------------------"), QStringLiteral("Técnico x OSs")});
+    sCheckBox2 = new QCheckBox(QStringLiteral("Defeito e Reparo"), this);
+    sCheckBox2->setObjectName(QStringLiteral("sCheckBox2"));
+    sCheckBox2->hide();
+    barra()->insertWidget(0, sComboBox1);
+    barra()->insertWidget(1, sCheckBox2);
+    connect(sComboBox1, &QComboBox::currentIndexChanged, this,
+            [this](int i) { sCheckBox2->setVisible(i == 1); });
+}
+
+void TGeraRelOSsForm::FormShow()
+{
+    TGeraRelForm::FormShow();
+    gerarelos::preenchersituacoes(sCheckListBox1);
+}
+
+QStringList TGeraRelOSsForm::ordens()
+{
+    return {QStringLiteral("EMPRESA, NORDEM"), QStringLiteral("NORDEM"),         QStringLiteral("DATACADASTRO"),
+            QStringLiteral("DATAPENTREGA"),    QStringLiteral("DATAENTREGA"),    QStringLiteral("DATACONCLUSAO"),
+            QStringLiteral("NOMECLIENTE"),     QStringLiteral("VENDEDOR"),       QStringLiteral("TECNICO"),
+            QStringLiteral("DESCRICAO"),       QStringLiteral("SITUACAO"),       QStringLiteral("TIPOATENDIMENTO")};
+}
+
+void TGeraRelOSsForm::condicoes(ui::Condicoes &c) const
+{
+    static const char *const colunas[] = {nullptr, "DATACADASTRO", "DATAPENTREGA", "DATAENTREGA", "DATACONCLUSAO"};
+    condicaoempresa(c, QStringLiteral("EMPRESA"));
+    const int tipo = sRadioGroupDATA->checkedId();
+    if (tipo > 0)
+        condicaoperiodo(c, QString::fromLatin1(colunas[tipo]), datas);
+    condicaofuncionario(c, QStringLiteral("IDVENDEDOR"), vendedor_);
+    condicaofuncionario(c, QStringLiteral("IDTECNICO"), tecnico);
+    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECLIENTE")}, {}}.aplicar(c,
+                                                                                                       tx_nome_cli->text());
+    const QString cod = tx_cod_cli->text().trimmed();
+    if (!cod.isEmpty())
+        c.adicionar(QStringLiteral("IDCLIENTE like %1"), cod);
+    gerarelos::condicaosituacoes(c, QStringLiteral("SITUACAO"), sCheckListBox1);
+}
+
+void TGeraRelOSsForm::gerar()
+{
+    const int tipo = sRadioGroupDATA->checkedId();
+    if (tipo > 0 && !validar(datas))
+        return;
+    ui::Condicoes c;
+    condicoes(c);
+    auto rel = std::make_unique<TRelOSs2Form>(this);
+    abrir(*rel->OSQuery, QStringLiteral("select * from ORDEMSERVICO where NORDEM is not null"), c, ordens());
+
+    db::Query *q = rel->OSQuery;
+    double total = 0, pecas = 0, servicos = 0;
+    const int ct = q->fieldIndex(QStringLiteral("VLTOTAL"));
+    const int cp = q->fieldIndex(QStringLiteral("VLPECAS"));
+    const int cs = q->fieldIndex(QStringLiteral("VLSERVICOS"));
+    for (int i = 0; i < q->recordCount(); ++i) {
+        total += q->valueAt(i, ct).toDouble();
+        pecas += q->valueAt(i, cp).toDouble();
+        servicos += q->valueAt(i, cs).toDouble();
+    }
+    q->first();
+
+    static const char *const prefixos[] = {"", "FILTRO POR DATA DE CADASTRO: ", "FILTRO POR PRAZO DE CONCLUSÃO: ",
+                                           "FILTRO POR DATA DE ENTREGA: ", "FILTRO POR DATA DE CONCLUSÃO: "};
+    const QString filtro =
+        tipo > 0 ? datas.texto(QString::fromUtf8(prefixos[tipo]), QStringLiteral(" À ")) : QString();
+    const QString moeda = QStringLiteral("R$ #,##0.00");
+    switch (sComboBox1->currentIndex()) {
+    case 0:
+        rel->setCaption(QStringLiteral("QRSubTitRep2"), filtro);
+        rel->setCaption(QStringLiteral("qrl_empresa2"), linhaempresa());
+        rel->setCaption(QStringLiteral("QRTitRep2"), sEdit7->text());
+        rel->preview(3);
+        break;
+    case 1:
+        rel->defeitoreparo = sCheckBox2->isChecked();
+        rel->setCaption(QStringLiteral("QRSubTitRep1"), filtro);
+        rel->setCaption(QStringLiteral("qrl_empresa"), linhaempresa());
+        rel->setCaption(QStringLiteral("qrTOTPROD"), formatfloat(moeda, pecas));
+        rel->setCaption(QStringLiteral("qrTOTSERV"), formatfloat(moeda, servicos));
+        rel->setCaption(QStringLiteral("qrTOT"), formatfloat(moeda, total));
+        rel->setCaption(QStringLiteral("QRTitRep1"), sEdit7->text());
+        rel->preview(1);
+        break;
+    case 3: {
+        ui::Condicoes c2;
+        condicoes(c2);
+        db::Query *t = rel->OSTECQuery;
+        t->close();
+        t->setSQL(QStringLiteral("select count(IDORDEM) as IDORDEM, max(TECNICO) as TECNICO from ORDEMSERVICO "
+                                 "where NORDEM is not null and ") +
+                  c2.sql() + QStringLiteral(" group by IDTECNICO order by 2"));
+        t->clearParams();
+        c2.passar(*t);
+        t->open();
+        qint64 soma = 0;
+        const int ci = t->fieldIndex(QStringLiteral("IDORDEM"));
+        for (int i = 0; i < t->recordCount(); ++i)
+            soma += t->valueAt(i, ci).toLongLong();
+        t->first();
+        rel->setCaption(QStringLiteral("QRTotRep5"), QString::number(soma));
+        rel->setCaption(QStringLiteral("QRSubTitRep5"), filtro);
+        rel->setCaption(QStringLiteral("qrl_empresa5"), linhaempresa());
+        rel->setCaption(QStringLiteral("QRTitRep5"), sEdit7->text());
+        rel->preview(2);
+        break;
+    }
+    default:
+        // the separator line previews nothing
+        break;
+    }
+}
