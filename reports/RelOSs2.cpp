@@ -49,12 +49,12 @@ void TRelOSs2Form::construir(report::Report &r, int layout)
     QList<Campo> linha1, linha2;
     double alturacab = 0;
     if (layout == 1) {
-        linha1 = {{0, 22, "EMP", "EMPRESA"},
-                  {24, 46, "Nº DA OS", "NORDEM"},
-                  {72, 40, "COD CLI", "IDCLIENTE"},
-                  {114, 134, "CLIENTE", "NOMECLIENTE"},
+        linha1 = {{0, 26, "EMP", "EMPRESA"},
+                  {28, 50, "Nº DA OS", "NORDEM"},
+                  {80, 44, "COD CLI", "IDCLIENTE"},
+                  {126, 122, "CLIENTE", "NOMECLIENTE"},
                   {250, 100, "TÉCNICO", "TECNICO"},
-                  {352, 58, "CADASTRO", "DATACADASTRO", Campo::Data},
+                  {350, 60, "CADASTRO", "DATACADASTRO", Campo::Data},
                   {412, 58, "CONC.", "DATACONCLUSAO", Campo::Data},
                   {472, w - 472, "ENTREGA", "DATAENTREGA", Campo::Data}};
         linha2 = {{0, 200, relos2::descricao(QStringLiteral("DESCRIÇÃO / EQUIPAMENTO")), "DESCRICAO"},
@@ -64,14 +64,14 @@ void TRelOSs2Form::construir(report::Report &r, int layout)
                   {w - 80, 80, "VALOR TOTAL", "VLTOTAL", Campo::Moeda}};
         alturacab = defeitoreparo ? 48 : 34;
     } else if (layout == 3) {
-        linha1 = {{0, 22, "EMP", "EMPRESA"},
-                  {24, 46, "Nº DA OS", "NORDEM"},
-                  {72, 40, "COD CLI", "IDCLIENTE"},
-                  {114, 130, "CLIENTE", "NOMECLIENTE"},
+        linha1 = {{0, 26, "EMP", "EMPRESA"},
+                  {28, 50, "Nº DA OS", "NORDEM"},
+                  {80, 44, "COD CLI", "IDCLIENTE"},
+                  {126, 118, "CLIENTE", "NOMECLIENTE"},
                   {246, 110, relos2::descricao(QStringLiteral("DESCRIÇÃO")), "DESCRICAO"},
-                  {358, 58, "CADASTRO", "DATACADASTRO", Campo::Data},
-                  {418, 58, "CONC.", "DATACONCLUSAO", Campo::Data},
-                  {478, w - 478, "SITUAÇÃO", "SITUACAO"}};
+                  {356, 62, "CADASTRO", "DATACADASTRO", Campo::Data},
+                  {420, 58, "CONC.", "DATACONCLUSAO", Campo::Data},
+                  {480, w - 480, "SITUAÇÃO", "SITUACAO"}};
         alturacab = 20;
     } else {
         alturacab = 20;
