@@ -7,17 +7,81 @@
 #include "WebCam.h"
 #include "CadAgenda.h"
 #include "CadOS.h"
+#include "CadProducao.h"
+#include "Producao.h"
+#include "BuscaProd.h"
+#include "BuscaProdAlvos.h"
+#include "Contexto.h"
+#include "DM.h"
+#include "DocumentosAbertos.h"
+#include "db/Query.h"
+#include "ui/Messages.h"
 #include "CadSituacao.h"
 #include "FrmAgenda.h"
 #include "FaturarOS.h"
 #include "FrmOS.h"
 #include "OSHistoricos.h"
-#include "BuscaProdAlvos.h"
-#include "DM.h"
-#include "db/Query.h"
 #include "ui/ScreenRegistry.h"
 
 #include <cmath>
+
+namespace {
+
+// The picker's add panel on the open production order: a finished product with its bill of
+// materials ("producao01") or another material ("producao02").
+void telasosIncluirProducao(const db::Query &p, double qtde, TBuscaProdForm &busca)
+{
+    if (!DM->ProducaoQuery->editing())
+        return;
+    const QString nprod = p.asString(QStringLiteral("NPROD"));
+    QString erro;
+    if (busca.svar == QLatin1String("producao02")) {
+        erro = producao::incluiroutro(nprod, p.asString(QStringLiteral("DESCRICAO")), p.asString(QStringLiteral("UNCOMPRA")),
+                                      qtde, p.asFloat(QStringLiteral("PRECOCUSTO")));
+    } else if (busca.svar == QLatin1String("producao01")) {
+        db::Query bom(DM->Database, DM->IProdu2Query->transaction());
+        bom.setSQL(QStringLiteral("select b.NPROD, b.DESCRICAO, b.OBS, b.UN, b.QTDE from IPRODUP b "
+                                  "where b.EMPRESA = :e and b.NPRODORIGI = :n and exists (select 1 from PRODUTOS m "
+                                  "where m.EMPRESA = b.EMPRESA and m.NPROD = b.NPROD) order by b.IDIPRODUP"));
+        bom.setParam(QStringLiteral("e"), empresaatual());
+        bom.setParam(QStringLiteral("n"), nprod);
+        bom.open();
+        bom.fetchAll();
+        QList<producao::Materia> materias;
+        for (int r = 0; r < bom.recordCount(); ++r)
+            materias.append({bom.valueAt(r, QStringLiteral("NPROD")).toString(),
+                             bom.valueAt(r, QStringLiteral("DESCRICAO")).toString(),
+                             bom.valueAt(r, QStringLiteral("OBS")).toString(), bom.valueAt(r, QStringLiteral("UN")).toString(),
+                             bom.valueAt(r, QStringLiteral("QTDE")).toDouble()});
+        const double lote = p.asFloat(QStringLiteral("QTDEPRODUCAO"));
+        if (!materias.isEmpty() && lote > 0) {
+            const qint64 m = qRound64(lote);
+            const qint64 q = qRound64(qtde);
+            if (m > 0 && q % m != 0) {
+                if (!ui::question(ui::ATENCAO,
+                                  QStringLiteral("Não foi possível incluir a qtde na produção.\nValor obrigatório ser "
+                                                 "múltiplo de %1.\n\nDeseja arredondar o valor?")
+                                      .arg(m),
+                                  &busca))
+                    return;
+                qtde = double((q / m) * m + m);
+            }
+        }
+        erro = producao::incluirproduto(nprod, p.asString(QStringLiteral("DESCRICAO")),
+                                        p.asString(QStringLiteral("UNCOMPRA")), qtde, lote, materias);
+    } else {
+        return;
+    }
+    if (!erro.isEmpty()) {
+        ui::warning(ui::ATENCAO, erro, &busca);
+        return;
+    }
+    docaberto::chamar(QStringLiteral("TCadProducaoForm"), QStringLiteral("soma"));
+    docaberto::chamar(QStringLiteral("TCadProducaoForm"), QStringLiteral("carrega_iprod2_agrupado"));
+    busca.ed_qtde->setValue(1);
+}
+
+} // namespace
 
 void registrarOSTelas()
 {
@@ -58,4 +122,6 @@ void registrarOSTelas()
         l->setValue(QStringLiteral("VALORTOTAL"),
                     std::round(l->asFloat(QStringLiteral("VALOR")) * l->asFloat(QStringLiteral("QTDE")) * 100.0) / 100.0);
     });
+    ui::ScreenRegistry::registerModal<TCadProducaoForm>(QStringLiteral("TCadProducaoForm"), CadProducaoForm);
+    buscaprod::registrarinclusao(QStringLiteral("producao"), &telasosIncluirProducao);
 }
