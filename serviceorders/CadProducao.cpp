@@ -193,16 +193,14 @@ TCadProducaoForm::~TCadProducaoForm() = default;
 void TCadProducaoForm::abrirnova()
 {
     producao::abrirnova();
-    for (const char *f : {"VLCUSTOMAT", "VLCUSTOOUT", "VLCUSTOMAOOBRA", "VLCUSTOTOTAL"})
-        DM->ProducaoQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
+    formatos();
     carrega_iprod2_agrupado();
 }
 
 void TCadProducaoForm::abrirexistente()
 {
     producao::abrirexistente();
-    for (const char *f : {"VLCUSTOMAT", "VLCUSTOOUT", "VLCUSTOMAOOBRA", "VLCUSTOTOTAL"})
-        DM->ProducaoQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
+    formatos();
     if (DM->ProducaoQuery->asString(QStringLiteral("SITUACAO")) == QLatin1String("Concluído")) {
         for (QPushButton *b : {bt_gravar, bt_localizar1, bt_retirar1, bt_localizar2, bt_retirar2})
             b->setEnabled(false);
@@ -211,6 +209,19 @@ void TCadProducaoForm::abrirexistente()
         cb_situacao->setCurrentIndex(cb_situacao->count() - 1);
     }
     carrega_iprod2_agrupado();
+}
+
+void TCadProducaoForm::formatos()
+{
+    for (const char *f : {"VLCUSTOMAT", "VLCUSTOOUT", "VLCUSTOMAOOBRA", "VLCUSTOTOTAL"})
+        DM->ProducaoQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
+    for (db::Query *q : {static_cast<db::Query *>(DM->IProdu2Query), static_cast<db::Query *>(DM->IProdu3Query)})
+        for (const char *f : {"VLCUSTO", "VLTOTAL"})
+            q->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("currency"));
+    // shown again with the format
+    db::Dataset *p = DM->ProducaoQuery;
+    if (p->editing())
+        p->setValue(QStringLiteral("VLCUSTOMAOOBRA"), p->value(QStringLiteral("VLCUSTOMAOOBRA")));
 }
 
 void TCadProducaoForm::soma()

@@ -51,6 +51,7 @@ protected:
 private:
     Documento doc;
     std::unique_ptr<docaberto::Aberto> m_aberto;
+    void formatos();
     void localizar(const QString &svar, int decimais);
     bool perguntarqtde(double proposta, double &qtde);
     void executar(const std::function<QString()> &acao);
