@@ -20,21 +20,11 @@ void compra(const db::Query &produto);
 // the user gave no code (nothing written).
 bool comprasassociar(const db::Query &produto, QString &codforne, QWidget *parent = nullptr);
 
-// A product added to the production order being edited (DM->ProducaoQuery in insert or edit
-// state): "producao01" a finished product with its bill of materials, "producao02" a raw
-// material by hand. Answers true when the panel's "Qtde" goes back to 1 (false: nothing was
-// added, the quantity stays as typed).
-bool producao(const db::Query &produto, double qtde, const QString &svar, QWidget *parent = nullptr);
-
 // A raw material added to the bill of materials of the product being edited (DM->ProdQuery).
 void prodproducao(const db::Query &produto, double qtde);
 
 // Registers the above with the product picker: "OK" targets "compra" and "compras_associar",
-// add-panel lines for the production order and the bill of materials.
+// the add-panel line for the bill of materials (the production order registers its own).
 void registraralvos();
-
-// The quantity of a finished product in multiples of its production multiple: q itself when
-// it is one (or the multiple is 0 or less), else the next multiple above.
-int multiploacima(int q, int multiplo);
 
 } // namespace alvosprod

@@ -48,55 +48,6 @@ protected:
     std::unique_ptr<db::Query> m_p;
 };
 
-TEST(Multiplo, ProximoAcima)
-{
-    const struct {
-        int q, m, esperado;
-    } casos[] = {{10, 6, 12}, {12, 6, 12}, {1, 6, 6}, {0, 6, 0}, {7, 0, 7}, {5, 1, 5}};
-    for (const auto &c : casos)
-        EXPECT_EQ(alvosprod::multiploacima(c.q, c.m), c.esperado) << c.q << " / " << c.m;
-}
-
-TEST_F(Alvos, FinishedProductRoundedToItsMultipleWithItsRawMaterials)
-{
-    // No: nothing added
-    amb.mensagens.answer(QMessageBox::No);
-    EXPECT_FALSE(alvosprod::producao(produto("000100"), 10, "producao01"));
-    EXPECT_EQ(amb.mensagens.last().text, "Não foi possível incluir a qtde na produção.\nValor obrigatório ser múltiplo de 6."
-                                         "\n\nDeseja arredondar o valor?");
-    EXPECT_EQ(amb.mensagens.last().title, "ATENÇÃO");
-    EXPECT_TRUE(DM->IProduQuery->isEmpty());
-
-    // Yes: 12, raw materials × 2
-    amb.mensagens.answer(QMessageBox::Yes);
-    EXPECT_TRUE(alvosprod::producao(produto("000100"), 10, "producao01"));
-    ASSERT_EQ(DM->IProduQuery->recordCount(), 1);
-    EXPECT_DOUBLE_EQ(DM->IProduQuery->asFloat("QTDE"), 12.0);
-    const QString id = DM->IProduQuery->asString("ID");
-    EXPECT_TRUE(id.startsWith("000100-")) << id.toStdString();
-    EXPECT_EQ(valores(DM->IProdu2Query, "QTDE"), (QStringList{"6", "40"}));
-    EXPECT_EQ(valores(DM->IProdu2Query, "VLTOTAL"), (QStringList{"60", "4"}));
-    EXPECT_EQ(valores(DM->IProdu2Query, "ID_IPROD"), (QStringList{id, id}));
-    EXPECT_EQ(valores(DM->IProdu4Query, "QTDE"), (QStringList{"3", "20"})) << "per unit";
-    EXPECT_DOUBLE_EQ(DM->ProducaoQuery->asFloat("VLCUSTOMAT"), 64.0);
-
-    // a multiple is added at once
-    const int perguntas = amb.mensagens.shown.size();
-    EXPECT_TRUE(alvosprod::producao(produto("000100"), 18, "producao01"));
-    EXPECT_EQ(amb.mensagens.shown.size(), perguntas);
-    EXPECT_EQ(valores(DM->IProdu2Query, "QTDE").mid(2), (QStringList{"9", "60"}));
-}
-
-TEST_F(Alvos, RawMaterialByHandIsSummedOnItsRow)
-{
-    EXPECT_TRUE(alvosprod::producao(produto("000200"), 2, "producao02"));
-    EXPECT_TRUE(alvosprod::producao(produto("000200"), 3, "producao02"));
-    EXPECT_EQ(valores(DM->IProdu3Query, "QTDE"), QStringList{"5"});
-    EXPECT_EQ(valores(DM->IProdu3Query, "VLTOTAL"), QStringList{"50"});
-    EXPECT_DOUBLE_EQ(DM->ProducaoQuery->asFloat("VLCUSTOOUT"), 50.0);
-    EXPECT_FALSE(alvosprod::producao(produto("000200"), 1, "outra"));
-}
-
 TEST_F(Alvos, SupplierCodeAssociatedWithAnImportedLine)
 {
     gravarproduto(tr, {"000400", "PARAFUSO", 1, {{"UNVENDA", "PC"}, {"FATCONVERSAO", 50.0}}});

@@ -5,10 +5,13 @@
 #include <QApplication>
 
 #include "AmbienteOS.h"
+#include "BuscaProd.h"
+#include "BuscaProdAlvos.h"
 #include "CadProducao.h"
 #include "DialogoModal.h"
 #include "MessageRecorder.h"
 #include "Producao.h"
+#include "TelasOS.h"
 
 namespace {
 
@@ -79,6 +82,44 @@ TEST_F(CadProducao_, CancelLeavesNothingBehind)
     }
     for (const char *t : {"PRODUCAO", "IPRODU", "IPRODU2", "IPRODU3"})
         EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+}
+
+TEST_F(CadProducao_, PickerPanelRoundsAFinishedProductToItsMultipleWithItsRawMaterials)
+{
+    registrarOSTelas();
+    amb.exec("insert into IPRODUP (IDIPRODUP, EMPRESA, NPROD, DESCRICAO, QTDE, UN, NPRODORIGI) "
+             "values (gen_id(GEN_IPRODUP_ID, 1), 1, 'FAR', 'FARINHA', 2, 'KG', 'PAO')");
+    TCadProducaoForm f;
+    f.abrirnova();
+    TBuscaProdForm busca;
+    busca.svar = "producao01";
+    db::Query p(DM->Database, DM->Transaction);
+    p.setSQL("select * from PRODUTOS where NPROD = 'PAO'");
+    p.open();
+
+    // No: nothing added
+    msgs.answer(QMessageBox::No);
+    buscaprod::chamarinclusoes(p, 7, busca);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.last().text, "Não foi possível incluir a qtde na produção.\nValor obrigatório ser múltiplo de 5."
+                                "\n\nDeseja arredondar o valor?");
+    EXPECT_EQ(msgs.last().title, "ATENÇÃO");
+    EXPECT_TRUE(DM->IProduQuery->isEmpty());
+
+    // Yes: 10, raw materials × 2
+    msgs.answer(QMessageBox::Yes);
+    buscaprod::chamarinclusoes(p, 7, busca);
+    ASSERT_EQ(DM->IProduQuery->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(DM->IProduQuery->asFloat("QTDE"), 10.0);
+    ASSERT_EQ(DM->IProdu2Query->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(DM->IProdu2Query->asFloat("QTDE"), 4.0);
+    EXPECT_DOUBLE_EQ(DM->ProducaoQuery->asFloat("VLCUSTOMAT"), 12.0);
+
+    // a multiple is added at once
+    buscaprod::chamarinclusoes(p, 5, busca);
+    EXPECT_EQ(msgs.shown.size(), 2);
+    EXPECT_EQ(DM->IProduQuery->recordCount(), 2);
+    f.bt_cancelar->click();
 }
 
 } // namespace
