@@ -123,9 +123,45 @@ Nota ler(const QByteArray &xml)
     n.nNF = inf->t(QStringLiteral("ide/nNF"));
     n.serie = inf->t(QStringLiteral("ide/serie"));
     n.mod = inf->t(QStringLiteral("ide/mod"));
+    n.natOp = inf->t(QStringLiteral("ide/natOp"));
     n.dEmi = importanfeData(inf->t(QStringLiteral("ide/dEmi")));
     if (!n.dEmi.isValid())
         n.dEmi = importanfeData(inf->t(QStringLiteral("ide/dhEmi")));
+    // hSaiEnt "10:30:00" (older layouts) or dhSaiEnt "2014-01-10T10:30:00-03:00"
+    QString saida = inf->t(QStringLiteral("ide/hSaiEnt"));
+    if (saida.isEmpty()) {
+        const QString dh = inf->t(QStringLiteral("ide/dhSaiEnt"));
+        const qsizetype t = dh.indexOf(QLatin1Char('T'));
+        if (t >= 0)
+            saida = dh.mid(t + 1);
+    }
+    n.hSaiEnt = saida.left(5);
+    n.indPag = inf->t(QStringLiteral("ide/indPag"));
+    if (n.indPag.isEmpty()) // layout 4.00: the indicator moved to pag/detPag
+        if (const No *pag = inf->filho(QStringLiteral("pag")))
+            if (const No *ind = pag->procurar(QStringLiteral("indPag")))
+                n.indPag = ind->texto.trimmed();
+    if (const No *d = inf->filho(QStringLiteral("dest"))) {
+        Destinatario &de = n.dest;
+        de.cnpjcpf = d->t(QStringLiteral("CNPJ"));
+        if (de.cnpjcpf.isEmpty())
+            de.cnpjcpf = d->t(QStringLiteral("CPF"));
+        de.xNome = d->t(QStringLiteral("xNome"));
+        de.IE = d->t(QStringLiteral("IE"));
+        de.ISUF = d->t(QStringLiteral("ISUF"));
+        de.email = d->t(QStringLiteral("email"));
+        de.xLgr = d->t(QStringLiteral("enderDest/xLgr"));
+        de.nro = d->t(QStringLiteral("enderDest/nro"));
+        de.xCpl = d->t(QStringLiteral("enderDest/xCpl"));
+        de.xBairro = d->t(QStringLiteral("enderDest/xBairro"));
+        de.cMun = d->t(QStringLiteral("enderDest/cMun"));
+        de.xMun = d->t(QStringLiteral("enderDest/xMun"));
+        de.UF = d->t(QStringLiteral("enderDest/UF"));
+        de.CEP = d->t(QStringLiteral("enderDest/CEP"));
+        de.cPais = d->t(QStringLiteral("enderDest/cPais"));
+        de.xPais = d->t(QStringLiteral("enderDest/xPais"));
+        de.fone = d->t(QStringLiteral("enderDest/fone"));
+    }
     const No *emi = inf->filho(QStringLiteral("emit"));
     n.cnpjcpf = emi->t(QStringLiteral("CNPJ"));
     if (n.cnpjcpf.isEmpty())
@@ -154,6 +190,7 @@ Nota ler(const QByteArray &xml)
         i.qCom = det->d(QStringLiteral("prod/qCom"));
         i.vUnCom = det->d(QStringLiteral("prod/vUnCom"));
         i.vProd = det->d(QStringLiteral("prod/vProd"));
+        i.vDesc = det->d(QStringLiteral("prod/vDesc"));
         if (const No *ipi = det->filho(QStringLiteral("imposto")) ? det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("IPI"))
                                                                   : nullptr) {
             if (const No *bc = ipi->procurar(QStringLiteral("vBC")))

@@ -22,6 +22,13 @@ struct Item {
     QString cProd, xProd, NCM, uCom;
     double qCom = 0, vUnCom = 0, vProd = 0;
     double ipiBC = 0, vIPI = 0, vICMSST = 0;
+    double vDesc = 0;
+};
+
+// The recipient (dest, enderDest); CEP keeps its text as written (leading zeros too).
+struct Destinatario {
+    QString cnpjcpf, xNome, IE, ISUF, email;
+    QString xLgr, nro, xCpl, xBairro, cMun, xMun, UF, CEP, cPais, xPais, fone;
 };
 
 struct Duplicata {
@@ -32,11 +39,14 @@ struct Duplicata {
 
 struct Nota {
     // ide
-    QString nNF, serie, mod;
+    QString nNF, serie, mod, natOp;
     QDate dEmi;
+    QString hSaiEnt; // exit time as "hh:mm", empty when the file has none
+    QString indPag;  // 0 cash, 1 credit, 2 other; empty when absent
     // emit and enderEmit
     QString cnpjcpf, xNome, xFant, IE, IM;
     QString xLgr, nro, xCpl, xBairro, cMun, xMun, UF, CEP, cPais, xPais, fone;
+    Destinatario dest;
     QList<Item> itens;
     // ICMSTot
     double vProd = 0, vDesc = 0, vFrete = 0, vSeg = 0, vOutro = 0, vII = 0, vST = 0, vIPI = 0, vNF = 0;

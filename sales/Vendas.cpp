@@ -558,8 +558,14 @@ TVendasForm::TVendasForm(QWidget *parent)
              {"mi_crediario", "Imprimir Crediário"}, {"mi_importarnfe", "Importar NFe"}})
         menuOut->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
     bt_outros->setMenu(menuOut);
-    for (QAction *a : menuImp->actions() + menuOut->actions())
-        connect(a, &QAction::triggered, this, [this, a] { ui::screenNotAvailable(a->text(), this); });
+    for (QAction *a : menuImp->actions() + menuOut->actions()) {
+        if (a->objectName() == QLatin1String("mi_gerarnfe"))
+            connect(a, &QAction::triggered, this, &TVendasForm::geranfe);
+        else if (a->objectName() == QLatin1String("mi_importarnfe"))
+            connect(a, &QAction::triggered, this, &TVendasForm::mi_importarnfeClick);
+        else
+            connect(a, &QAction::triggered, this, [this, a] { ui::screenNotAvailable(a->text(), this); });
+    }
 
     auto *meio = new QHBoxLayout;
     meio->addWidget(cab, 3);
@@ -1132,7 +1138,7 @@ void TVendasForm::sSpeedButton2Click()
 {
     executar([this] {
         if (sComboBox2->currentIndex() == 0)
-            vendas::tela(QStringLiteral("TBuscaPreVendaForm"), QStringLiteral("Localizar Pré-venda"), this);
+            vendas::tela(QStringLiteral("TBuscaPrevendaForm"), QStringLiteral("Localizar Pré-venda"), this);
         else
             vendas::tela(QStringLiteral("TBuscaOrcamentoForm"), QStringLiteral("Localizar Orçamento"), this,
                          [](QDialog &d) { d.setProperty("svar", QStringLiteral("venda")); });
@@ -1143,9 +1149,10 @@ void TVendasForm::sSpeedButton4Click()
 {
     if (sEdit2->text().trimmed().isEmpty())
         return;
-    ui::screenNotAvailable(sComboBox2->currentIndex() == 0 ? QStringLiteral("Importar Pré-venda")
-                                                           : QStringLiteral("Importar Orçamento"),
-                           this);
+    if (sComboBox2->currentIndex() == 0)
+        importaprevenda();
+    else
+        importaorcamento();
 }
 
 // ---------------------------------------------------------------- customer and salesman

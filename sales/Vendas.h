@@ -24,6 +24,7 @@
 #include "ui/DBControls.h"
 
 namespace db { class Query; }
+namespace nfe { struct Nota; }
 
 // A drop-down bound to a field of a dataset: it shows the field's value and writes the
 // user's choice (or typed text) into it; unlike ui::DBComboBox it leaves its enabled state to
@@ -188,6 +189,13 @@ public:
     void bt_serv_retClick();
     void DBComboBox1Exit(); // repricing
 
+    // imports into a new order and the invoice draft
+    void importaprevenda();
+    void importaorcamento();
+    void importaxml(const nfe::Nota &nota);
+    void mi_importarnfeClick();
+    void geranfe();
+
     // Number of instalment rows in the plan grid (header and footer left out).
     int parcelas() const;
 
@@ -230,6 +238,10 @@ private:
     // The plan grid as instalments to bill, numbered NVENDA/01...
     QList<faturamento::Parcela> parcelasfaturamento(const QString &nvenda) const;
     void mostrarestornado();
+    void novopedidoimportado();
+    void importarlinhas(const QString &tabprod, const QString &tabserv, const QString &chave, const QString &numero,
+                        int empresa);
+    void mostraritensimportados();
 
     Documento doc;
     std::unique_ptr<docaberto::Aberto> m_aberto;

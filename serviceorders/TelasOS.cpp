@@ -4,6 +4,7 @@
 #include "CadOSMulti.h"
 #include "CadOSMultiContratos.h"
 #include "OSImagens.h"
+#include "OSNFe.h"
 #include "WebCam.h"
 #include "CadAgenda.h"
 #include "CadOS.h"
@@ -98,6 +99,7 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TCadSituacaoForm>(QStringLiteral("TCadSituacaoForm"), CadSituacaoForm);
     ui::ScreenRegistry::registerModal<TFaturarOSForm>(QStringLiteral("TFaturarOSForm"), FaturarOSForm);
     ui::ScreenRegistry::registerModal<TOSHistoricosForm>(QStringLiteral("TOSHistoricosForm"), OSHistoricosForm);
+    ui::ScreenRegistry::registerModal<TOSNFeForm>(QStringLiteral("TOSNFeForm"), OSNFeForm);
 
     // the product picker's "OK" on the service order's current product line (a new one when
     // there is none), priced by the order's product table
