@@ -225,4 +225,48 @@ Resultado Faturamento::faturarparcela(const Parcela &p)
     return r;
 }
 
+namespace {
+
+QString faturamentoVinculo(const QString &vinculo)
+{
+    // the link column is part of the statements: only the documents' own key columns
+    if (vinculo != QLatin1String("IDOS") && vinculo != QLatin1String("IDVENDA") && vinculo != QLatin1String("IDRECARGA"))
+        throw std::invalid_argument("faturamento: vinculo deve ser IDOS, IDVENDA ou IDRECARGA");
+    return vinculo;
+}
+
+} // namespace
+
+QVariant boletoenviado(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa)
+{
+    return db::Query::scalar(
+        tra,
+        QStringLiteral("select first 1 B.NOSSONUMERO from CONTASREC_BOLETOS B join CONTASREC R on R.IDCONTAREC = "
+                       "B.IDCONTAREC where R.%1 = :pid and R.EMPRESA = :pempresa and B.SITUACAO2 in (:premessa, "
+                       ":pliquidado) order by B.NOSSONUMERO")
+            .arg(faturamentoVinculo(vinculo)),
+        {{QStringLiteral("pid"), id},
+         {QStringLiteral("pempresa"), empresa},
+         {QStringLiteral("premessa"), boleto::REMESSA},
+         {QStringLiteral("pliquidado"), boleto::LIQUIDADO}});
+}
+
+void estornarfinanceiro(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa)
+{
+    const QString v = faturamentoVinculo(vinculo);
+    const QVariantMap p = {{QStringLiteral("pid"), id}, {QStringLiteral("pempresa"), empresa}};
+    db::SavepointGuard guarda(tra);
+    db::Query::exec(tra,
+                    QStringLiteral("delete from CONTASREC_BOLETOS where IDCONTAREC in (select IDCONTAREC from "
+                                   "CONTASREC where %1 = :pid and EMPRESA = :pempresa)")
+                        .arg(v),
+                    p);
+    // account movements carry no company: the document's key is enough
+    db::Query::exec(tra, QStringLiteral("delete from ICONTAS where %1 = :pid").arg(v), {{QStringLiteral("pid"), id}});
+    db::Query::exec(tra, QStringLiteral("delete from CONTASREC where %1 = :pid and EMPRESA = :pempresa").arg(v), p);
+    if (v != QLatin1String("IDRECARGA")) // a refill writes no store-credit plan
+        db::Query::exec(tra, QStringLiteral("delete from CREDIARIO where %1 = :pid and EMPRESA = :pempresa").arg(v), p);
+    guarda.release();
+}
+
 } // namespace faturamento

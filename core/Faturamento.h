@@ -134,4 +134,22 @@ private:
     qint64 m_crediario = 0;
 };
 
+// A document's billing taken back (its reversal or deletion), by the document's key column
+// ("IDOS", "IDVENDA", "IDRECARGA"):
+//
+//     const QVariant n = faturamento::boletoenviado(tra, "IDOS", idordem, empresa);
+//     if (n.isValid()) { refuse, naming the slip n; }
+//     db::SavepointGuard g(tra);
+//     faturamento::estornarfinanceiro(tra, "IDOS", idordem, empresa);
+//     estoque::excluirmovimentos(tra, "IDOS", idordem, empresa);   // masterdata
+//     ...
+//
+// The NOSSONUMERO of the first slip of the document's receivables that the bank already has
+// (in a remittance) or that is settled; invalid when there is none.
+QVariant boletoenviado(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa);
+
+// Deletes the slip rows of the document's receivables, its account movements (received or
+// not), its receivables and its store-credit plans. Whole or not at all; never committed here.
+void estornarfinanceiro(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa);
+
 } // namespace faturamento

@@ -185,4 +185,23 @@ void excluirmovimento(db::Transaction *tra, qint64 idprodmov)
     guarda.release();
 }
 
+int excluirmovimentos(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa)
+{
+    db::Query m(tra->database(), tra);
+    m.setSQL(QStringLiteral("select IDPRODMOV from PRODMOV where %1 = :id and EMPRESA = :empresa order by IDPRODMOV")
+                 .arg(movestoqueVinculo(vinculo)));
+    m.setParam(QStringLiteral("id"), id);
+    m.setParam(QStringLiteral("empresa"), empresa);
+    m.open();
+    QList<qint64> movimentos;
+    for (m.first(); !m.eof(); m.next())
+        movimentos << m.asInteger(QStringLiteral("IDPRODMOV"));
+    m.close();
+    db::SavepointGuard guarda(tra);
+    for (qint64 mov : movimentos)
+        excluirmovimento(tra, mov);
+    guarda.release();
+    return int(movimentos.size());
+}
+
 } // namespace estoque

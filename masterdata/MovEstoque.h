@@ -86,4 +86,9 @@ int estornarmovimento(db::Transaction *tra, const QString &vinculo, qint64 id, i
 // an exit's are available again), then the header. Whole or not at all.
 void excluirmovimento(db::Transaction *tra, qint64 idprodmov);
 
+// A billed document's reversal or deletion: every movement whose link column holds the
+// document's key in the company goes as excluirmovimento takes it (its exit serial numbers
+// available again). Whole or not at all. Answers the movements deleted.
+int excluirmovimentos(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa);
+
 } // namespace estoque

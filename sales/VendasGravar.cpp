@@ -258,15 +258,9 @@ void TVendasForm::sBitBtn3Click()
             return;
         const qint64 id = q->asInteger(QStringLiteral("IDVENDA"));
         const int empresa = empresaatual();
-        const QVariantMap p = {{QStringLiteral("pid"), id}, {QStringLiteral("pempresa"), empresa}};
         db::Transaction *t = doc.transacao();
         // a slip the bank already has, or one already paid, keeps its receivable and the order
-        const QVariant remetido = db::Query::scalar(
-            t,
-            QStringLiteral("select first 1 B.NOSSONUMERO from CONTASREC_BOLETOS B join CONTASREC R on R.IDCONTAREC = "
-                           "B.IDCONTAREC where R.IDVENDA = :pid and R.EMPRESA = :pempresa "
-                           "and B.SITUACAO2 in ('Remessa', 'Liquidado')"),
-            p);
+        const QVariant remetido = faturamento::boletoenviado(t, QStringLiteral("IDVENDA"), id, empresa);
         if (remetido.isValid()) {
             ui::warning(ui::ATENCAO,
                         QStringLiteral("O pedido possui boleto já enviado em remessa ou liquidado (nosso número %1).\n"
@@ -278,25 +272,9 @@ void TVendasForm::sBitBtn3Click()
         {
             db::SavepointGuard ponto(t);
             try {
-                db::Query::exec(t,
-                                QStringLiteral("delete from CONTASREC_BOLETOS where IDCONTAREC in (select IDCONTAREC from "
-                                               "CONTASREC where IDVENDA = :pid and EMPRESA = :pempresa)"),
-                                p);
-                db::Query::exec(t, QStringLiteral("delete from ICONTAS where IDVENDA = :pid"), {{QStringLiteral("pid"), id}});
-                db::Query::exec(t, QStringLiteral("delete from CONTASREC where IDVENDA = :pid and EMPRESA = :pempresa"), p);
-                db::Query::exec(t, QStringLiteral("delete from CREDIARIO where IDVENDA = :pid and EMPRESA = :pempresa"), p);
-                db::Query m(DM->Database, t);
-                m.setSQL(QStringLiteral("select IDPRODMOV from PRODMOV where IDVENDA = :pid and EMPRESA = :pempresa"));
-                m.setParam(QStringLiteral("pid"), id);
-                m.setParam(QStringLiteral("pempresa"), empresa);
-                m.open();
-                QList<qint64> movimentos;
-                for (m.first(); !m.eof(); m.next())
-                    movimentos << m.asInteger(QStringLiteral("IDPRODMOV"));
-                m.close();
+                faturamento::estornarfinanceiro(t, QStringLiteral("IDVENDA"), id, empresa);
                 // each movement goes with its items, and its exit serial numbers are available again
-                for (qint64 mov : movimentos)
-                    estoque::excluirmovimento(t, mov);
+                estoque::excluirmovimentos(t, QStringLiteral("IDVENDA"), id, empresa);
                 db::Query::exec(t,
                                 QStringLiteral("update IVENDASFLEX set EXCLUIDO = 1 where NVENDA = :pnvenda "
                                                "and EMPRESA = :pempresa"),
