@@ -1,5 +1,7 @@
 #include "NovosRegistros.h"
 
+#include <tuple>
+
 #include <QAbstractButton>
 #include <QDialog>
 
@@ -179,7 +181,7 @@ bool abrirnovaos(AberturaOS origem, QWidget *parent, const QVariant &codcli, con
     return ok;
 }
 
-bool abrirordemservico(qint64 idordem, QWidget *parent)
+bool abrirordemservico(qint64 idordem, QWidget *parent, bool atribuir)
 {
     if (!ui::ScreenRegistry::contains(QStringLiteral("TCadOSForm"))) {
         ui::screenNotAvailable(QStringLiteral("Ordem de Serviço"), parent);
@@ -199,6 +201,16 @@ bool abrirordemservico(qint64 idordem, QWidget *parent)
             QStringLiteral("TCadOSForm"),
             [&](QDialog &d) {
                 os->edit();
+                if (atribuir && os->asString(QStringLiteral("SITUACAO")) != config("OS_SITUACAO_CONC").toString()) {
+                    const db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+                    for (const auto &[flag, id, nome] : {std::tuple{"TECNICO", "IDTECNICO", "TECNICO"},
+                                                         std::tuple{"VENDEDOR", "IDVENDEDOR", "VENDEDOR"}})
+                        if (acessoValor(acesso, flag).toString() == QLatin1String("Sim")
+                            && os->asString(QString::fromLatin1(nome)).trimmed().isEmpty()) {
+                            os->setValue(QString::fromLatin1(id), acessoValor(acesso, "IDFUNC"));
+                            os->setValue(QString::fromLatin1(nome), acessoValor(acesso, "FUNCIONARIO"));
+                        }
+                }
                 carregaritensos(idordem);
                 if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sBitBtn2")))
                     b->setEnabled(true);

@@ -61,7 +61,9 @@ bool abrirnovaos(AberturaOS origem, QWidget *parent = nullptr, const QVariant &c
 // created, the order put in edit state and its four kinds of lines loaded, "Imagens /
 // Arquivos" enabled, the form's situacao_atual set to the order's situation, "Históricos da
 // OS" enabled when the user's OS_OS_HIST is 1. False when the order does not exist.
-bool abrirordemservico(qint64 idordem, QWidget *parent = nullptr);
+// With atribuir (the list's "Alterar"), an order not in the conclusion situation without a
+// technician gets the user's employee when that one is a technician, likewise the salesman.
+bool abrirordemservico(qint64 idordem, QWidget *parent = nullptr, bool atribuir = false);
 
 // Opens DM->ContasRecQuery when closed and starts a new receivable: DATACAD today,
 // PARCELA "XX/XX", IDCREDIARIO 0.

@@ -16,17 +16,26 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QLocale>
+#include <cmath>
 #include <iterator>
 
+#include "Contexto.h"
 #include "DM.h"
+#include "EnvioEmail.h"
+#include "VexaUtils.h"
+#include "EstornoOS.h"
+#include "ImpressaoOS.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/ColunasGrade.h"
 #include "ui/Cores.h"
 #include "ui/DBControls.h"
 #include "ui/ExportXlsx.h"
 #include "ui/Messages.h"
+#include "ui/ModalForm.h"
 #include "ui/ScreenRegistry.h"
 
 namespace frmos {
@@ -169,13 +178,10 @@ TFrameOS::TFrameOS(QWidget *parent)
     connect(bt_cadastrar, &QPushButton::clicked, this, &TFrameOS::novaos);
     disconnect(bt_alterar, &QPushButton::clicked, this, &FrameLista::alterar);
     connect(bt_alterar, &QPushButton::clicked, this, &TFrameOS::alteraros);
-    disconnect(bt_excluir, &QPushButton::clicked, this, &FrameLista::excluir);
-    connect(bt_excluir, &QPushButton::clicked, this, [this] { ui::screenNotAvailable(QStringLiteral("Excluir OS"), this); });
     bt_exportar->hide();
     bt_email = new QPushButton(QStringLiteral("Enviar por E-mail"), this);
     bt_email->setObjectName(QStringLiteral("bt_email"));
-    connect(bt_email, &QPushButton::clicked, this,
-            [this] { ui::screenNotAvailable(QStringLiteral("Enviar por E-mail"), this); });
+    connect(bt_email, &QPushButton::clicked, this, &TFrameOS::enviaremail);
     bt_variasos = new QToolButton(this);
     bt_variasos->setObjectName(QStringLiteral("bt_variasos"));
     bt_variasos->setText(QStringLiteral("Abrir várias OSs"));
@@ -202,10 +208,45 @@ TFrameOS::TFrameOS(QWidget *parent)
     bt_imprimir = new QToolButton(this);
     bt_imprimir->setObjectName(QStringLiteral("bt_imprimir"));
     bt_imprimir->setText(QStringLiteral("Imprimir"));
-    connect(bt_imprimir, &QToolButton::clicked, this, [this] { ui::screenNotAvailable(QStringLiteral("Imprimir"), this); });
-    ac_exportarexcel = menu_outros->addAction(QStringLiteral("Exportar p/ Excel (Listagem)"));
-    ac_exportarexcel->setObjectName(QStringLiteral("ac_exportarexcel"));
+    bt_imprimir->setPopupMode(QToolButton::InstantPopup);
+    menu_imprimir = new QMenu(bt_imprimir);
+    menu_imprimir->setObjectName(QStringLiteral("menu_imprimir"));
+    menu_imprimir->addAction(QStringLiteral("Menu Impressão"))->setEnabled(false);
+    menu_imprimir->addSeparator();
+    const char *const modelos[] = {"Modelo 01", "Modelo 02", "Modelo 03", "Modelo 04 (Matricial)",
+                                   "Modelo 05 (Matricial)", "Modelo 06 (Cupom)"};
+    for (int i = 0; i < 6; ++i) {
+        ac_modelo[i] = menu_imprimir->addAction(QString::fromLatin1(modelos[i]));
+        ac_modelo[i]->setObjectName(QStringLiteral("ac_modelo%1").arg(i + 1));
+        connect(ac_modelo[i], &QAction::triggered, this, [this, i] { imprimirmodelo(i + 1); });
+    }
+    menu_imprimir->addSeparator();
+    ac_recibopagamento = menu_imprimir->addAction(QStringLiteral("Recibo de Pagamento"));
+    ac_recibopagamento->setObjectName(QStringLiteral("ac_recibopagamento"));
+    connect(ac_recibopagamento, &QAction::triggered, this, &TFrameOS::recibopagamento);
+    ac_comprovante = menu_imprimir->addAction(QStringLiteral("Comprovante de Entrega"));
+    ac_comprovante->setObjectName(QStringLiteral("ac_comprovante"));
+    connect(ac_comprovante, &QAction::triggered, this, &TFrameOS::comprovanteentrega);
+    connect(menu_imprimir, &QMenu::aboutToShow, this, &TFrameOS::prepararimpressao);
+    bt_imprimir->setMenu(menu_imprimir);
+    auto outro = [this](const char *nome, const char *titulo) {
+        QAction *a = menu_outros->addAction(QString::fromUtf8(titulo));
+        a->setObjectName(QString::fromLatin1(nome));
+        return a;
+    };
+    ac_exportarexcel = outro("ac_exportarexcel", "Exportar p/ Excel (Listagem)");
     connect(ac_exportarexcel, &QAction::triggered, this, &TFrameOS::exportarlistagem);
+    ac_exportarweb = outro("ac_exportarweb", "Exportar OSs p/ Web (Selecionadas)");
+    connect(ac_exportarweb, &QAction::triggered, this, &TFrameOS::exportarweb);
+    ac_exportarnfe = outro("ac_exportarnfe", "Exportar p/ NFe (Selecionadas)");
+    connect(ac_exportarnfe, &QAction::triggered, this, &TFrameOS::exportarnfe);
+    ac_importarorcamento = outro("ac_importarorcamento", "Importar Orçamento");
+    connect(ac_importarorcamento, &QAction::triggered, this, &TFrameOS::importarorcamento);
+    ac_estornar = outro("ac_estornar", "Estornar OS");
+    connect(ac_estornar, &QAction::triggered, this, &TFrameOS::estornaros);
+    ac_recibosimples = outro("ac_recibosimples", "Recibo Simples");
+    connect(ac_recibosimples, &QAction::triggered, this, &TFrameOS::recibosimples);
+    menu_outros->addSeparator();
     bt_marcartodos = new QToolButton(this);
     bt_marcartodos->setObjectName(QStringLiteral("bt_marcartodos"));
     bt_marcartodos->setText(QStringLiteral("✔"));
@@ -368,6 +409,11 @@ void TFrameOS::aplicarDireitos()
     bt_imprimir->setEnabled(permitido(QStringLiteral("OS_OS_IMP")));
     bt_faturar->setEnabled(permitido(QStringLiteral("OS_OS_FAT")));
     ac_exportarexcel->setVisible(permitido(QStringLiteral("OS_OS_EXP")));
+    ac_exportarweb->setVisible(permitido(QStringLiteral("OS_OS_WEB")));
+    ac_exportarnfe->setVisible(permitido(QStringLiteral("OS_OS_DEL")));
+    ac_importarorcamento->setVisible(permitido(QStringLiteral("OS_OS_CAD")));
+    // taking the billing back needs the billing right
+    ac_estornar->setEnabled(permitido(QStringLiteral("OS_OS_FAT")));
 }
 
 void TFrameOS::preparar()
@@ -615,7 +661,7 @@ void TFrameOS::alteraros()
             ui::error(ui::ERRO, QStringLiteral("Registro não localizado!"), this);
             return;
         }
-        abrirordemservico(alvo.toLongLong(), this);
+        abrirordemservico(alvo.toLongLong(), this, true);
         pesquisar();
         if (lista()->active())
             lista()->locate(QStringLiteral("IDORDEM"), alvo.toLongLong());
@@ -655,6 +701,299 @@ void TFrameOS::exportarlistagem()
         if (!lista()->active())
             pesquisar();
         exportarexcel();
+    } catch (const std::exception &e) {
+        erro(e);
+    }
+}
+
+bool TFrameOS::antesExcluir()
+{
+    db::Dataset *q = lista();
+    const QVariant enviado = estornoos::boletoenviado(q->transaction(), q->asInteger(QStringLiteral("IDORDEM")),
+                                                      int(q->asInteger(QStringLiteral("EMPRESA"))));
+    if (enviado.isValid()) {
+        ui::warning(ui::ATENCAO, estornoos::recusa(enviado, true), this);
+        return false;
+    }
+    return true;
+}
+
+QString TFrameOS::textoExclusao() const
+{
+    return FrameLista::textoExclusao() + QStringLiteral("\nNúmero: ") + lista()->asString(QStringLiteral("NORDEM"));
+}
+
+void TFrameOS::remover()
+{
+    db::Dataset *q = lista();
+    db::Transaction *t = q->transaction();
+    db::SavepointGuard ponto(t);
+    estornoos::excluir(t, q->asInteger(QStringLiteral("IDORDEM")), int(q->asInteger(QStringLiteral("EMPRESA"))));
+    q->remove();
+    ponto.release();
+}
+
+void TFrameOS::estornaros()
+{
+    if (!permitido(QStringLiteral("OS_OS_FAT")))
+        return;
+    const QString alvo = codigo;
+    localizar(alvo, [this] {
+        db::Dataset *q = lista();
+        db::Transaction *t = q->transaction();
+        const qint64 id = q->asInteger(QStringLiteral("IDORDEM"));
+        const int empresa = int(q->asInteger(QStringLiteral("EMPRESA")));
+        const QString situacao = config("OS_SITUACAO_CAD");
+        if (ui::messageBox(QStringLiteral("Excluir"),
+                           QStringLiteral("Confirma o estorna da OS?\nNúmero: ") + q->asString(QStringLiteral("NORDEM"))
+                               + QStringLiteral("\n\nCom isso os produtos voltarão para o estoque e o faturamento será "
+                                                "excluído.\nA situação da OS voltará para: ")
+                               + situacao,
+                           ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
+            != QMessageBox::Yes)
+            return;
+        const QVariant enviado = estornoos::boletoenviado(t, id, empresa);
+        if (enviado.isValid()) {
+            ui::warning(ui::ATENCAO, estornoos::recusa(enviado, false), this);
+            return;
+        }
+        db::SavepointGuard ponto(t);
+        try {
+            estornoos::estornar(t, id, empresa);
+            const QDateTime agora_ = agora();
+            db::Query::exec(t,
+                            QStringLiteral("insert into OSHIST (IDOSHIST, IDORDEM, EMPRESA, SITUACAO, DATA, HORA, USUARIO) "
+                                           "values (gen_id(GEN_OSHIST_ID, 1), :pid, :pempresa, :psituacao, :pdata, :phora, "
+                                           ":pusuario)"),
+                            {{QStringLiteral("pid"), id},
+                             {QStringLiteral("pempresa"), empresa},
+                             {QStringLiteral("psituacao"), situacao},
+                             {QStringLiteral("pdata"), agora_.date()},
+                             {QStringLiteral("phora"), agora_.toString(QStringLiteral("hh:mm"))},
+                             {QStringLiteral("pusuario"), loginatual()}});
+            // the order's row last: the list shows what is stored
+            q->edit();
+            q->setValue(QStringLiteral("SITUACAO"), situacao);
+            q->setValue(QStringLiteral("VLSALDO"), 0.0);
+            q->post();
+            ponto.release();
+        } catch (...) {
+            ponto.rollback();
+            if (q->editing())
+                q->cancel();
+            throw;
+        }
+        t->commitRetaining();
+        grid->viewport()->update();
+    });
+}
+
+void TFrameOS::prepararimpressao()
+{
+    const char *const descricoes[] = {"OS_MOD1_DESC", "OS_MOD2_DESC", "OS_MOD3_DESC",
+                                      "OS_MOD4_DESC", "OS_MOD5_DESC", "OS_MOD6_DESC"};
+    const char *const ativas[] = {"OS_MOD1_ATIVA", "OS_MOD2_ATIVA", "OS_MOD3_ATIVA",
+                                  "OS_MOD4_ATIVA", "OS_MOD5_ATIVA", "OS_MOD6_ATIVA"};
+    const char *const padroes[] = {"Modelo 01", "Modelo 02", "Modelo 03", "Modelo 04 (Matricial)",
+                                   "Modelo 05 (Matricial)", "Modelo 06 (Cupom)"};
+    for (int i = 0; i < 6; ++i) {
+        const QString desc = config(descricoes[i]);
+        ac_modelo[i]->setText(desc.isEmpty() ? QString::fromLatin1(padroes[i]) : desc);
+        ac_modelo[i]->setVisible(config(ativas[i]) != QLatin1String("N"));
+    }
+}
+
+void TFrameOS::imprimirmodelo(int modelo)
+{
+    if (modelo < 4) {
+        ui::screenNotAvailable(ac_modelo[modelo - 1]->text(), this);
+        return;
+    }
+    try {
+        impressaoos::imprimir(modelo, this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
+}
+
+void TFrameOS::recibopagamento()
+{
+    db::Dataset *q = lista();
+    if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDORDEM")) == 0)
+        return;
+    if (config("OS_PERM_IMPRESSAOREC") == QLatin1String("N")
+        && q->asString(QStringLiteral("SITUACAO")) != config("OS_SITUACAO_CONC")) {
+        ui::warning(QStringLiteral("Atenção"),
+                    QStringLiteral("Erro na impressão do recibo, ordem de serviço ainda não foi concluida."), this);
+        return;
+    }
+    ui::screenNotAvailable(QStringLiteral("Recibo de Pagamento"), this);
+}
+
+void TFrameOS::comprovanteentrega()
+{
+    ui::screenNotAvailable(QStringLiteral("Comprovante de Entrega"), this);
+}
+
+QList<int> TFrameOS::linhasmarcadas()
+{
+    db::Dataset *q = lista();
+    if (!q->active())
+        pesquisar();
+    QList<int> linhas;
+    if (!q->active())
+        return linhas;
+    for (int r = 0; r < q->recordCount(); ++r)
+        if (marcados.contains(q->valueAt(r, QStringLiteral("IDORDEM")).toLongLong()))
+            linhas << r;
+    return linhas;
+}
+
+namespace frmos {
+
+// A modal screen of another subsystem, filled by its properties; "not available" until it is
+// registered.
+void abrirtela(const QString &nome, const QString &legenda, const QVariantMap &propriedades, QWidget *pai)
+{
+    if (!ui::ScreenRegistry::contains(nome)) {
+        ui::screenNotAvailable(legenda, pai);
+        return;
+    }
+    ui::runModal(
+        nome,
+        [&propriedades](QDialog &d) {
+            for (auto it = propriedades.begin(); it != propriedades.end(); ++it)
+                d.setProperty(it.key().toLatin1().constData(), it.value());
+        },
+        pai);
+}
+
+} // namespace frmos
+
+void TFrameOS::recibosimples()
+{
+    const QString alvo = codigo;
+    localizar(alvo, [this] {
+        db::Dataset *q = lista();
+        const double total = q->asFloat(QStringLiteral("VLTOTAL"));
+        const QString nome = q->asString(QStringLiteral("NOMECLIENTE"));
+        const QString referencia = QStringLiteral("Ordem de Serviço Nº: ") + q->asString(QStringLiteral("NORDEM"));
+        if (!ui::ScreenRegistry::contains(QStringLiteral("TReciboForm"))) {
+            ui::screenNotAvailable(QStringLiteral("Recibo Simples"), this);
+            return;
+        }
+        ui::runModal(
+            QStringLiteral("TReciboForm"),
+            [&](QDialog &d) {
+                auto texto = [&d](const char *nome_, const QString &t) {
+                    if (auto *e = d.findChild<QLineEdit *>(QString::fromLatin1(nome_)))
+                        e->setText(t);
+                };
+                texto("sEdit1", nome);
+                texto("AdvEdit1", QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 2));
+                texto("sEdit2", valorextenso(total));
+                texto("sEdit4", referencia);
+            },
+            this);
+    });
+}
+
+void TFrameOS::enviaremail()
+{
+    try {
+        db::Dataset *q = lista();
+        if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDORDEM")) == 0)
+            return;
+        db::Query c(DM->Database, DM->Transaction);
+        c.setSQL(QStringLiteral("select EMAIL1, EMAIL2 from CLIENTES where EMPRESA = :pempresa and COD = :pcod"));
+        c.setParam(QStringLiteral("pempresa"), empresa());
+        c.setParam(QStringLiteral("pcod"), q->asString(QStringLiteral("IDCLIENTE")));
+        c.open();
+        const QString email1 = c.isEmpty() ? QString() : c.asString(QStringLiteral("EMAIL1")).trimmed();
+        const QString email2 = c.isEmpty() ? QString() : c.asString(QStringLiteral("EMAIL2")).trimmed();
+        c.close();
+        ui::executar(EnvioEmailForm, this, [&](TEnvioEmailForm &f) {
+            if (!email1.isEmpty())
+                f.sEdit2->setText(email1);
+            if (!email2.isEmpty())
+                f.sListBox1->addItem(email2);
+            f.sEdit4->setText(q->asString(QStringLiteral("NOMECLIENTE")));
+            f.sEdit1->setText(QStringLiteral("Ordem de Serviço nº ") + q->asString(QStringLiteral("NORDEM")));
+            f.tipo = QStringLiteral("os");
+        });
+    } catch (const std::exception &e) {
+        erro(e);
+    }
+}
+
+void TFrameOS::exportarweb()
+{
+    try {
+        QStringList ordens;
+        for (int r : linhasmarcadas())
+            ordens << lista()->valueAt(r, QStringLiteral("NORDEM")).toString();
+        if (ordens.isEmpty()) {
+            ui::error(ui::ERRO, QStringLiteral("Marque as OSs desejadas"), this);
+            return;
+        }
+        frmos::abrirtela(QStringLiteral("TOSWebForm"), QStringLiteral("Exportar OSs p/ Web (Selecionadas)"),
+                         {{QStringLiteral("ordens"), ordens}}, this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
+}
+
+void TFrameOS::exportarnfe()
+{
+    try {
+        db::Dataset *q = lista();
+        QStringList ordens;
+        QString chaves, codcliente, cliente;
+        double produtos = 0, servicos = 0;
+        for (int r : linhasmarcadas()) {
+            const QString cod = q->valueAt(r, QStringLiteral("IDCLIENTE")).toString();
+            if (ordens.isEmpty()) {
+                codcliente = cod;
+                cliente = q->valueAt(r, QStringLiteral("NOMECLIENTE")).toString();
+            } else if (cod != codcliente) {
+                ui::error(ui::ERRO,
+                          QStringLiteral("Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!"), this);
+                return;
+            }
+            ordens << q->valueAt(r, QStringLiteral("NORDEM")).toString();
+            chaves += q->valueAt(r, QStringLiteral("IDORDEM")).toString() + QLatin1Char(',');
+            produtos += q->valueAt(r, QStringLiteral("VLPECAS")).toDouble();
+            servicos += q->valueAt(r, QStringLiteral("VLSERVICOS")).toDouble();
+        }
+        chaves += QLatin1Char('0');
+        if (ordens.isEmpty()) {
+            ui::error(ui::ERRO, QStringLiteral("Marque as OSs desejadas"), this);
+            return;
+        }
+        // sums of money kept to the cent
+        produtos = std::round(produtos * 100.0) / 100.0;
+        servicos = std::round(servicos * 100.0) / 100.0;
+        frmos::abrirtela(QStringLiteral("TOSNFeForm"), QStringLiteral("Exportar p/ NFe (Selecionadas)"),
+                         {{QStringLiteral("ordens"), ordens},
+                          {QStringLiteral("codcliente"), codcliente},
+                          {QStringLiteral("cliente"), cliente},
+                          {QStringLiteral("totalprodutos"), produtos},
+                          {QStringLiteral("totalservicos"), servicos},
+                          {QStringLiteral("totalgeral"), std::round((produtos + servicos) * 100.0) / 100.0},
+                          {QStringLiteral("idordens"), chaves}},
+                         this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
+}
+
+void TFrameOS::importarorcamento()
+{
+    try {
+        if (!lista()->active())
+            pesquisar();
+        frmos::abrirtela(QStringLiteral("TBuscaOrcamentoForm"), QStringLiteral("Importar Orçamento"),
+                         {{QStringLiteral("svar"), QStringLiteral("os")}}, this);
     } catch (const std::exception &e) {
         erro(e);
     }

@@ -30,7 +30,13 @@ public:
 
     QPushButton *bt_email, *bt_faturar;
     QToolButton *bt_variasos, *bt_imprimir, *bt_marcartodos;
-    QAction *ac_exportarexcel;
+    QAction *ac_exportarexcel, *ac_exportarweb, *ac_exportarnfe, *ac_importarorcamento, *ac_estornar,
+        *ac_recibosimples;
+    // The print menu: "Modelo 01" to "Modelo 06 (Cupom)", "Recibo de Pagamento",
+    // "Comprovante de Entrega".
+    QMenu *menu_imprimir;
+    QAction *ac_modelo[6];
+    QAction *ac_recibopagamento, *ac_comprovante;
     QLabel *lb_qtde;
     QListWidget *lb_situacoes;
     QSplitter *sp_situacoes;
@@ -52,6 +58,22 @@ public:
     void alteraros();
     void faturaros();
     void exportarlistagem();
+    // "Estornar OS": the order's billing and stock-out taken back, its situation that of a new
+    // order, one history row.
+    void estornaros();
+    // The print menu on opening: captions and switches of the six models.
+    void prepararimpressao();
+    // The entries of the print menu (1 to 6: the models).
+    void imprimirmodelo(int modelo);
+    void recibopagamento();
+    void comprovanteentrega();
+    void recibosimples();
+    void enviaremail();
+    void exportarweb();
+    void exportarnfe();
+    void importarorcamento();
+    // The ticked rows, in grid order (the list searched first when closed).
+    QList<int> linhasmarcadas();
 
     // The 20 colour slots: situation name and colour text.
     struct Slot {
@@ -68,6 +90,9 @@ protected:
     void aplicarDireitos() override;
     void condicoes(ui::Condicoes &c) const override;
     QColor corLinha(int row) const override;
+    bool antesExcluir() override;
+    QString textoExclusao() const override;
+    void remover() override;
 
 private:
     void carregarsituacoes();

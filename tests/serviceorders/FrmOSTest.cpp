@@ -7,11 +7,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "AmbienteOS.h"
 #include "DialogoModal.h"
 #include "FrmOS.h"
 #include "IniFile.h"
+#include "VexaUtils.h"
 #include "TelasOS.h"
 #include "ui/ColunasGrade.h"
 #include "ui/DBControls.h"
@@ -229,6 +232,147 @@ TEST_F(FrmOS, TheListingIsExportedWithTheExtensionAddedOnlyWhenMissing)
     frame->exportarlistagem();
     EXPECT_TRUE(QFile::exists(appDir() + "/outra.xlsx"));
     EXPECT_FALSE(QFile::exists(appDir() + "/outra.xlsx.xlsx"));
+}
+
+namespace {
+
+// A modal screen of another subsystem standing in for the real one: records the properties it
+// was given and the texts of its line edits.
+struct TelaFalsa {
+    QStringList nomes;
+    QVariantMap propriedades;
+    QMap<QString, QString> textos;
+    void registrar(const QString &nome, const QStringList &campos = {})
+    {
+        ui::ScreenRegistry::registerModal(nome, [this, nome, campos](QWidget *pai) -> QDialog * {
+            auto *d = new QDialog(pai);
+            for (const QString &c : campos)
+                (new QLineEdit(d))->setObjectName(c);
+            QObject::connect(d, &QDialog::finished, d, [this, nome, d, campos] {
+                nomes << nome;
+                for (const QByteArray &p : d->dynamicPropertyNames())
+                    propriedades.insert(QString::fromLatin1(p), d->property(p.constData()));
+                for (const QString &c : campos)
+                    textos.insert(c, d->findChild<QLineEdit *>(c)->text());
+            });
+            QTimer::singleShot(0, d, &QDialog::accept);
+            return d;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(FrmOS, TickedOrdersGoToTheInvoiceOnlyWhenTheyShareTheCustomerAndToTheWebByNumber)
+{
+    TelaFalsa telas;
+    telas.registrar("TOSNFeForm");
+    telas.registrar("TOSWebForm");
+    amb.exec("update ORDEMSERVICO set IDCLIENTE = '000001', VLPECAS = 10.10 where NORDEM in ('000012', '000112')");
+    amb.exec("update ORDEMSERVICO set IDCLIENTE = '000002' where NORDEM = '100%'");
+    marcar({"Aberta", "Concluída"});
+    frame->pesquisar();
+    amb.mensagens.shown.clear();
+    frame->ac_exportarnfe->trigger();
+    frame->ac_exportarweb->trigger();
+    EXPECT_EQ(amb.mensagens.texts(), QStringList({"Marque as OSs desejadas", "Marque as OSs desejadas"}));
+    EXPECT_TRUE(telas.nomes.isEmpty());
+
+    db::Dataset *q = DM_OS->OSQuery;
+    QStringList ids;
+    for (const char *n : {"000112", "000012"}) {
+        ASSERT_TRUE(q->locate("NORDEM", n));
+        frame->marcar(q->recNo());
+    }
+    for (int r = 0; r < q->recordCount(); ++r)
+        if (q->valueAt(r, "NORDEM").toString().endsWith("12"))
+            ids << q->valueAt(r, "IDORDEM").toString();
+    frame->ac_exportarnfe->trigger();
+    ASSERT_EQ(telas.nomes, QStringList({"TOSNFeForm"}));
+    EXPECT_EQ(telas.propriedades.value("idordens").toString(), ids.join(",") + ",0") << "in grid order";
+    EXPECT_EQ(telas.propriedades.value("ordens").toStringList(), QStringList({"000012", "000112"}));
+    EXPECT_EQ(telas.propriedades.value("codcliente").toString(), "000001");
+    EXPECT_EQ(telas.propriedades.value("cliente").toString(), "OFICINA MECANICA LTDA");
+    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalprodutos").toDouble(), 20.20);
+    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalservicos").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalgeral").toDouble(), 170.20);
+    frame->ac_exportarweb->trigger();
+    EXPECT_EQ(telas.nomes.last(), "TOSWebForm");
+    EXPECT_EQ(telas.propriedades.value("ordens").toStringList(), QStringList({"000012", "000112"}));
+
+    ASSERT_TRUE(q->locate("NORDEM", "100%"));
+    frame->marcar(q->recNo());
+    telas.nomes.clear();
+    amb.mensagens.shown.clear();
+    frame->ac_exportarnfe->trigger();
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!"}));
+    EXPECT_EQ(amb.mensagens.last().title, "ERRO");
+    EXPECT_TRUE(telas.nomes.isEmpty());
+}
+
+TEST_F(FrmOS, ThePrintMenuFollowsTheSettingsAndTheReceiptsTakeTheOrder)
+{
+    amb.config({{"OS_MOD1_DESC", "OS Completa"}, {"OS_MOD2_ATIVA", "N"}, {"OS_MOD3_ATIVA", "S"},
+                {"OS_SITUACAO_CONC", "Concluída"}, {"OS_PERM_IMPRESSAOREC", "N"}});
+    frame->prepararimpressao();
+    EXPECT_EQ(frame->ac_modelo[0]->text(), "OS Completa");
+    EXPECT_FALSE(frame->ac_modelo[1]->isVisible());
+    EXPECT_TRUE(frame->ac_modelo[2]->isVisible());
+    EXPECT_TRUE(frame->ac_modelo[3]->isVisible()) << "no switch shows it";
+    EXPECT_TRUE(frame->ac_recibopagamento->isVisible());
+
+    marcar({"Aberta"});
+    frame->pesquisar();
+    ASSERT_TRUE(DM_OS->OSQuery->locate("NORDEM", "000012"));
+    amb.mensagens.shown.clear();
+    frame->ac_recibopagamento->trigger();
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"Erro na impressão do recibo, ordem de serviço ainda não foi concluida."}));
+    EXPECT_EQ(amb.mensagens.last().title, "Atenção");
+
+    TelaFalsa recibo;
+    recibo.registrar("TReciboForm", {"sEdit1", "AdvEdit1", "sEdit2", "sEdit4"});
+    amb.exec("update ORDEMSERVICO set VLTOTAL = 1290.5 where NORDEM = '000012'");
+    frame->ac_recibosimples->trigger();
+    ASSERT_EQ(recibo.nomes, QStringList({"TReciboForm"}));
+    EXPECT_EQ(recibo.textos.value("sEdit1"), "OFICINA MECANICA LTDA");
+    EXPECT_EQ(recibo.textos.value("AdvEdit1"), "1.290,50");
+    EXPECT_EQ(recibo.textos.value("sEdit2"), valorextenso(1290.5));
+    EXPECT_EQ(recibo.textos.value("sEdit4"), "Ordem de Serviço Nº: 000012");
+}
+
+TEST_F(FrmOS, ImportingAQuotationIsHiddenWhereNewOrdersAreDenied)
+{
+    EXPECT_TRUE(frame->ac_importarorcamento->isVisible());
+    amb.direito("OS_OS_CAD", 2);
+    abrir();
+    EXPECT_FALSE(frame->ac_importarorcamento->isVisible());
+    EXPECT_FALSE(frame->bt_cadastrar->isEnabled());
+}
+
+TEST_F(FrmOS, EditingGivesAnOpenOrderWithoutTechnicianTheTechnicianUserButNotAConcludedOne)
+{
+    amb.config({{"OS_SITUACAO_CONC", "Concluída"}});
+    amb.exec("update USUARIOS set FUNCIONARIO = 'JOSE DA SILVA' where IDUSUARIO = 2");
+    amb.principal.carregaracesso(ambiente::CAIXA);
+    QStringList vistos;
+    ui::ScreenRegistry::registerModal("TCadOSForm", [&vistos](QWidget *pai) -> QDialog * {
+        auto *d = new QDialog(pai);
+        QTimer::singleShot(0, d, [d, &vistos] {
+            db::Dataset *os = DM_OS->OSQuery;
+            vistos << os->asString("NORDEM") + "|" + os->asString("IDTECNICO") + "|" + os->asString("TECNICO");
+            d->reject();
+        });
+        return d;
+    });
+    marcar({"Aberta", "Concluída"});
+    for (const char *n : {"000012", "100%"}) {
+        frame->pesquisar();
+        ASSERT_TRUE(DM_OS->OSQuery->locate("NORDEM", n));
+        frame->alteraros();
+    }
+    EXPECT_EQ(vistos, QStringList({"000012|10|JOSE DA SILVA", "100%||"}));
 }
 
 int main(int argc, char **argv)
