@@ -6,6 +6,8 @@
 #include "VexaUtils.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "ui/ExportXlsx.h"
+#include "ui/Messages.h"
 #include "ui/Pesquisa.h"
 
 #include <QBoxLayout>
@@ -15,6 +17,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include <memory>
 
 namespace gerarelos {
 
@@ -51,6 +57,40 @@ void marcar(QListWidget *lista, bool marcado)
     for (int i = 0; i < lista->count(); ++i)
         lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
 }
+
+// The workbook's columns: heading, field and how the value is written.
+struct ColunaPlanilha {
+    const char *titulo;
+    const char *campo;
+    enum { Texto, Data, Moeda } tipo;
+};
+
+const ColunaPlanilha COLUNAS_PLANILHA[] = {
+    {"N. da OS", "NORDEM", ColunaPlanilha::Texto},
+    {"Cliente", "NOMECLIENTE", ColunaPlanilha::Texto},
+    {"Descrição", "DESCRICAO", ColunaPlanilha::Texto},
+    {"N. de Serie", "NSERIE", ColunaPlanilha::Texto},
+    {"Data de Cadastro", "DATACADASTRO", ColunaPlanilha::Data},
+    {"Prazo de Entrega", "DATAPENTREGA", ColunaPlanilha::Data},
+    {"Data de Entrega", "DATAENTREGA", ColunaPlanilha::Data},
+    {"Data de Conclusão", "DATACONCLUSAO", ColunaPlanilha::Data},
+    {"Hora Inicio", "HORAINI", ColunaPlanilha::Texto},
+    {"Hora Final", "HORAFIN", ColunaPlanilha::Texto},
+    {"Técnico Responsável", "TECNICO", ColunaPlanilha::Texto},
+    {"Situação da OS", "SITUACAO", ColunaPlanilha::Texto},
+    {"Tipo de Atendimento", "TIPOATENDIMENTO", ColunaPlanilha::Texto},
+    {"Local de Atendimento", "LOCALATENDIMENTO", ColunaPlanilha::Texto},
+    {"Defeito", "DEFEITO", ColunaPlanilha::Texto},
+    {"Reparo", "REPARO", ColunaPlanilha::Texto},
+    {"Nota Fiscal", "NFISCAL", ColunaPlanilha::Texto},
+    {"Data Emissão NF", "NFISCALDATA", ColunaPlanilha::Data},
+    {"Valor Produtos", "VLPECAS", ColunaPlanilha::Moeda},
+    {"Valor Serviços", "VLSERVICOS", ColunaPlanilha::Moeda},
+    {"Valor Total", "VLTOTAL", ColunaPlanilha::Moeda},
+};
+
+// Thrown out of the row source when the user cancels the export.
+struct Cancelado {};
 
 } // namespace gerarelos
 
@@ -114,6 +154,13 @@ TGeraRelOSsForm::TGeraRelOSsForm(QWidget *parent)
     sCheckBox2->hide();
     barra()->insertWidget(0, sComboBox1);
     barra()->insertWidget(1, sCheckBox2);
+    sBitBtn3 = new QPushButton(this);
+    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    sBitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    sBitBtn3->setToolTip(QStringLiteral("Exportar para planilha"));
+    sBitBtn3->setAutoDefault(false);
+    barra()->addWidget(sBitBtn3);
+    connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
     connect(sComboBox1, &QComboBox::currentIndexChanged, this,
             [this](int i) { sCheckBox2->setVisible(i == 1); });
 }
@@ -220,4 +267,66 @@ void TGeraRelOSsForm::gerar()
         // the separator line previews nothing
         break;
     }
+}
+
+void TGeraRelOSsForm::sBitBtn3Click()
+{
+    const int tipo = sRadioGroupDATA->checkedId();
+    if (tipo > 0 && !validar(datas))
+        return;
+    QStringList titulos;
+    for (const gerarelos::ColunaPlanilha &c : gerarelos::COLUNAS_PLANILHA)
+        titulos << QString::fromUtf8(c.titulo);
+    ui::XlsxLayout aparencia;
+    aparencia.sheetName = QStringLiteral("Ordens de Serviço");
+    aparencia.headerFill = QColor(156, 207, 255);
+    aparencia.widths = {{1, 50}, {2, 50}, {14, 100}, {15, 100}};
+    aparencia.borders = false;
+
+    // the orders are read once the file is chosen, as the workbook is written
+    db::Query *q = DM->AuxQuery1;
+    std::unique_ptr<ui::Progress> progresso;
+    QList<int> indices;
+    int linha = 0;
+    const QString moeda = QStringLiteral("R$ #,##0.00");
+    auto proxima = [&](QVariantList &valores) {
+        if (!progresso) {
+            ui::Condicoes c;
+            condicoes(c);
+            abrir(*q, QStringLiteral("select * from ORDEMSERVICO where NORDEM is not null"), c, ordens());
+            for (const gerarelos::ColunaPlanilha &col : gerarelos::COLUNAS_PLANILHA)
+                indices << q->fieldIndex(QString::fromLatin1(col.campo));
+            progresso = std::make_unique<ui::Progress>(QStringLiteral("Exportando ordens de serviço..."),
+                                                       q->recordCount(), this);
+        }
+        if (linha >= q->recordCount())
+            return false;
+        if (!progresso->setValue(linha))
+            throw gerarelos::Cancelado{};
+        int i = 0;
+        for (const gerarelos::ColunaPlanilha &col : gerarelos::COLUNAS_PLANILHA) {
+            const QVariant v = q->valueAt(linha, indices[i++]);
+            switch (col.tipo) {
+            case gerarelos::ColunaPlanilha::Data:
+                // a missing date leaves its cell untouched
+                valores << (v.isValid() ? QVariant(v.toDate().toString(QStringLiteral("dd/MM/yyyy"))) : QVariant());
+                break;
+            case gerarelos::ColunaPlanilha::Moeda:
+                valores << (v.isValid() ? QVariant(formatfloat(moeda, v.toDouble())) : QVariant());
+                break;
+            default:
+                valores << QVariant(v.toString());
+            }
+        }
+        ++linha;
+        return true;
+    };
+    try {
+        ui::exportXlsxStream(titulos, proxima, QStringLiteral("Ordem de Serviço"), this, aparencia);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    } catch (const gerarelos::Cancelado &) {
+        // cancelled while writing: no file is left
+    }
+    q->close();
 }

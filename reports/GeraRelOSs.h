@@ -2,7 +2,7 @@
 
 // Service-order listing ("10.1. Listagem"): filters by customer, salesman, technician, one
 // date kind and the checked situations, in the layouts "Resumido", "Detalhado Lista" and
-// "Técnico x OSs".
+// "Técnico x OSs"; the selected orders also go to a workbook, one row of 21 columns each.
 #include "GeraRel.h"
 
 class QButtonGroup;
@@ -33,6 +33,11 @@ public:
     QCheckBox *sCheckBox1;       // "Marcar / Desmarcar Tudo"
     QComboBox *sComboBox1;       // layout
     QCheckBox *sCheckBox2;       // "Defeito e Reparo"
+    QPushButton *sBitBtn3;       // spreadsheet export
+
+    // Writes the orders of the current filters and ordering, whatever the layout, to a
+    // workbook chosen in the save dialog, and opens it.
+    void sBitBtn3Click();
 
     // Conditions 1 to 7 of the listing (company, date kind, salesman, technician, customer
     // name, customer code, situations).

@@ -151,7 +151,7 @@ namespace {
 // Writes the workbook beside the target first, so that a failure leaves an existing file as
 // it was. Constant-memory mode writes each row as it comes (text inline, not shared).
 bool writeXlsxRows(const QString &path, const QStringList &headers, const XlsxRowSource &next, bool streamed,
-                   QString *error)
+                   QString *error, const XlsxLayout &layout = {})
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -167,21 +167,39 @@ bool writeXlsxRows(const QString &path, const QStringList &headers, const XlsxRo
     lxw_workbook *wb = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!wb)
         return fail(QStringLiteral("Não foi possível criar a planilha."));
-    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    const QByteArray sheetName = layout.sheetName.toUtf8();
+    lxw_worksheet *ws = workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetName.constData());
+    if (!ws) {
+        workbook_close(wb);
+        QFile::remove(temp);
+        return fail(QStringLiteral("Não foi possível criar a planilha."));
+    }
     Formats f{};
-    f.text = workbook_add_format(wb);
+    f.text = layout.borders ? workbook_add_format(wb) : nullptr;
     f.date = workbook_add_format(wb);
     f.dateTime = workbook_add_format(wb);
     f.time = workbook_add_format(wb);
-    for (lxw_format *fmt : {f.text, f.date, f.dateTime, f.time})
-        format_set_border(fmt, LXW_BORDER_THIN);
+    if (layout.borders)
+        for (lxw_format *fmt : {f.text, f.date, f.dateTime, f.time})
+            format_set_border(fmt, LXW_BORDER_THIN);
     format_set_num_format(f.date, "dd/mm/yyyy");
     format_set_num_format(f.dateTime, "dd/mm/yyyy hh:mm:ss");
     format_set_num_format(f.time, "hh:mm:ss");
+    Formats heading = f;
+    if (layout.headerFill.isValid()) {
+        heading.text = workbook_add_format(wb);
+        format_set_pattern(heading.text, LXW_PATTERN_SOLID);
+        format_set_bg_color(heading.text, layout.headerFill.rgb() & 0xFFFFFF);
+        if (layout.borders)
+            format_set_border(heading.text, LXW_BORDER_THIN);
+    }
+    // widths go before the rows: a streamed sheet writes its columns first
+    for (const auto &[col, width] : layout.widths)
+        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
 
     lxw_error rc = LXW_NO_ERROR;
     for (int c = 0; c < headers.size() && rc == LXW_NO_ERROR; ++c)
-        rc = writeCell(ws, 0, lxw_col_t(c), headers[c], f);
+        rc = writeCell(ws, 0, lxw_col_t(c), headers[c], heading);
     QVariantList row;
     try {
         for (lxw_row_t r = 1; rc == LXW_NO_ERROR; ++r) {
@@ -247,19 +265,20 @@ bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
     }, false, error);
 }
 
-bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next, QString *error)
+bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next, QString *error,
+                     const XlsxLayout &layout)
 {
-    return writeXlsxRows(path, headers, next, true, error);
+    return writeXlsxRows(path, headers, next, true, error, layout);
 }
 
 QString exportXlsxStream(const QStringList &headers, const XlsxRowSource &next, const QString &suggestedName,
-                         QWidget *parent)
+                         QWidget *parent, const XlsxLayout &layout)
 {
     const QString path = exportXlsxPath(suggestedName, parent);
     if (path.isEmpty())
         return QString();
     QString why;
-    if (!writeXlsxStream(path, headers, next, &why)) {
+    if (!writeXlsxStream(path, headers, next, &why, layout)) {
         error(QStringLiteral("ERRO"), QStringLiteral("Não foi possível gravar o arquivo %1.\n%2").arg(path, why), parent);
         return QString();
     }

@@ -2,7 +2,9 @@
 
 // Spreadsheet export of grids and query results: the rows under their column titles in the
 // first sheet of a new .xlsx workbook, every cell with a thin border.
+#include <QColor>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +20,15 @@ namespace ui {
 struct XlsxTable {
     QStringList headers;
     QList<QVariantList> rows;
+};
+
+// How a workbook looks beyond its rows. The default: the first sheet unnamed, a thin border on
+// every cell.
+struct XlsxLayout {
+    QString sheetName;                // empty: the library's default name
+    QColor headerFill;                // solid fill of the heading cells; invalid: none
+    QList<QPair<int, double>> widths; // column (0-based) and its width in characters
+    bool borders = true;              // false: cells carry no format, empty values no cell
 };
 
 // Every fetched row of the query, its fields as columns (calculated fields included).
@@ -36,7 +47,7 @@ bool writeXlsx(const QString &path, const XlsxTable &table, QString *error = nul
 // workbook is then dropped and the exception goes on.
 using XlsxRowSource = std::function<bool(QVariantList &row)>;
 bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next,
-                     QString *error = nullptr);
+                     QString *error = nullptr, const XlsxLayout &layout = {});
 
 // The export a screen offers: the save dialog preset to `suggestedName`, ".xlsx" added once,
 // the question "Arquivo %s já existe. Deseja substituir ?" before replacing a file, the
@@ -45,6 +56,6 @@ bool writeXlsxStream(const QString &path, const QStringList &headers, const Xlsx
 QString exportXlsx(const XlsxTable &table, const QString &suggestedName, QWidget *parent = nullptr);
 // The same export with rows streamed from `next` (see writeXlsxStream).
 QString exportXlsxStream(const QStringList &headers, const XlsxRowSource &next, const QString &suggestedName,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const XlsxLayout &layout = {});
 
 } // namespace ui

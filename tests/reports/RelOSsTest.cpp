@@ -6,9 +6,13 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <zip.h>
 
 #include "DialogoModal.h"
 #include "GeraRelOSs.h"
+#include "Planilha.h"
 #include "Relatorios.h"
 #include "db/Query.h"
 
@@ -164,6 +168,111 @@ TEST_F(OSs, TecnicoXOSsTotalIgualAoDetalhado)
     for (const char *n : {"000001", "000002", "000003", "000004"})
         linhas += lista.count(QString::fromLatin1(n));
     EXPECT_EQ(linhas, 4);
+}
+
+// One part of the workbook's package, as stored.
+QByteArray parte(const QString &arquivo, const char *nome)
+{
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+    if (!z)
+        return {};
+    QByteArray dados;
+    zip_stat_t st;
+    if (zip_stat(z, nome, 0, &st) == 0) {
+        if (zip_file_t *f = zip_fopen(z, nome, 0)) {
+            dados.resize(qsizetype(st.size));
+            dados.resize(qsizetype(qMax<zip_int64_t>(0, zip_fread(f, dados.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return dados;
+}
+
+// The solid fill colour (ARGB hex) of the cell's style, empty when it has none.
+QString preenchimento(const QString &planilha, const QString &estilos, const QString &celula)
+{
+    const auto c = QRegularExpression(QStringLiteral("<c r=\"%1\"([^>]*)>").arg(celula)).match(planilha);
+    const auto s = QRegularExpression(QStringLiteral("s=\"(\\d+)\"")).match(c.captured(1));
+    if (!c.hasMatch() || !s.hasMatch())
+        return QString();
+    const QString xfs = QRegularExpression(QStringLiteral("<cellXfs[^>]*>(.*)</cellXfs>"),
+                                           QRegularExpression::DotMatchesEverythingOption)
+                            .match(estilos)
+                            .captured(1);
+    QStringList lista;
+    for (const auto &m : QRegularExpression(QStringLiteral("<xf [^>]*>")).globalMatch(xfs))
+        lista << m.captured(0);
+    const auto fill = QRegularExpression(QStringLiteral("fillId=\"(\\d+)\"")).match(lista.value(s.captured(1).toInt()));
+    QStringList fills;
+    for (const auto &m : QRegularExpression(QStringLiteral("<fill>(.*?)</fill>"),
+                                            QRegularExpression::DotMatchesEverythingOption)
+                             .globalMatch(estilos))
+        fills << m.captured(1);
+    return QRegularExpression(QStringLiteral("fgColor rgb=\"([0-9A-F]+)\""))
+        .match(fills.value(fill.captured(1).toInt()))
+        .captured(1);
+}
+
+TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
+{
+    exec("update ORDEMSERVICO set HORAINI = '08:00', HORAFIN = '09:30', LOCALATENDIMENTO = 'BALCAO', "
+         "NFISCAL = '123', NFISCALDATA = :d, NSERIE = 'SN9', TIPOATENDIMENTO = 'INTERNO' where NORDEM = '000002' "
+         "and EMPRESA = 1",
+         {{"d", hoje()}});
+    TGeraRelOSsForm d(principal.get());
+    empresa(d);
+    marcartudo(d);
+    d.sComboBox1->setCurrentIndex(3); // the layout does not change the workbook
+    QTemporaryDir pasta;
+
+    // cancelling the save dialog writes nothing
+    mensagens.answerText(QString(), false);
+    d.sBitBtn3->click();
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    EXPECT_NE(mensagens.last().kind, ui::Message::OpenDocument);
+
+    const QString arquivo = pasta.filePath("ordens.xlsx");
+    mensagens.answerText(pasta.filePath("ordens"));
+    d.sBitBtn3->click();
+    ASSERT_EQ(mensagens.last().kind, ui::Message::OpenDocument) << mensagens.last().text.toStdString();
+    EXPECT_EQ(mensagens.last().value, arquivo);
+
+    const Planilha p = lerplanilha(arquivo);
+    EXPECT_EQ(p.aba, "Ordens de Serviço");
+    ASSERT_EQ(p.linhas.size(), 5);
+    ASSERT_EQ(p.colunas(), 21);
+    EXPECT_EQ(p.linhas[0].first(), "N. da OS");
+    EXPECT_EQ(p.linhas[0][7], "Data de Conclusão");
+    EXPECT_EQ(p.linhas[0].last(), "Valor Total");
+    const QStringList os2 = p.linhas[2];
+    EXPECT_EQ(os2, QStringList({"000002", "BETO SOUZA", "TV", "SN9", "05/03/2026", "", "", "05/03/2026", "08:00",
+                                "09:30", "JOÃO", "Concluída", "INTERNO", "BALCAO", "NAO LIGA", "TROCA DA FONTE", "123",
+                                "05/03/2026", "R$ 20,00", "R$ 30,00", "R$ 50,00"}));
+    EXPECT_EQ(p.linhas[1][7], ""); // no conclusion date
+    EXPECT_EQ(p.linhas[4][0], "000004");
+
+    const QString planilha = QString::fromUtf8(parte(arquivo, "xl/worksheets/sheet1.xml"));
+    const QString estilos = QString::fromUtf8(parte(arquivo, "xl/styles.xml"));
+    for (char col = 'A'; col <= 'U'; ++col)
+        EXPECT_EQ(preenchimento(planilha, estilos, QStringLiteral("%1%2").arg(QChar(col)).arg(1)), "FF9CCFFF") << col;
+    EXPECT_EQ(preenchimento(planilha, estilos, "V1"), "");
+    EXPECT_EQ(preenchimento(planilha, estilos, "A2"), "");
+    // every value is text, and a missing date has no cell at all
+    EXPECT_FALSE(planilha.contains("t=\"n\"")) << planilha.toStdString();
+    EXPECT_FALSE(planilha.contains("<v>"));
+    EXPECT_FALSE(planilha.contains("r=\"H2\""));
+    for (const auto &[coluna, largura] : {std::pair{2, 50}, {3, 50}, {15, 100}, {16, 100}})
+        EXPECT_TRUE(tem(planilha, QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2[.\"]").arg(coluna).arg(largura)))
+            << coluna << planilha.left(600).toStdString();
+
+    // a name that already ends in the extension gets no second one; no situation checked: headings only
+    d.sCheckBox1->click();
+    mensagens.answerText(pasta.filePath("vazia.xlsx"));
+    d.sBitBtn3->click();
+    EXPECT_EQ(mensagens.last().value, pasta.filePath("vazia.xlsx"));
+    EXPECT_EQ(lerplanilha(pasta.filePath("vazia.xlsx")).linhas.size(), 1);
 }
 
 } // namespace
