@@ -2,20 +2,26 @@
 
 #include "GeraRelCadastros.h"
 #include "GeraRelCli.h"
+#include "GeraRelComissao.h"
+#include "GeraRelComissaoOS.h"
 #include "GeraRelContas.h"
 #include "GeraRelEstoque.h"
 #include "GeraRelEstoqueMov.h"
 #include "GeraRelOSs.h"
+#include "GeraRelOSsProd.h"
 #include "GeraRelVendasGr.h"
 #include "GeraRelVendasLucro.h"
 #include "GeraRelVendas.h"
 #include "RelCadastros.h"
 #include "RelCli.h"
+#include "RelComissao.h"
+#include "RelComissaoOS.h"
 #include "RelContas.h"
 #include "RelEstoq.h"
 #include "RelEstoqueMov.h"
 #include "RelInvent.h"
 #include "RelOSs2.h"
+#include "RelProdOs2.h"
 #include "RelVendasLucro.h"
 #include "RelProdVend.h"
 #include "RelVendas.h"
@@ -67,11 +73,17 @@ QList<Membro> membros()
         membro<TGeraRelInventForm>("TGeraRelInventForm"),
         membro<TGeraRelFerraForm>("TGeraRelFerraForm"),
         membro<TGeraRelOSsForm>("TGeraRelOSsForm"),
+        membro<TGeraRelOSsProdForm>("TGeraRelOSsProdForm"),
+        membro<TGeraRelComissaoForm>("TGeraRelComissaoForm"),
+        membro<TGeraRelComissaoOSForm>("TGeraRelComissaoOSForm"),
         // report forms
         membro<TRelCliForm>("TRelCliForm"),
         membro<TRelVendasForm>("TRelVendasForm"),
         membro<TRelProdVendForm>("TRelProdVendForm"),
         membro<TRelOSs2Form>("TRelOSs2Form"),
+        membro<TRelProdOS2Form>("TRelProdOS2Form"),
+        membro<TRelComissaoForm>("TRelComissaoForm"),
+        membro<TRelComissaoOSForm>("TRelComissaoOSForm"),
     };
 }
 
