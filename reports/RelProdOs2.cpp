@@ -66,7 +66,7 @@ void TRelProdOS2Form::construir(report::Report &r, int layout)
         QList<Coluna> colunas = {
             {0, 56, QStringLiteral("Nº DA OS")},      {58, 62, QStringLiteral("CADASTRO")},
             {122, 80, QStringLiteral("CÓDIGO")},      {204, 230, QStringLiteral("PRODUTO")},
-            {436, 50, QStringLiteral("QTDE")},        {488, 76, QStringLiteral("VLR UNITÁRIO"), true},
+            {488, 76, QStringLiteral("VLR UNITÁRIO"), true},
             {566, 76, QStringLiteral("VLR TOTAL"), true},
         };
         titulos(cab, 1, colunas);
@@ -111,25 +111,27 @@ void TRelProdOS2Form::construir(report::Report &r, int layout)
 
     report::Group &g = s.group([q] { return q->value(QStringLiteral("IDORDEM")); });
     report::Band &gc = g.header(56);
-    gc.text(0, 2, 56, 14, QStringLiteral("Nº DA OS:")).bold();
-    gc.field(58, 2, 70, 14, texto("NORDEM")).bold();
-    gc.text(130, 2, 56, 14, QStringLiteral("CADASTRO:"));
-    gc.field(188, 2, 64, 14, data("DATACADASTRO"));
-    gc.text(256, 2, 64, 14, QStringLiteral("CONCLUSÃO:"));
-    gc.field(322, 2, 64, 14, data("DATACONCLUSAO"));
-    gc.text(390, 2, 50, 14, QStringLiteral("CLIENTE:"));
-    gc.field(442, 2, w - 442, 14, texto("NOMECLIENTE"));
-    gc.text(0, 18, 70, 14, QStringLiteral("DESCRIÇÃO:"));
-    gc.field(72, 18, 380, 14, texto("DESCOS"));
-    gc.text(456, 18, 76, 14, QStringLiteral("Nº DE SERIE:"));
-    gc.field(534, 18, w - 534, 14, texto("NSERIE"));
+    gc.text(0, 2, 60, 14, QStringLiteral("Nº DA OS:")).bold();
+    gc.field(62, 2, 70, 14, texto("NORDEM")).bold();
+    gc.text(136, 2, 68, 14, QStringLiteral("CADASTRO:"));
+    gc.field(206, 2, 64, 14, data("DATACADASTRO"));
+    gc.text(274, 2, 78, 14, QStringLiteral("CONCLUSÃO:"));
+    gc.field(354, 2, 64, 14, data("DATACONCLUSAO"));
+    gc.text(424, 2, 54, 14, QStringLiteral("CLIENTE:"));
+    gc.field(480, 2, w - 480, 14, texto("NOMECLIENTE"));
+    gc.text(0, 18, 72, 14, QStringLiteral("DESCRIÇÃO:"));
+    gc.field(74, 18, 378, 14, texto("DESCOS"));
+    gc.text(456, 18, 80, 14, QStringLiteral("Nº DE SERIE:"));
+    gc.field(538, 18, w - 538, 14, texto("NSERIE"));
     gc.hline(0, 35, w);
     const QList<Coluna> colunas = {
         {0, 80, QStringLiteral("CÓDIGO")},          {82, 230, QStringLiteral("PRODUTO")},
-        {314, 50, QStringLiteral("QTDE")},          {366, 80, QStringLiteral("VLR UNITÁRIO"), true},
-        {448, 80, QStringLiteral("VLR TOTAL"), true}, {530, 90, QStringLiteral("GRUPO")},
+        {366, 80, QStringLiteral("VLR UNITÁRIO"), true},
+        {448, 80, QStringLiteral("VLR TOTAL"), true},
     };
     titulos(gc, 37, colunas);
+    gc.text(314, 37, 50, 14, QStringLiteral("QTDE")).bold().center();
+    gc.text(536, 37, 84, 14, QStringLiteral("GRUPO")).bold().center();
     if (custo)
         titulos(gc, 37, {{622, w - 622, QStringLiteral("VLR CUSTO"), true}});
     gc.hline(0, 53, w);
@@ -141,7 +143,7 @@ void TRelProdOS2Form::construir(report::Report &r, int layout)
     linha.field(314, 1, 50, 13, [q] { return relprodos2::quantidade(q->asFloat(QStringLiteral("QTDE"))); }).center();
     linha.field(366, 1, 80, 13, [q] { return relprodos2::dinheiro(q, QStringLiteral("VALOR")); }).right();
     linha.field(448, 1, 80, 13, [q] { return relprodos2::dinheiro(q, QStringLiteral("VALORTOTAL")); }).right();
-    linha.field(530, 1, 90, 13, texto("GRUPO")).center();
+    linha.field(536, 1, 84, 13, texto("GRUPO")).center();
     if (custo)
         linha.field(622, 1, w - 622, 13, [q] { return relprodos2::dinheiro(q, QStringLiteral("PRECOCOMPRA")); }).right();
 
