@@ -26,6 +26,7 @@
 #include "VexaUtils.h"
 #include "EstornoOS.h"
 #include "ImpressaoOS.h"
+#include "OSNFe.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
 #include "db/Query.h"
@@ -947,41 +948,18 @@ void TFrameOS::exportarnfe()
 {
     try {
         db::Dataset *q = lista();
-        QStringList ordens;
-        QString chaves, codcliente, cliente;
-        double produtos = 0, servicos = 0;
+        QList<osnfe::Ordem> ordens;
         for (int r : linhasmarcadas()) {
-            const QString cod = q->valueAt(r, QStringLiteral("IDCLIENTE")).toString();
-            if (ordens.isEmpty()) {
-                codcliente = cod;
-                cliente = q->valueAt(r, QStringLiteral("NOMECLIENTE")).toString();
-            } else if (cod != codcliente) {
-                ui::error(ui::ERRO,
-                          QStringLiteral("Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!"), this);
-                return;
-            }
-            ordens << q->valueAt(r, QStringLiteral("NORDEM")).toString();
-            chaves += q->valueAt(r, QStringLiteral("IDORDEM")).toString() + QLatin1Char(',');
-            produtos += q->valueAt(r, QStringLiteral("VLPECAS")).toDouble();
-            servicos += q->valueAt(r, QStringLiteral("VLSERVICOS")).toDouble();
+            osnfe::Ordem o;
+            o.idordem = q->valueAt(r, QStringLiteral("IDORDEM")).toLongLong();
+            o.nordem = q->valueAt(r, QStringLiteral("NORDEM")).toString();
+            o.idcliente = q->valueAt(r, QStringLiteral("IDCLIENTE")).toString();
+            o.nomecliente = q->valueAt(r, QStringLiteral("NOMECLIENTE")).toString();
+            o.vlpecas = q->valueAt(r, QStringLiteral("VLPECAS")).toDouble();
+            o.vlservicos = q->valueAt(r, QStringLiteral("VLSERVICOS")).toDouble();
+            ordens << o;
         }
-        chaves += QLatin1Char('0');
-        if (ordens.isEmpty()) {
-            ui::error(ui::ERRO, QStringLiteral("Marque as OSs desejadas"), this);
-            return;
-        }
-        // sums of money kept to the cent
-        produtos = std::round(produtos * 100.0) / 100.0;
-        servicos = std::round(servicos * 100.0) / 100.0;
-        frmos::abrirtela(QStringLiteral("TOSNFeForm"), QStringLiteral("Exportar p/ NFe (Selecionadas)"),
-                         {{QStringLiteral("ordens"), ordens},
-                          {QStringLiteral("codcliente"), codcliente},
-                          {QStringLiteral("cliente"), cliente},
-                          {QStringLiteral("totalprodutos"), produtos},
-                          {QStringLiteral("totalservicos"), servicos},
-                          {QStringLiteral("totalgeral"), std::round((produtos + servicos) * 100.0) / 100.0},
-                          {QStringLiteral("idordens"), chaves}},
-                         this);
+        osnfe::exportar(ordens, this);
     } catch (const std::exception &e) {
         erro(e);
     }

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
 #include "AmbienteOS.h"
 #include "DialogoModal.h"
 #include "FrmOS.h"
+#include "OSNFe.h"
 #include "IniFile.h"
 #include "VexaUtils.h"
 #include "TelasOS.h"
@@ -266,7 +268,6 @@ struct TelaFalsa {
 TEST_F(FrmOS, TickedOrdersGoToTheInvoiceOnlyWhenTheyShareTheCustomerAndToTheWebByNumber)
 {
     TelaFalsa telas;
-    telas.registrar("TOSNFeForm");
     telas.registrar("TOSWebForm");
     amb.exec("update ORDEMSERVICO set IDCLIENTE = '000001', VLPECAS = 10.10 where NORDEM in ('000012', '000112')");
     amb.exec("update ORDEMSERVICO set IDCLIENTE = '000002' where NORDEM = '100%'");
@@ -279,36 +280,40 @@ TEST_F(FrmOS, TickedOrdersGoToTheInvoiceOnlyWhenTheyShareTheCustomerAndToTheWebB
     EXPECT_TRUE(telas.nomes.isEmpty());
 
     db::Dataset *q = DM_OS->OSQuery;
-    QStringList ids;
+    QList<qint64> ids;
     for (const char *n : {"000112", "000012"}) {
         ASSERT_TRUE(q->locate("NORDEM", n));
         frame->marcar(q->recNo());
     }
     for (int r = 0; r < q->recordCount(); ++r)
         if (q->valueAt(r, "NORDEM").toString().endsWith("12"))
-            ids << q->valueAt(r, "IDORDEM").toString();
+            ids << q->valueAt(r, "IDORDEM").toLongLong();
+    QList<qint64> recebidas;
+    QStringList campos;
+    DialogoModal nfe([&](QDialog &d) {
+        auto *f = qobject_cast<TOSNFeForm *>(&d);
+        ASSERT_TRUE(f);
+        recebidas = f->idordens;
+        campos << f->sEdit3->text() << f->sEdit4->text() << f->AdvEdit2->text() << f->AdvEdit1->text()
+               << f->AdvEdit3->text();
+    });
     frame->ac_exportarnfe->trigger();
-    ASSERT_EQ(telas.nomes, QStringList({"TOSNFeForm"}));
-    EXPECT_EQ(telas.propriedades.value("idordens").toString(), ids.join(",") + ",0") << "in grid order";
-    EXPECT_EQ(telas.propriedades.value("ordens").toStringList(), QStringList({"000012", "000112"}));
-    EXPECT_EQ(telas.propriedades.value("codcliente").toString(), "000001");
-    EXPECT_EQ(telas.propriedades.value("cliente").toString(), "OFICINA MECANICA LTDA");
-    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalprodutos").toDouble(), 20.20);
-    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalservicos").toDouble(), 150);
-    EXPECT_DOUBLE_EQ(telas.propriedades.value("totalgeral").toDouble(), 170.20);
+    ASSERT_TRUE(nfe.abriu());
+    EXPECT_EQ(recebidas, ids) << "in grid order";
+    EXPECT_EQ(campos, QStringList({"000001", "OFICINA MECANICA LTDA", "R$ 20,20", "R$ 150,00", "R$ 170,20"}));
     frame->ac_exportarweb->trigger();
     EXPECT_EQ(telas.nomes.last(), "TOSWebForm");
     EXPECT_EQ(telas.propriedades.value("ordens").toStringList(), QStringList({"000012", "000112"}));
 
     ASSERT_TRUE(q->locate("NORDEM", "100%"));
     frame->marcar(q->recNo());
-    telas.nomes.clear();
     amb.mensagens.shown.clear();
+    DialogoModal nenhum([](QDialog &) {});
     frame->ac_exportarnfe->trigger();
     EXPECT_EQ(amb.mensagens.texts(),
               QStringList({"Não foi possível exportar as OSs p/ a NFe pois são de clientes diferentes!"}));
     EXPECT_EQ(amb.mensagens.last().title, "ERRO");
-    EXPECT_TRUE(telas.nomes.isEmpty());
+    EXPECT_FALSE(nenhum.abriu());
 }
 
 TEST_F(FrmOS, ThePrintMenuFollowsTheSettingsAndTheReceiptsTakeTheOrder)
@@ -378,6 +383,7 @@ TEST_F(FrmOS, EditingGivesAnOpenOrderWithoutTechnicianTheTechnicianUserButNotACo
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // as the program sets it
     ::testing::InitGoogleTest(&argc, argv);
     vigiarModais();
     return RUN_ALL_TESTS();
