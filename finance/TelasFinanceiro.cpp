@@ -8,11 +8,13 @@
 #include "CadContaRec.h"
 #include "CadIConta.h"
 #include "ContasPagFixa.h"
+#include "BoletoRetorno.h"
 #include "CadBoleto.h"
 #include "CadContas.h"
 #include "CondPagto.h"
 #include "Duplicar.h"
 #include "FatContratos.h"
+#include "FrmBoletos.h"
 #include "FrmCheques.h"
 #include "FrmContas.h"
 #include "FrmPag.h"
@@ -31,6 +33,8 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TCadContasForm>(QStringLiteral("TCadContasForm"), CadContasForm);
     ui::ScreenRegistry::registerModal<TCondPagtoForm>(QStringLiteral("TCondPagtoForm"), CondPagtoForm);
     ui::ScreenRegistry::registerModal<TCadBoletoForm>(QStringLiteral("TCadBoletoForm"), CadBoletoForm);
+    ui::ScreenRegistry::registerFrame<TFrameBoletos>(QStringLiteral("TFrameBoletos"), QStringLiteral("Boletos"));
+    ui::ScreenRegistry::registerModal<TBoletoRetornoForm>(QStringLiteral("TBoletoRetornoForm"), BoletoRetornoForm);
     ui::ScreenRegistry::registerModal<TCadContaRecForm>(QStringLiteral("TCadContaRecForm"), CadContaRecForm);
     ui::ScreenRegistry::registerModal<TBaixaRecForm>(QStringLiteral("TBaixaRecForm"), BaixaRecForm);
     ui::ScreenRegistry::registerFrame<TFrameCheques>(QStringLiteral("TFrameCheques"), QStringLiteral("Cheques Recebidos"));

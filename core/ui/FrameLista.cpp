@@ -308,7 +308,8 @@ Condicoes FrameLista::montarcondicoes(bool contagem) const
 QString FrameLista::sqlcontagem(const Condicoes &c) const
 {
     const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
-    return QStringLiteral("select count(*) as totreg from %1 where %2%3").arg(m_cfg.tabela, empresa, c.sql());
+    const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
+    return QStringLiteral("select count(*) as totreg from %1 where %2%3").arg(origem, empresa, c.sql());
 }
 
 QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente) const
@@ -317,8 +318,9 @@ QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente) c
     const QString ordem = col.ordem.isEmpty() ? col.campo : col.ordem;
     const QString selecao = m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
     const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
+    const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
     return QStringLiteral("select %1 from %2 where %3%4 order by %5%6")
-        .arg(selecao, m_cfg.tabela, empresa, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
+        .arg(selecao, origem, empresa, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
 }
 
 bool FrameLista::abrir(int coluna, bool decrescente)
@@ -341,7 +343,8 @@ bool FrameLista::abrir(int coluna, bool decrescente)
     q->setSQL(sqllista(c, coluna, decrescente));
     // a row saved by the edit form comes back with the same columns
     const QString selecao = m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
-    q->setRefreshSQL(QStringLiteral("select %1 from %2 where %2.%3 = :%3").arg(selecao, m_cfg.tabela, m_cfg.campoChave));
+    const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
+    q->setRefreshSQL(QStringLiteral("select %1 from %2 where %3.%4 = :%4").arg(selecao, origem, m_cfg.tabela, m_cfg.campoChave));
     q->clearParams();
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q->setParam(it.key(), it.value());

@@ -69,6 +69,7 @@ public:
     struct Config {
         QString tabela;              // "CLIENTES"
         QString selecao;             // select list; empty: "<tabela>.*"
+        QString origem;              // from clause when it joins other tables; empty: tabela
         db::Dataset *lista = nullptr;
         QString campoChave;          // "IDCLIENTE"
         QString chaveGrade;          // section of tabelas.ini
