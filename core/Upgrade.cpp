@@ -237,6 +237,17 @@ bool verificarestrutura(db::Transaction *transaction, int stepIndex, const Descr
         statements << addColumnSql(s.table, s.column, c ? c->type : s.type);
         break;
     }
+    case StepKind::View: {
+        if (exists(transaction,
+                   QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :nome"),
+                   {{QStringLiteral("nome"), s.view.toUpper()}}))
+            return false;
+        const View *v = d.view(s.view);
+        if (!v)
+            throw db::DbError(QStringLiteral("Visão %1 não descrita no esquema.").arg(s.view));
+        statements << v->sql;
+        break;
+    }
     }
     commitWhole(transaction, [&] { execute(transaction, statements); });
     return true;

@@ -27,7 +27,7 @@ bool inicioSilencioso(const QStringList &arguments);
 // Runs the upgrade steps in order; answers how many created something.
 int executarpassos(db::Transaction *transaction, const schema::Description &d = schema::description());
 
-// One step: tests the system tables for the step's generator, table or column and creates
+// One step: tests the system tables for the step's generator, table, column or view and creates
 // it when missing, committing at once. Answers true when it created something. A failed
 // creation is rolled back (retaining) before its error propagates, so that the shared
 // transaction does not carry it into the next commit.

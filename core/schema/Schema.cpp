@@ -186,6 +186,10 @@ void parseUpgrade(const QString &text, Description &d)
             s.kind = StepKind::Generator;
             s.generator = w[2];
             ok = isIdentifier(s.generator);
+        } else if (kind == QLatin1String("VIEW") && w.size() == 3) {
+            s.kind = StepKind::View;
+            s.view = w[2];
+            ok = isIdentifier(s.view);
         } else {
             ok = false;
         }
@@ -224,6 +228,10 @@ void parseUpgrade(const QString &text, Description &d)
             if (!generators.contains(s.generator))
                 d.problems << where + QStringLiteral(": generator %1 is not in the schema").arg(s.generator);
             break;
+        case StepKind::View:
+            if (!d.view(s.view))
+                d.problems << where + QStringLiteral(": view %1 is not in the schema").arg(s.view);
+            break;
         }
     }
 }
@@ -243,6 +251,14 @@ const Table *Description::table(const QString &n) const
     for (const Table &t : tables)
         if (t.name == n)
             return &t;
+    return nullptr;
+}
+
+const View *Description::view(const QString &n) const
+{
+    for (const View &v : views)
+        if (v.name == n)
+            return &v;
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ struct Trigger {
     QString sql;            // CREATE TRIGGER statement
 };
 
-enum class StepKind { Column, Table, Generator };
+enum class StepKind { Column, Table, Generator, View };
 
 struct UpgradeStep {
     int number = 0;
@@ -43,6 +43,7 @@ struct UpgradeStep {
     QString column;         // Column steps
     QString type;           // Column steps, as the step states it
     QString generator;      // Generator steps
+    QString view;           // View steps
 };
 
 struct Description {
@@ -55,6 +56,7 @@ struct Description {
     QStringList problems;
 
     const Table *table(const QString &name) const;
+    const View *view(const QString &name) const;
     // Columns of a table step's table that later column steps add (left out of its CREATE).
     QStringList columnsAddedAfter(int stepIndex) const;
 };

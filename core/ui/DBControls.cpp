@@ -52,8 +52,12 @@ QString displayText(const QVariant &v, const db::FieldDef *f)
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     case QMetaType::Double:
-        if (f && f->displayFormat == QLatin1String("currency"))
-            return QStringLiteral("R$ ") + brLocale().toString(v.toDouble(), 'f', 2);
+        // "currency": R$ and two decimals; "currency3": R$ and three decimals...
+        if (f && f->displayFormat.startsWith(QLatin1String("currency"))) {
+            bool ok = false;
+            const int casas = f->displayFormat.mid(8).toInt(&ok);
+            return QStringLiteral("R$ ") + brLocale().toString(v.toDouble(), 'f', ok && casas >= 0 && casas <= 6 ? casas : 2);
+        }
         if (f && !f->displayFormat.isEmpty()) {
             bool ok = false;
             const int decimals = f->displayFormat.toInt(&ok);

@@ -250,12 +250,13 @@ TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothin
     createOlderSchema(m_tr);
     ASSERT_FALSE(differences(expected(description()), snapshot(m_tr), false).isEmpty());
 
-    EXPECT_EQ(executarpassos(m_tr), 97);
+    EXPECT_EQ(executarpassos(m_tr), 98);
     Snapshot after = snapshot(m_tr);
     const QStringList diff = differences(expected(description()), after, false);
     EXPECT_TRUE(diff.isEmpty()) << diff.join('\n').toStdString();
     EXPECT_EQ(after.generators.value("GEN_OSHORAS_ID", -1), 0);
-    EXPECT_TRUE(after.views.isEmpty());
+    // the purchase history view is the one view the steps bring
+    EXPECT_EQ(after.views.keys(), QStringList{"HISTCOMPRACLI"});
 
     // Everything was committed step by step: another workstation sees it.
     auto other = connect();
@@ -278,6 +279,7 @@ TEST_F(SchemaDb, UpgradeAddsOnlyWhatIsMissing)
         {"movement line without IDOS", {"ALTER TABLE IPRODMOV DROP IDOS"}, {10}},
         {"flex lines missing, generator kept", {"DROP TABLE IVENDASFLEX"}, {87}},
         {"no manager password column", {"ALTER TABLE CONFIG DROP SENHAMASTER"}, {64}},
+        {"no purchase history view", {"DROP VIEW HISTCOMPRACLI"}, {98}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

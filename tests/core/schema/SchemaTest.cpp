@@ -80,8 +80,8 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 97);
-    int tables = 0, generators = 0, columns = 0;
+    ASSERT_EQ(d.steps.size(), 98);
+    int tables = 0, generators = 0, columns = 0, views = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
@@ -104,8 +104,13 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
         case StepKind::Generator:
             ++generators;
             break;
+        case StepKind::View:
+            ++views;
+            EXPECT_NE(d.view(s.view), nullptr) << s.number;
+            break;
         }
     }
+    EXPECT_EQ(views, 1);
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
     EXPECT_EQ(columns, 81);
@@ -185,6 +190,7 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"step column missing", table, "1 COLUMN T B INTEGER\n", "T.B is not in the schema"},
         {"step table missing", table, "1 TABLE U\n", "table U is not in the schema"},
         {"step generator missing", table, "1 GENERATOR GEN_U_ID\n", "generator GEN_U_ID is not in the schema"},
+        {"step view missing", table, "1 VIEW V\n", "view V is not in the schema"},
         {"steps out of order", table, "2 GENERATOR GEN_T_ID\n", "numbered 1, 2, 3"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
