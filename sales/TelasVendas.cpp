@@ -1,9 +1,12 @@
 #include "TelasVendas.h"
 
+#include "BuscaOrcamento.h"
+#include "BuscaPrevenda.h"
 #include "CadOrcamento.h"
 #include "FrmVendasFlex.h"
 #include "HistComprasCli.h"
 #include "PafEcf.h"
+#include "PreVenda.h"
 #include "Vendas.h"
 #include "VendasCliInfo.h"
 #include "ui/ScreenRegistry.h"
@@ -16,6 +19,9 @@ void registrarVendasTelas()
     ui::ScreenRegistry::registerModal<TVendasCliInfoForm>(QStringLiteral("TVendasCliInfoForm"), VendasCliInfoForm);
     ui::ScreenRegistry::registerModal<THistComprasCliForm>(QStringLiteral("THistComprasCliForm"), HistComprasCliForm);
     ui::ScreenRegistry::registerModal<TCadOrcamentoForm>(QStringLiteral("TCadOrcamentoForm"), CadOrcamentoForm);
+    ui::ScreenRegistry::registerModal<TBuscaOrcamentoForm>(QStringLiteral("TBuscaOrcamentoForm"), BuscaOrcamentoForm);
+    ui::ScreenRegistry::registerModal<TPreVendaForm>(QStringLiteral("TPreVendaForm"), PreVendaForm);
+    ui::ScreenRegistry::registerModal<TBuscaPrevendaForm>(QStringLiteral("TBuscaPrevendaForm"), BuscaPrevendaForm);
     ui::ScreenRegistry::registerFrame<TFrameVendasFlex>(QStringLiteral("TFrameVendasFlex"),
                                                         QStringLiteral("Controle de Flex (Vendas)"));
 }
