@@ -3,6 +3,8 @@
 #include "BuscaOrcamento.h"
 #include "BuscaPrevenda.h"
 #include "CadOrcamento.h"
+#include "FrmOrcamentos.h"
+#include "FrmPreVenda.h"
 #include "FrmVendasFlex.h"
 #include "HistComprasCli.h"
 #include "PafEcf.h"
@@ -22,6 +24,8 @@ void registrarVendasTelas()
     ui::ScreenRegistry::registerModal<TBuscaOrcamentoForm>(QStringLiteral("TBuscaOrcamentoForm"), BuscaOrcamentoForm);
     ui::ScreenRegistry::registerModal<TPreVendaForm>(QStringLiteral("TPreVendaForm"), PreVendaForm);
     ui::ScreenRegistry::registerModal<TBuscaPrevendaForm>(QStringLiteral("TBuscaPrevendaForm"), BuscaPrevendaForm);
+    ui::ScreenRegistry::registerFrame<TFrameOrcamentos>(QStringLiteral("TFrameOrcamentos"), QStringLiteral("Orçamento"));
+    ui::ScreenRegistry::registerFrame<TFramePreVenda>(QStringLiteral("TFramePreVenda"), QStringLiteral("Pré-Vendas"));
     ui::ScreenRegistry::registerFrame<TFrameVendasFlex>(QStringLiteral("TFrameVendasFlex"),
                                                         QStringLiteral("Controle de Flex (Vendas)"));
 }
