@@ -636,6 +636,7 @@ void TCadOrcamentoForm::showEvent(QShowEvent *event)
     grid_prod->resizeRowsToContents();
     grid_serv->resizeRowsToContents();
     resetaitem();
+    executar([this] { soma(); });
     if (config("O_MAXIMIZA") == QLatin1String("S"))
         setWindowState(windowState() | Qt::WindowMaximized);
     ed_codbarras->setFocus();
@@ -651,6 +652,10 @@ void TCadOrcamentoForm::soma()
     // what is being typed counts
     ed_frete->commitText();
     ed_desconto->commitText();
+    // a new quotation starts with its amounts at zero
+    for (const char *f : {"VALORPROD", "VALORSERV", "VLFRETE", "PDESC", "DESCONTO", "ACRESCIMO", "VLIPI", "VICMSST"})
+        if (q->isNull(QString::fromLatin1(f)))
+            q->setValue(QString::fromLatin1(f), 0.0);
     const double frete = q->asFloat(QStringLiteral("VLFRETE"));
     const double desconto = q->asFloat(QStringLiteral("DESCONTO"));
     const double subtotal = numerosvenda::centavos(q->asFloat(QStringLiteral("VALORPROD")) + q->asFloat(QStringLiteral("VALORSERV")));

@@ -79,17 +79,17 @@ TFrameVendasFlex::TFrameVendasFlex(QWidget *parent)
 
     grid = new ui::DBGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setColumns({{QStringLiteral("NVENDA"), QStringLiteral("Nº do Pedido"), 85},
+    grid->setColumns({{QStringLiteral("NVENDA"), QStringLiteral("Nº do Pedido"), 100},
                       {QStringLiteral("DATACAD"), QStringLiteral("Data"), 85},
                       {QStringLiteral("NPROD"), QStringLiteral("Código"), 75},
                       {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
                       {QStringLiteral("QTDE"), QStringLiteral("Qtde"), 55},
                       {QStringLiteral("VALORUN"), QStringLiteral("Valor"), 90},
                       {QStringLiteral("VALORTOT"), QStringLiteral("Valor Total"), 100},
-                      {QStringLiteral("VALORUNORIGI"), QStringLiteral("Valor Origi."), 90},
-                      {QStringLiteral("VALORTOTORIGI"), QStringLiteral("Valor Total Origi."), 110},
-                      {QStringLiteral("VALORFLEX"), QStringLiteral("Valor Un. Flex"), 95},
-                      {QStringLiteral("TOTALFLEX"), QStringLiteral("Valor Total Flex"), 105},
+                      {QStringLiteral("VALORUNORIGI"), QStringLiteral("Valor Origi."), 100},
+                      {QStringLiteral("VALORTOTORIGI"), QStringLiteral("Valor Total Origi."), 130},
+                      {QStringLiteral("VALORFLEX"), QStringLiteral("Valor Un. Flex"), 110},
+                      {QStringLiteral("TOTALFLEX"), QStringLiteral("Valor Total Flex"), 120},
                       {QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), 180}});
     grid->setDataset(q);
 
