@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QSaveFile>
+#include <QScreen>
 #include <QHeaderView>
 #include <QSet>
 #include <QStatusBar>
@@ -711,6 +712,8 @@ TPDVForm::TPDVForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
     marca->setAlignment(Qt::AlignCenter);
     ld->addWidget(marca);
     auto *grade = new QTableWidget(0, 2, direita);
+    grade->setHorizontalHeaderLabels({QString(), QString()});
+    grade->verticalHeader()->hide();
     grade->horizontalHeader()->setStretchLastSection(true);
     ld->addWidget(grade, 1);
     auto *dados = new QGridLayout;
@@ -736,4 +739,12 @@ TPDVForm::TPDVForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
     l->addWidget(status);
 
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TPDVForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // maximised also where no window manager does it
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
 }

@@ -92,6 +92,9 @@ class TPDVForm : public QDialog {
 public:
     explicit TPDVForm(QWidget *parent = nullptr);
     QPushButton *bt_fechar;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TPDVForm *PDVForm;
