@@ -74,7 +74,7 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget *parent)
                  {QStringLiteral("VALORPROD"), QStringLiteral("Total Produtos"), 100},
                  {QStringLiteral("VALORSERV"), QStringLiteral("Total Serviços"), 100},
                  {QStringLiteral("VALORTOTAL3"), QStringLiteral("Total"), 100},
-                 {QStringLiteral("STATUS"), QStringLiteral("Status"), 120},
+                 {QStringLiteral("STATUS"), QStringLiteral("Status"), 140},
                  {QStringLiteral("TABELAPRECO"), QStringLiteral("Tabela de Preço"), 120}};
     c.direitoCadastrar = QStringLiteral("COM_ORC_CAD");
     c.direitoAlterar = QStringLiteral("COM_ORC_ALT");

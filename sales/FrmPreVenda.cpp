@@ -33,7 +33,7 @@ TFramePreVenda::TFramePreVenda(QWidget *parent)
     c.campoChave = QStringLiteral("IDPREVENDA");
     c.chaveGrade = QStringLiteral("PREVENDAS");
     c.titulo = QStringLiteral("Pré-Venda");
-    c.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Nº da Pré-Venda"), 100},
+    c.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Nº da Pré-Venda"), 125},
                  {QStringLiteral("DATA"), QStringLiteral("Data"), 85},
                  {QStringLiteral("HORA"), QStringLiteral("Hora"), 55},
                  {QStringLiteral("IDCLIENTE"), QStringLiteral("Cód. Cli."), 75},
