@@ -16,7 +16,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "Documento.h"
 #include "DocumentosAbertos.h"
@@ -238,7 +240,9 @@ private:
     // The plan grid as instalments to bill, numbered NVENDA/01...
     QList<faturamento::Parcela> parcelasfaturamento(const QString &nvenda) const;
     void mostrarestornado();
-    void novopedidoimportado();
+    void novopedidoimportado(const db::Query &origem,
+                             std::initializer_list<std::pair<const char *, const char *>> colunas);
+    QString codigoimportacao() const;
     void importarlinhas(const QString &tabprod, const QString &tabserv, const QString &chave, const QString &numero,
                         int empresa);
     void mostraritensimportados();

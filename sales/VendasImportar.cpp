@@ -48,8 +48,9 @@ const QString erroXml = QStringLiteral(
 
 } // namespace vendasimportar
 
-// A new, empty order in the edit state for an import to fill.
-void TVendasForm::novopedidoimportado()
+// A new order in the edit state, its header copied from a pre-sale or quotation (order
+// column, source column), with the settings' chart account and status.
+void TVendasForm::novopedidoimportado(const db::Query &origem, std::initializer_list<std::pair<const char *, const char *>> colunas)
 {
     db::Dataset *q = DM->VendasQuery;
     abrirlinhas(QStringLiteral("0"));
@@ -61,6 +62,17 @@ void TVendasForm::novopedidoimportado()
     modo_edicao();
     lb_estornado->hide();
     q->append();
+    for (const auto &[venda, fonte] : colunas)
+        q->setValue(QString::fromLatin1(venda), origem.value(QString::fromLatin1(fonte)));
+    if (!config("V_PLANOCONTA").isEmpty())
+        q->setValue(QStringLiteral("IDPLANOCONTA"), config("V_PLANOCONTA").toLongLong());
+    q->setValue(QStringLiteral("STATUS"), config("V_STATUS"));
+}
+
+// The code typed in "Importar:", or empty while an order is being edited.
+QString TVendasForm::codigoimportacao() const
+{
+    return m_editando ? QString() : sEdit2->text().trimmed().toUpper();
 }
 
 // Product lines of a pre-sale or quotation, with the product's current purchase and cost prices.
@@ -111,9 +123,7 @@ void TVendasForm::mostraritensimportados()
 
 void TVendasForm::importaprevenda()
 {
-    if (m_editando)
-        return;
-    const QString codigo = sEdit2->text().trimmed().toUpper();
+    const QString codigo = codigoimportacao();
     if (codigo.isEmpty())
         return;
     executar([this, codigo] {
@@ -132,35 +142,26 @@ void TVendasForm::importaprevenda()
         p.open();
         if (p.isEmpty())
             return;
-        novopedidoimportado();
-        db::Dataset *q = DM->VendasQuery;
-        const struct {
-            const char *venda, *prevenda;
-        } cab[] = {{"DATAVENDA", "DATA"},
-                   {"HORAVENDA", "HORA"},
-                   {"EMPRESA", "EMPRESA"},
-                   {"TABELAPRECO", "TABELAPRECO"},
-                   {"TABELAPRECOS", "TABELAPRECOS"},
-                   {"FORMAPAGTO", "FORMAPAGTO"},
-                   {"IDCLIENTE", "IDCLIENTE"},
-                   {"NOMECLI", "NOMECLIENTE"},
-                   {"IDVENDEDOR", "IDVENDEDOR"},
-                   {"VENDEDOR", "NOMEVENDEDOR"},
-                   {"TOTALVENDA", "TOTAL"},
-                   {"TOTALDESC", "TOTALDESC"},
-                   {"TOTALDESCP", "TOTALDESCP"},
-                   {"TOTALACR", "TOTALACRE"},
-                   {"TOTALACRP", "TOTALACREP"},
-                   {"TOTALPROD", "TOTALPRODUTOS"},
-                   {"TOTALSERV", "TOTALSERV"},
-                   {"TOTALSUB", "TOTALSUB"}};
-        for (const auto &c : cab)
-            q->setValue(QString::fromLatin1(c.venda), p.value(QString::fromLatin1(c.prevenda)));
+        novopedidoimportado(p, {{"DATAVENDA", "DATA"},
+                                {"HORAVENDA", "HORA"},
+                                {"EMPRESA", "EMPRESA"},
+                                {"TABELAPRECO", "TABELAPRECO"},
+                                {"TABELAPRECOS", "TABELAPRECOS"},
+                                {"FORMAPAGTO", "FORMAPAGTO"},
+                                {"IDCLIENTE", "IDCLIENTE"},
+                                {"NOMECLI", "NOMECLIENTE"},
+                                {"IDVENDEDOR", "IDVENDEDOR"},
+                                {"VENDEDOR", "NOMEVENDEDOR"},
+                                {"TOTALVENDA", "TOTAL"},
+                                {"TOTALDESC", "TOTALDESC"},
+                                {"TOTALDESCP", "TOTALDESCP"},
+                                {"TOTALACR", "TOTALACRE"},
+                                {"TOTALACRP", "TOTALACREP"},
+                                {"TOTALPROD", "TOTALPRODUTOS"},
+                                {"TOTALSERV", "TOTALSERV"},
+                                {"TOTALSUB", "TOTALSUB"}});
         for (const char *c : {"TOTALFRETE", "TOTALIPI", "TOTALICMSST"})
-            q->setValue(QString::fromLatin1(c), 0.0);
-        if (!config("V_PLANOCONTA").isEmpty())
-            q->setValue(QStringLiteral("IDPLANOCONTA"), config("V_PLANOCONTA").toLongLong());
-        q->setValue(QStringLiteral("STATUS"), config("V_STATUS"));
+            DM->VendasQuery->setValue(QString::fromLatin1(c), 0.0);
         importarlinhas(QStringLiteral("IPREVENDA"), QStringLiteral("IPREVENDA2"), QStringLiteral("NPREVENDA"),
                        p.asString(QStringLiteral("CODIGO")), p.asInteger(QStringLiteral("EMPRESA")));
         carrega_condicoes(true);
@@ -170,9 +171,7 @@ void TVendasForm::importaprevenda()
 
 void TVendasForm::importaorcamento()
 {
-    if (m_editando)
-        return;
-    const QString codigo = sEdit2->text().trimmed().toUpper();
+    const QString codigo = codigoimportacao();
     if (codigo.isEmpty())
         return;
     executar([this, codigo] {
@@ -184,24 +183,16 @@ void TVendasForm::importaorcamento()
         o.open();
         if (o.isEmpty())
             return;
-        novopedidoimportado();
+        novopedidoimportado(o, {{"EMPRESA", "EMPRESA"},     {"TABELAPRECO", "TABELAPRECO"}, {"TABELAPRECOS", "TABELAPRECOS"},
+                                {"IDCLIENTE", "IDCLIENTE"}, {"NOMECLI", "NOMECLI"},         {"IDVENDEDOR", "IDVENDEDOR"},
+                                {"VENDEDOR", "VENDEDOR"},   {"TOTALDESC", "DESCONTO"},      {"TOTALDESCP", "PDESC"},
+                                {"TOTALACR", "ACRESCIMO"},  {"TOTALACRP", "PACRE"},         {"TOTALFRETE", "VLFRETE"},
+                                {"TOTALIPI", "VLIPI"},      {"TOTALICMSST", "VICMSST"},     {"TOTALPROD", "VALORPROD"},
+                                {"TOTALSERV", "VALORSERV"}, {"TOTALVENDA", "VALORTOTAL3"}});
         db::Dataset *q = DM->VendasQuery;
         q->setValue(QStringLiteral("DATAVENDA"), agora().date());
         q->setValue(QStringLiteral("HORAVENDA"), agora().time().toString(QStringLiteral("hh:mm")));
-        const struct {
-            const char *venda, *orcamento;
-        } cab[] = {{"EMPRESA", "EMPRESA"},       {"TABELAPRECO", "TABELAPRECO"}, {"TABELAPRECOS", "TABELAPRECOS"},
-                   {"IDCLIENTE", "IDCLIENTE"},   {"NOMECLI", "NOMECLI"},         {"IDVENDEDOR", "IDVENDEDOR"},
-                   {"VENDEDOR", "VENDEDOR"},     {"TOTALDESC", "DESCONTO"},      {"TOTALDESCP", "PDESC"},
-                   {"TOTALACR", "ACRESCIMO"},    {"TOTALACRP", "PACRE"},         {"TOTALFRETE", "VLFRETE"},
-                   {"TOTALIPI", "VLIPI"},        {"TOTALICMSST", "VICMSST"},     {"TOTALPROD", "VALORPROD"},
-                   {"TOTALSERV", "VALORSERV"},   {"TOTALVENDA", "VALORTOTAL3"}};
-        for (const auto &c : cab)
-            q->setValue(QString::fromLatin1(c.venda), o.value(QString::fromLatin1(c.orcamento)));
         q->setValue(QStringLiteral("TOTALSUB"), o.asFloat(QStringLiteral("VALORPROD")) + o.asFloat(QStringLiteral("VALORSERV")));
-        if (!config("V_PLANOCONTA").isEmpty())
-            q->setValue(QStringLiteral("IDPLANOCONTA"), config("V_PLANOCONTA").toLongLong());
-        q->setValue(QStringLiteral("STATUS"), config("V_STATUS"));
         const QString norcamento = o.asString(QStringLiteral("NORCAMENTO"));
         importarlinhas(QStringLiteral("IORCAMENTO"), QStringLiteral("IORCAMENTO2"), QStringLiteral("NORCAMENTO"),
                        norcamento, o.asInteger(QStringLiteral("EMPRESA")));
@@ -210,19 +201,13 @@ void TVendasForm::importaorcamento()
             && ui::messageBox(ui::ATENCAO, QStringLiteral("Deseja alterar o status do orçamento para APROVADO ?"),
                               ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
                    == QMessageBox::Yes) {
-            // the approval commits on its own, apart from the order being typed
+            // the approval commits on its own, apart from the order being typed (an error
+            // rolls it back with the transaction)
             db::Transaction t(DM->Database);
-            try {
-                db::Query::exec(&t,
-                                QStringLiteral("update ORCAMENTO set STATUS = 'Aprovado' where EMPRESA = :e and "
-                                               "NORCAMENTO = :n"),
-                                {{QStringLiteral("e"), o.value(QStringLiteral("EMPRESA"))}, {QStringLiteral("n"), norcamento}});
-                t.commit();
-            } catch (...) {
-                if (t.inTransaction())
-                    t.rollback();
-                throw;
-            }
+            db::Query::exec(&t,
+                            QStringLiteral("update ORCAMENTO set STATUS = 'Aprovado' where EMPRESA = :e and NORCAMENTO = :n"),
+                            {{QStringLiteral("e"), o.value(QStringLiteral("EMPRESA"))}, {QStringLiteral("n"), norcamento}});
+            t.commit();
         }
     });
 }
