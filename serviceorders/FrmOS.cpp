@@ -195,8 +195,8 @@ TFrameOS::TFrameOS(QWidget *parent)
             ui::screenNotAvailable(legenda, this);
             return;
         }
+        // the list is not searched again: the new orders show at the next search
         ui::runModal(tela, {}, this);
-        pesquisar();
     };
     connect(mv->addAction(QStringLiteral("Abrir várias OSs")), &QAction::triggered, this,
             [varias] { varias(QStringLiteral("TCadOSMultiForm"), QStringLiteral("Abrir várias OSs")); });

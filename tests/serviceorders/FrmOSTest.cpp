@@ -13,6 +13,7 @@
 
 #include "AmbienteOS.h"
 #include "DialogoModal.h"
+#include "EnvioEmail.h"
 #include "FrmOS.h"
 #include "OSNFe.h"
 #include "IniFile.h"
@@ -345,6 +346,26 @@ TEST_F(FrmOS, ThePrintMenuFollowsTheSettingsAndTheReceiptsTakeTheOrder)
     EXPECT_EQ(recibo.textos.value("AdvEdit1"), "1.290,50");
     EXPECT_EQ(recibo.textos.value("sEdit2"), valorextenso(1290.5));
     EXPECT_EQ(recibo.textos.value("sEdit4"), "Ordem de Serviço Nº: 000012");
+}
+
+TEST_F(FrmOS, TheEmailOfAnOrderIsAddressedToItsCustomer)
+{
+    amb.cliente("000001", "OFICINA MECANICA LTDA", {{"EMAIL1", "oficina@exemplo.com.br"}, {"EMAIL2", "financeiro@exemplo.com.br"}});
+    amb.exec("update ORDEMSERVICO set IDCLIENTE = '000001' where NORDEM = '000012'");
+    marcar({"Aberta"});
+    frame->pesquisar();
+    ASSERT_TRUE(DM_OS->OSQuery->locate("NORDEM", "000012"));
+    QStringList campos;
+    DialogoModal email([&](QDialog &d) {
+        auto *f = qobject_cast<TEnvioEmailForm *>(&d);
+        ASSERT_TRUE(f);
+        campos << f->sEdit2->text() << (f->sListBox1->count() ? f->sListBox1->item(0)->text() : QString())
+               << f->sEdit4->text() << f->sEdit1->text() << f->tipo;
+    });
+    frame->bt_email->click();
+    ASSERT_TRUE(email.abriu());
+    EXPECT_EQ(campos, QStringList({"oficina@exemplo.com.br", "financeiro@exemplo.com.br", "OFICINA MECANICA LTDA",
+                                   "Ordem de Serviço nº 000012", "os"}));
 }
 
 TEST_F(FrmOS, ImportingAQuotationIsHiddenWhereNewOrdersAreDenied)
