@@ -47,6 +47,21 @@ const QList<DatasetEntry> &TDM_OS::catalogue()
     return entries;
 }
 
+QString TDM::selecaoCrediario()
+{
+    return QStringLiteral(R"(CREDIARIO.*,
+  (select count(*) from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO) as "COUNT",
+  (select first 1 R.DATAVENCTO from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
+    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as DATAVENCTO,
+  (select first 1 R.VALOR from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
+    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as VALOR)");
+}
+
+QString TDM::sqlCrediario()
+{
+    return QStringLiteral("select ") + selecaoCrediario() + QStringLiteral("\nfrom CREDIARIO");
+}
+
 TDM::TDM(QObject *parent)
     : QObject(parent)
 {
@@ -116,13 +131,7 @@ where exists (select 1 from GRUPOFIN G where G.TIPO = 'ES' and G.DESCRICAO = CON
 
     // Store-credit plans that have instalments: their count, and due date and value of the
     // first open one.
-    const QString crediario = QStringLiteral(R"(select CREDIARIO.*,
-  (select count(*) from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO) as "COUNT",
-  (select first 1 R.DATAVENCTO from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
-    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as DATAVENCTO,
-  (select first 1 R.VALOR from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO
-    and R.SITUACAO = 'a Receber' order by R.IDCONTAREC) as VALOR
-from CREDIARIO)");
+    const QString crediario = sqlCrediario();
     CrediarioQuery->setSQL(crediario + QStringLiteral(
         "\nwhere exists (select 1 from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO)"));
     CrediarioQuery->setRefreshSQL(crediario + QStringLiteral("\nwhere CREDIARIO.IDCREDIARIO = :IDCREDIARIO"));

@@ -142,6 +142,12 @@ public:
     QList<db::Dataset *> datasets() const;
     static const QList<DatasetEntry> &catalogue();
 
+    // The select of CrediarioQuery without its conditions: every plan column, the count of its
+    // instalments ("COUNT") and the due date and value of its first open one.
+    static QString sqlCrediario();
+    // Its select list alone.
+    static QString selecaoCrediario();
+
     // The database password setting of config.ini ("geral"/"senhabd").
     static QString databasePassword();
 

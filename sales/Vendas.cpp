@@ -553,16 +553,28 @@ TVendasForm::TVendasForm(QWidget *parent)
     bt_imprimir->setMenu(menuImp);
     auto *menuOut = new QMenu(QStringLiteral("Menu Outros"), this);
     menuOut->setObjectName(QStringLiteral("PopupMenu2"));
+    menuOut->addAction(QStringLiteral("Menu Outros"))->setEnabled(false);
+    menuOut->addSeparator();
     for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"mi_gerarnfe", "Gerar NFe"}, {"mi_boletos", "Imprimir Boletos"},
-             {"mi_crediario", "Imprimir Crediário"}, {"mi_importarnfe", "Importar NFe"}})
-        menuOut->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
+             {"mi_gerarnfe", "Gerar NFe"}, {"", ""}, {"mi_boletos", "Imprimir Boletos"},
+             {"mi_crediario", "Imprimir Crediário"}, {"", ""}, {"mi_importarnfe", "Importar NFe"}}) {
+        if (!*nome)
+            menuOut->addSeparator();
+        else
+            menuOut->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
+    }
     bt_outros->setMenu(menuOut);
     for (QAction *a : menuImp->actions() + menuOut->actions()) {
+        if (a->objectName().isEmpty())
+            continue;
         if (a->objectName() == QLatin1String("mi_gerarnfe"))
             connect(a, &QAction::triggered, this, &TVendasForm::geranfe);
         else if (a->objectName() == QLatin1String("mi_importarnfe"))
             connect(a, &QAction::triggered, this, &TVendasForm::mi_importarnfeClick);
+        else if (a->objectName() == QLatin1String("mi_boletos"))
+            connect(a, &QAction::triggered, this, &TVendasForm::ImprimirBoletos1Click);
+        else if (a->objectName() == QLatin1String("mi_crediario"))
+            connect(a, &QAction::triggered, this, &TVendasForm::ImprimirCredirio1Click);
         else
             connect(a, &QAction::triggered, this, [this, a] { ui::screenNotAvailable(a->text(), this); });
     }

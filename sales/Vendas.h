@@ -27,6 +27,7 @@
 
 namespace db { class Query; }
 namespace nfe { struct Nota; }
+namespace boleto { struct Titulo; }
 
 // A drop-down bound to a field of a dataset: it shows the field's value and writes the
 // user's choice (or typed text) into it; unlike ui::DBComboBox it leaves its enabled state to
@@ -201,6 +202,14 @@ public:
     // Number of instalment rows in the plan grid (header and footer left out).
     int parcelas() const;
 
+    // "Outros": the order's bank slips, one preview per slip account, and its store-credit
+    // booklet.
+    void ImprimirBoletos1Click();
+    void ImprimirCredirio1Click();
+    // The order's slips grouped by slip account, in the order of their first slip; throws
+    // boleto::Erro for a slip that cannot be computed.
+    QList<QList<boleto::Titulo>> geraboletos() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int r) override;
@@ -246,6 +255,8 @@ private:
     void importarlinhas(const QString &tabprod, const QString &tabserv, const QString &chave, const QString &numero,
                         int empresa);
     void mostraritensimportados();
+    void imprimecarne();
+    bool pedidosalvo() const;
 
     Documento doc;
     std::unique_ptr<docaberto::Aberto> m_aberto;
