@@ -17,10 +17,12 @@
 #include "FrmBoletos.h"
 #include "FrmCheques.h"
 #include "FrmContas.h"
+#include "FrmCrediario.h"
 #include "FrmPag.h"
 #include "FrmRec.h"
 #include "NotaPromissoria.h"
 #include "PlanoConta.h"
+#include "PrevCaixa.h"
 #include "Recibo.h"
 #include "ui/ScreenRegistry.h"
 
@@ -54,4 +56,7 @@ void registrarFinanceiroTelas()
     ui::ScreenRegistry::registerModal<TNotaPromissoriaForm>(QStringLiteral("TNotaPromissoriaForm"),
                                                             NotaPromissoriaForm);
     ui::ScreenRegistry::registerModal<TReciboForm>(QStringLiteral("TReciboForm"), ReciboForm);
+    ui::ScreenRegistry::registerFrame<TFrameCrediario>(QStringLiteral("TFrameCrediario"), QStringLiteral("Crediário"));
+    ui::ScreenRegistry::registerFrame<TFramePrevCaixa>(QStringLiteral("TFramePrevCaixa"),
+                                                       QStringLiteral("Demonstrativo Financeiro"));
 }
