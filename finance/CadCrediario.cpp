@@ -58,6 +58,7 @@ TCadCrediarioForm::TCadCrediarioForm(QWidget *parent)
     parcelas->setObjectName(QStringLiteral("ParcelasQuery"));
     parcelas->setUpdateTable(QStringLiteral("CONTASREC"), QStringLiteral("IDCONTAREC"), QStringLiteral("GEN_CONTASREC_ID"));
     ParcelasQuery = parcelas;
+    parcelas->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
     // the plan and its instalments: one unit of work until "Gravar"
     m_doc = std::make_unique<Documento>(std::initializer_list<db::Query *>{q, parcelas});
 

@@ -95,9 +95,9 @@ TFrameCrediario::TFrameCrediario(QWidget *parent)
                  {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente"), 220},
                  {QStringLiteral("SITUACAO"), QStringLiteral("Status"), 70, QStringLiteral("CREDIARIO.SITUACAO")},
                  // no order: a constant the direction cannot turn
-                 {QStringLiteral("COUNT"), QStringLiteral("Qtde. Parcelas"), 90, QStringLiteral("0 * CREDIARIO.IDCREDIARIO")},
-                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencto Prox. Parcela"), 120, kProxVencto},
-                 {QStringLiteral("VALOR"), QStringLiteral("Valor Prox. Parcela"), 120, kProxValor},
+                 {QStringLiteral("COUNT"), QStringLiteral("Qtde. Parcelas"), 115, QStringLiteral("0 * CREDIARIO.IDCREDIARIO")},
+                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencto Prox. Parcela"), 160, kProxVencto},
+                 {QStringLiteral("VALOR"), QStringLiteral("Valor Prox. Parcela"), 150, kProxValor},
                  {QStringLiteral("OBS"), QStringLiteral("Observações"), 200, QStringLiteral("CREDIARIO.OBS")}};
     c.colunaOrdem = 7;
     c.tipos = {{QStringLiteral("Histórico"), ui::TipoPesquisa::Contem, {QStringLiteral("NMOVIMENTO")}},
@@ -453,6 +453,8 @@ void TPagCrediarioForm::bt_quitarClick()
         dt_pagamento->setDate(agora().date());
     painel(true);
     ed_valorpagar->setText(frmcrediario::numero(valorapagar()));
+    ed_jurosp->setFocus();
+    ed_jurosp->selectAll();
 }
 
 double TPagCrediarioForm::valorapagar() const

@@ -131,6 +131,8 @@ void TFramePrevCaixa::atualizar()
     grid->setColumnWidth(0, 200);
     for (int c = 1; c <= n; ++c)
         grid->setColumnWidth(c, 90);
+    for (int c = 0; c < n + 2; ++c)
+        grid->setColumnHidden(c, c == n + 1);
     grid->setColumnWidth(n + 1, 1);
 
     QVariantMap params{{QStringLiteral("pempresa"), empresaatual()}};
