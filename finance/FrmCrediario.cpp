@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QFileInfo>
+#include <QStyledItemDelegate>
 
 #include "CadCrediario.h"
 #include "Contexto.h"
@@ -48,6 +49,19 @@ const QString kProxVencto = QStringLiteral(
 const QString kProxValor = QStringLiteral(
     "(select first 1 R.VALOR from CONTASREC R where R.IDCREDIARIO = CREDIARIO.IDCREDIARIO "
     "and R.SITUACAO = 'a Receber' order by R.IDCONTAREC)");
+
+// The instalment count, centred in its column.
+class Centralizado : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 QString logo()
 {
@@ -109,6 +123,7 @@ TFrameCrediario::TFrameCrediario(QWidget *parent)
     c.direitoExcluir = QStringLiteral("FIN_CRED_DEL");
     configurar(c);
     DM->CrediarioQuery->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
+    grid->setItemDelegateForColumn(6, new Centralizado(grid));
     bt_exportar->hide();
     bt_outros->hide();
 
