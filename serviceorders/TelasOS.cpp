@@ -9,6 +9,10 @@
 #include "CadAgenda.h"
 #include "CadOS.h"
 #include "CadProducao.h"
+#include "CadProdProducao.h"
+#include "EscolhaItensProducao.h"
+#include "FrmProducao.h"
+#include "ui/ModalForm.h"
 #include "Producao.h"
 #include "BuscaProd.h"
 #include "BuscaProdAlvos.h"
@@ -68,6 +72,25 @@ void telasosIncluirProducao(const db::Query &p, double qtde, TBuscaProdForm &bus
                 qtde = double((q / m) * m + m);
             }
         }
+        if (p.asString(QStringLiteral("PRODUCAOESCOLHA")) == QLatin1String("S")) {
+            // the user picks the raw materials; the chooser adds the line
+            db::Dataset *b = DM->IProdupQuery;
+            b->close();
+            b->clearParams();
+            b->setSQL(QStringLiteral("select * from IPRODUP where EMPRESA = :e and NPRODORIGI = :n order by IDIPRODUP"));
+            b->setParam(QStringLiteral("e"), empresaatual());
+            b->setParam(QStringLiteral("n"), nprod);
+            b->open();
+            ui::executar(EscolhaItensProducaoForm, &busca, [&](TEscolhaItensProducaoForm &f) {
+                f.qtdeadd5 = qtde;
+                f.qtdemin5 = lote;
+                f.prod_cod = nprod;
+                f.prod_descri = p.asString(QStringLiteral("DESCRICAO"));
+                f.prod_un = p.asString(QStringLiteral("UNCOMPRA"));
+            });
+            busca.ed_qtde->setValue(1);
+            return;
+        }
         erro = producao::incluirproduto(nprod, p.asString(QStringLiteral("DESCRICAO")),
                                         p.asString(QStringLiteral("UNCOMPRA")), qtde, lote, materias);
     } else {
@@ -126,4 +149,8 @@ void registrarOSTelas()
     });
     ui::ScreenRegistry::registerModal<TCadProducaoForm>(QStringLiteral("TCadProducaoForm"), CadProducaoForm);
     buscaprod::registrarinclusao(QStringLiteral("producao"), &telasosIncluirProducao);
+    ui::ScreenRegistry::registerModal<TCadProdProducaoForm>(QStringLiteral("TCadProdProducaoForm"), CadProdProducaoForm);
+    ui::ScreenRegistry::registerModal<TEscolhaItensProducaoForm>(QStringLiteral("TEscolhaItensProducaoForm"),
+                                                                 EscolhaItensProducaoForm);
+    ui::ScreenRegistry::registerFrame<TFrameProducao>(QStringLiteral("TFrameProducao"), QStringLiteral("Produção"));
 }
