@@ -157,38 +157,8 @@ Resultado Faturamento::faturarparcela(const Parcela &p)
     if (crediario)
         r.idcrediario = m_crediario;
 
-    const double valor = reais(p.valor);
-    r.idcontarec =
-        db::Query::scalar(
-            m_tra,
-            QStringLiteral("insert into CONTASREC (IDCONTAREC, NOMECONTA, PARCELA, NDOC, DATACAD, DATAVENCTO, VALOR, "
-                           "IDCLIENTE, CLIENTE, EMPRESA, IDPLANOCONTA, GRUPO, CENTROCUSTO, ESPECIE, %1, ANEXOS, "
-                           "IDCREDIARIO, SITUACAO, VALORPAG, DATAPAG, BLT_CONTA) values (gen_id(GEN_CONTASREC_ID, 1), "
-                           ":nomeconta, :parcela, :ndoc, :hoje, :vencto, :valor, :idcliente, :cliente, :empresa, "
-                           ":idplanoconta, :grupo, :centrocusto, :especie, :vinculo, 'Não', :idcrediario, :situacao, "
-                           ":valorpag, :datapag, :bltconta) returning IDCONTAREC")
-                .arg(m_doc.vinculo),
-            {{QStringLiteral("nomeconta"), m_doc.nomeconta.left(70)},
-             {QStringLiteral("parcela"), p.parcela},
-             {QStringLiteral("ndoc"), p.ndoc},
-             {QStringLiteral("hoje"), hoje()},
-             {QStringLiteral("vencto"), p.vencto},
-             {QStringLiteral("valor"), valor},
-             {QStringLiteral("idcliente"), m_doc.idcliente},
-             {QStringLiteral("cliente"), m_doc.cliente},
-             {QStringLiteral("empresa"), m_doc.empresa},
-             {QStringLiteral("idplanoconta"), m_doc.idplanoconta},
-             {QStringLiteral("grupo"), m_doc.grupo},
-             {QStringLiteral("centrocusto"), m_doc.centrocusto},
-             {QStringLiteral("especie"), crediario ? ESPECIE_CREDIARIO : p.formapagto},
-             {QStringLiteral("vinculo"), idvinculo},
-             {QStringLiteral("idcrediario"), crediario ? m_crediario : 0},
-             {QStringLiteral("situacao"), vista ? QStringLiteral("Recebida") : QStringLiteral("a Receber")},
-             {QStringLiteral("valorpag"), vista ? QVariant(valor) : QVariant()},
-             {QStringLiteral("datapag"), vista ? QVariant(hoje()) : QVariant()},
-             {QStringLiteral("bltconta"), boleto ? e.conta : QVariant()}})
-            .toLongLong();
-
+    r.idcontarec = receber(p, crediario ? ESPECIE_CREDIARIO : p.formapagto, vista, crediario ? m_crediario : 0,
+                           boleto ? e.conta : QVariant());
     if (boleto) {
         r.idboleto = boleto::criarboleto(m_tra, r.idcontarec, e.conta.toLongLong(), m_multa);
         r.nossonumero = db::Query::scalar(m_tra,
@@ -196,32 +166,8 @@ Resultado Faturamento::faturarparcela(const Parcela &p)
                                           {{QStringLiteral("b"), r.idboleto}})
                             .toLongLong();
     }
-    if (vista) {
-        MovConta m;
-        qint64 conta = 1;
-        if (!e.conta.isNull() && e.conta.isValid() && e.conta.toLongLong() != 0)
-            conta = e.conta.toLongLong();
-        else if (!m_contapadrao.isNull() && m_contapadrao.isValid() && m_contapadrao.toLongLong() != 0)
-            conta = m_contapadrao.toLongLong();
-        m.idconta = conta;
-        m.data = p.datamovimento.isValid() ? p.datamovimento : hoje();
-        m.descricao = m_doc.nomeconta;
-        m.grupo = m_doc.grupo;
-        m.idplanoconta = m_doc.idplanoconta;
-        m.valor = valor;
-        m.idcontarec = r.idcontarec;
-        m.cliforne = m_doc.idcliente + QStringLiteral(" - ") + m_doc.cliente;
-        m.formapagto = p.formapagto;
-        m.usuario = m_doc.usuario;
-        m.associada = true;
-        if (m_doc.vinculo == QLatin1String("IDOS"))
-            m.idos = idvinculo;
-        else if (m_doc.vinculo == QLatin1String("IDVENDA"))
-            m.idvenda = idvinculo;
-        else if (m_doc.vinculo == QLatin1String("IDRECARGA"))
-            m.idrecarga = idvinculo;
-        r.idiconta = lancarmovimento(m_tra, m);
-    }
+    if (vista)
+        r.idiconta = movimentar(p, e.conta, r.idcontarec);
     return r;
 }
 
@@ -267,6 +213,81 @@ void estornarfinanceiro(db::Transaction *tra, const QString &vinculo, qint64 id,
     if (v != QLatin1String("IDRECARGA")) // a refill writes no store-credit plan
         db::Query::exec(tra, QStringLiteral("delete from CREDIARIO where %1 = :pid and EMPRESA = :pempresa").arg(v), p);
     guarda.release();
+}
+
+Resultado Faturamento::lancar(const Parcela &p, bool recebida)
+{
+    Resultado r;
+    if (p.valor == 0)
+        return r;
+    r.idcontarec = receber(p, p.formapagto, recebida, 0, QVariant());
+    if (recebida)
+        r.idiconta = movimentar(p, QVariant(), r.idcontarec);
+    return r;
+}
+
+qint64 Faturamento::receber(const Parcela &p, const QString &especie, bool recebida, qint64 idcrediario,
+                            const QVariant &bltconta)
+{
+    const double valor = reais(p.valor);
+    return db::Query::scalar(
+               m_tra,
+               QStringLiteral("insert into CONTASREC (IDCONTAREC, NOMECONTA, PARCELA, NDOC, DATACAD, DATAVENCTO, VALOR, "
+                              "IDCLIENTE, CLIENTE, EMPRESA, IDPLANOCONTA, GRUPO, CENTROCUSTO, ESPECIE, %1, ANEXOS, "
+                              "IDCREDIARIO, SITUACAO, VALORPAG, DATAPAG, BLT_CONTA) values (gen_id(GEN_CONTASREC_ID, 1), "
+                              ":nomeconta, :parcela, :ndoc, :hoje, :vencto, :valor, :idcliente, :cliente, :empresa, "
+                              ":idplanoconta, :grupo, :centrocusto, :especie, :vinculo, 'Não', :idcrediario, :situacao, "
+                              ":valorpag, :datapag, :bltconta) returning IDCONTAREC")
+                   .arg(m_doc.vinculo),
+               {{QStringLiteral("nomeconta"), m_doc.nomeconta.left(70)},
+                {QStringLiteral("parcela"), p.parcela},
+                {QStringLiteral("ndoc"), p.ndoc},
+                {QStringLiteral("hoje"), hoje()},
+                {QStringLiteral("vencto"), p.vencto},
+                {QStringLiteral("valor"), valor},
+                {QStringLiteral("idcliente"), m_doc.idcliente},
+                {QStringLiteral("cliente"), m_doc.cliente},
+                {QStringLiteral("empresa"), m_doc.empresa},
+                {QStringLiteral("idplanoconta"), m_doc.idplanoconta},
+                {QStringLiteral("grupo"), m_doc.grupo},
+                {QStringLiteral("centrocusto"), m_doc.centrocusto},
+                {QStringLiteral("especie"), especie},
+                {QStringLiteral("vinculo"), m_doc.idvinculo},
+                {QStringLiteral("idcrediario"), idcrediario},
+                {QStringLiteral("situacao"), recebida ? QStringLiteral("Recebida") : QStringLiteral("a Receber")},
+                {QStringLiteral("valorpag"), recebida ? QVariant(valor) : QVariant()},
+                {QStringLiteral("datapag"), recebida ? QVariant(hoje()) : QVariant()},
+                {QStringLiteral("bltconta"), bltconta}})
+        .toLongLong();
+}
+
+qint64 Faturamento::movimentar(const Parcela &p, const QVariant &contaespecie, qint64 idcontarec)
+{
+    MovConta m;
+    qint64 conta = 1;
+    if (!contaespecie.isNull() && contaespecie.isValid() && contaespecie.toLongLong() != 0)
+        conta = contaespecie.toLongLong();
+    else if (!m_contapadrao.isNull() && m_contapadrao.isValid() && m_contapadrao.toLongLong() != 0)
+        conta = m_contapadrao.toLongLong();
+    const QVariant idvinculo = m_doc.idvinculo;
+    m.idconta = conta;
+    m.data = p.datamovimento.isValid() ? p.datamovimento : hoje();
+    m.descricao = m_doc.nomeconta;
+    m.grupo = m_doc.grupo;
+    m.idplanoconta = m_doc.idplanoconta;
+    m.valor = reais(p.valor);
+    m.idcontarec = idcontarec;
+    m.cliforne = m_doc.idcliente + QStringLiteral(" - ") + m_doc.cliente;
+    m.formapagto = p.formapagto;
+    m.usuario = m_doc.usuario;
+    m.associada = true;
+    if (m_doc.vinculo == QLatin1String("IDOS"))
+        m.idos = idvinculo;
+    else if (m_doc.vinculo == QLatin1String("IDVENDA"))
+        m.idvenda = idvinculo;
+    else if (m_doc.vinculo == QLatin1String("IDRECARGA"))
+        m.idrecarga = idvinculo;
+    return lancarmovimento(m_tra, m);
 }
 
 } // namespace faturamento

@@ -115,6 +115,12 @@ public:
     // hang under it.
     Resultado faturarparcela(const Parcela &parcela);
 
+    // An amount billed without a payment kind (cartridge refills): one receivable with
+    // ESPECIE = parcela.formapagto, either received at once ("Recebida", with an account
+    // movement on CONFIG.CONTAPADRAOFAT, else account 1, FORMAPAGTO = parcela.formapagto) or
+    // left "a Receber". Nothing for a value of 0.
+    Resultado lancar(const Parcela &parcela, bool recebida);
+
     // The store-credit plan written by this run (0: none yet).
     qint64 crediario() const { return m_crediario; }
 
@@ -126,6 +132,9 @@ private:
     };
     Especie especie(const QString &nome) const;
     QDate hoje() const;
+    qint64 receber(const Parcela &p, const QString &especie, bool recebida, qint64 idcrediario,
+                   const QVariant &bltconta);
+    qint64 movimentar(const Parcela &p, const QVariant &contaespecie, qint64 idcontarec);
 
     db::Transaction *m_tra;
     Documento m_doc;

@@ -12,6 +12,9 @@
 #include "CadProdProducao.h"
 #include "EscolhaItensProducao.h"
 #include "FrmProducao.h"
+#include "CadRecarga.h"
+#include "FrmRecarga.h"
+#include "LancarRec.h"
 #include "ui/ModalForm.h"
 #include "Producao.h"
 #include "BuscaProd.h"
@@ -153,4 +156,7 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TEscolhaItensProducaoForm>(QStringLiteral("TEscolhaItensProducaoForm"),
                                                                  EscolhaItensProducaoForm);
     ui::ScreenRegistry::registerFrame<TFrameProducao>(QStringLiteral("TFrameProducao"), QStringLiteral("Produção"));
+    ui::ScreenRegistry::registerFrame<TFrameRecarga>(QStringLiteral("TFrameRecarga"), QStringLiteral("Recargas"));
+    ui::ScreenRegistry::registerModal<TCadRecargaForm>(QStringLiteral("TCadRecargaForm"), CadRecargaForm);
+    ui::ScreenRegistry::registerModal<TLancarRecForm>(QStringLiteral("TLancarRecForm"), LancarRecForm);
 }

@@ -1,0 +1,250 @@
+#include "FrmRecarga.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "CadRecarga.h"
+#include "Contexto.h"
+#include "DM.h"
+#include "ImpRecarga.h"
+#include "LancarRec.h"
+#include "NovosRegistros.h"
+#include "Recarga.h"
+#include "db/Dataset.h"
+#include "db/Transaction.h"
+#include "ui/Messages.h"
+#include "ui/ModalForm.h"
+#include "ui/ScreenRegistry.h"
+
+namespace frmrecarga {
+
+QVariant config(const char *campo)
+{
+    db::Dataset *c = DM->ConfigQuery;
+    return c->active() && c->recNo() >= 0 ? c->value(QString::fromLatin1(campo)) : QVariant();
+}
+
+} // namespace frmrecarga
+
+TFrameRecarga::TFrameRecarga(QWidget *parent)
+    : ui::FrameLista(parent)
+{
+    setObjectName(QStringLiteral("FrameRecarga"));
+    Config c;
+    c.tabela = QStringLiteral("RECARGAS");
+    c.lista = DM_OS->RecargaQuery;
+    c.campoChave = QStringLiteral("IDRECARGA");
+    c.chaveGrade = QStringLiteral("RECARGA");
+    c.titulo = QStringLiteral("Recarga");
+    c.colunas = {
+        {QStringLiteral("NRECARGA"), QStringLiteral("Nº da Recarga"), 90},
+        {QStringLiteral("NCARTUCHO"), QStringLiteral("Nº do Cartucho"), 100},
+        {QStringLiteral("DATACAD"), QStringLiteral("Cadastro"), 85},
+        {QStringLiteral("DATAENTREGA"), QStringLiteral("Entrega"), 85},
+        {QStringLiteral("MODELOIMPRESSORA"), QStringLiteral("Modelo Impressora"), 150},
+        {QStringLiteral("MODELOCARTUCHO"), QStringLiteral("Modelo Cartucho"), 120},
+        {QStringLiteral("PRETOCOLORIDO"), QStringLiteral("Preto/Colorido"), 90},
+        {QStringLiteral("TIPODERECARGA"), QStringLiteral("Tipo da Recarga"), 100},
+        {QStringLiteral("IDCLIENTE"), QStringLiteral("Cod. Cli."), 70},
+        {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente"), 220},
+        {QStringLiteral("SOLICITANTE"), QStringLiteral("Solicitante"), 130},
+        {QStringLiteral("SITUACAO"), QStringLiteral("Situação Atual"), 120},
+        {QStringLiteral("TECNICO"), QStringLiteral("Técnico"), 130},
+        {QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), 130},
+        {QStringLiteral("VALOR"), QStringLiteral("Valor Total"), 100},
+    };
+    c.colunaOrdem = 0;
+    using T = ui::TipoPesquisa;
+    c.tipos = {{QStringLiteral("por Nº de Recarga"), T::TerminaCom, {QStringLiteral("NRECARGA")}, {}},
+               {QStringLiteral("por Nº do Cartucho"), T::TerminaCom, {QStringLiteral("NCARTUCHO")}, {}},
+               {QStringLiteral("por Cliente"), T::Contem, {QStringLiteral("NOMECLIENTE")}, {}}};
+    c.nomeExportacao = QStringLiteral("Lista de Recargas");
+    c.direitoCadastrar = QStringLiteral("OS_RECA_CAD");
+    c.direitoAlterar = QStringLiteral("OS_RECA_ALT");
+    c.direitoExcluir = QStringLiteral("OS_RECA_DEL");
+    c.direitoColunas.clear();
+    configurar(c);
+    DM_OS->RecargaQuery->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
+
+    bt_cadastrar->setText(QStringLiteral("Nova Recarga"));
+    bt_exportar->hide();
+    bt_colunas->hide();
+    bt_faturar = new QPushButton(QStringLiteral("Faturar"), this);
+    bt_faturar->setObjectName(QStringLiteral("bt_faturar"));
+    if (auto *topo = qobject_cast<QHBoxLayout *>(layout()->itemAt(0)->layout()))
+        topo->insertWidget(topo->indexOf(bt_exportar), bt_faturar);
+    ac_imprimir = menu_outros->addAction(QStringLiteral("Imprimir"));
+    ac_imprimir->setObjectName(QStringLiteral("ac_imprimir"));
+    ac_recibo = menu_outros->addAction(QStringLiteral("Gerar Recibo"));
+    ac_recibo->setObjectName(QStringLiteral("ac_recibo"));
+    ac_exportar = menu_outros->addAction(QStringLiteral("Exportar em Excel"));
+    ac_exportar->setObjectName(QStringLiteral("ac_exportar"));
+    connect(bt_faturar, &QPushButton::clicked, this, &TFrameRecarga::bt_faturarClick);
+    connect(ac_imprimir, &QAction::triggered, this, &TFrameRecarga::ac_imprimirClick);
+    connect(ac_recibo, &QAction::triggered, this, &TFrameRecarga::ac_reciboClick);
+    connect(ac_exportar, &QAction::triggered, this, &FrameLista::exportarexcel);
+
+    cb_situacao = new QComboBox(this);
+    cb_situacao->setObjectName(QStringLiteral("cb_situacao"));
+    cb_situacao->setMinimumWidth(140);
+    cb_data = new QComboBox(this);
+    cb_data->setObjectName(QStringLiteral("cb_data"));
+    cb_data->addItems({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Entrega")});
+    auto data = [this](const char *nome) {
+        auto *d = new QDateEdit(agora().date(), this);
+        d->setObjectName(QString::fromLatin1(nome));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        d->setEnabled(false);
+        return d;
+    };
+    ed_data1 = data("ed_data1");
+    ed_data2 = data("ed_data2");
+    connect(cb_data, &QComboBox::currentIndexChanged, this, [this](int i) {
+        ed_data1->setEnabled(i > 0);
+        ed_data2->setEnabled(i > 0);
+    });
+    filtros->addWidget(new QLabel(QStringLiteral("por Situação:"), this));
+    filtros->addWidget(cb_situacao);
+    filtros->addSpacing(8);
+    filtros->addWidget(new QLabel(QStringLiteral("por Data"), this));
+    filtros->addWidget(cb_data);
+    filtros->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
+    filtros->addWidget(ed_data1);
+    filtros->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
+    filtros->addWidget(ed_data2);
+}
+
+void TFrameRecarga::preparar()
+{
+    // the company's situations; the user's choice stays, the setting's on the first showing
+    const QString escolhida = m_situacaoinicial ? cb_situacao->currentText()
+                                                : frmrecarga::config("RECA_STATUSINI").toString();
+    db::Query q(DM->Database, DM->Transaction);
+    q.setSQL(QStringLiteral("select DESCRICAO from GRUPOFIN where TIPO = 'RCSIT' and EMPRESA = :pempresa "
+                            "order by DESCRICAO"));
+    q.setParam(QStringLiteral("pempresa"), empresa());
+    q.open();
+    QStringList itens{QStringLiteral("Todos")};
+    for (; !q.eof(); q.next())
+        itens << q.asString(QStringLiteral("DESCRICAO"));
+    if (cb_situacao->count() != itens.size()
+        || [&] {
+               for (int i = 0; i < itens.size(); ++i)
+                   if (cb_situacao->itemText(i) != itens[i])
+                       return true;
+               return false;
+           }()) {
+        cb_situacao->clear();
+        cb_situacao->addItems(itens);
+    }
+    const int i = cb_situacao->findText(escolhida);
+    cb_situacao->setCurrentIndex(i >= 0 ? i : 0);
+    m_situacaoinicial = true;
+}
+
+void TFrameRecarga::aplicarDireitos()
+{
+    ui::FrameLista::aplicarDireitos();
+    bt_faturar->setEnabled(permitido(QStringLiteral("OS_RECA_FAT")));
+    ac_imprimir->setVisible(permitido(QStringLiteral("OS_RECA_IMP")));
+    ac_recibo->setVisible(permitido(QStringLiteral("OS_RECA_RECIBO")));
+    ac_exportar->setVisible(permitido(QStringLiteral("OS_RECA_EXP")));
+}
+
+void TFrameRecarga::condicoes(ui::Condicoes &c) const
+{
+    if (cb_situacao->currentIndex() > 0)
+        c.adicionar(QStringLiteral("SITUACAO = %1"), cb_situacao->currentText());
+    if (cb_data->currentIndex() > 0) {
+        const QString campo = cb_data->currentIndex() == 1 ? QStringLiteral("DATACAD") : QStringLiteral("DATAENTREGA");
+        const QString de = c.parametro(ed_data1->date());
+        const QString ate = c.parametro(ed_data2->date());
+        c.adicionar(QStringLiteral("%1 between %2 and %3").arg(campo, de, ate));
+    }
+}
+
+void TFrameRecarga::abrirEdicao()
+{
+    db::Dataset *q = lista();
+    const bool nova = q->state() == db::DatasetState::Insert;
+    const QVariant id = nova ? QVariant() : q->value(QStringLiteral("IDRECARGA"));
+    if (nova) {
+        q->setValue(QStringLiteral("DATACAD"), agora().date());
+        q->setValue(QStringLiteral("SITUACAO"), frmrecarga::config("RECA_STATUSINI"));
+    }
+    QVariant salva;
+    ui::executar(CadRecargaForm, this, [&salva](TCadRecargaForm &f) {
+        QObject::connect(&f, &QDialog::accepted, &f, [&salva] { salva = DM_OS->RecargaQuery->value(QStringLiteral("IDRECARGA")); });
+    });
+    if (q->editing())
+        q->cancel();
+    // the list shows what was saved, on the refill saved
+    pesquisar();
+    const QVariant alvo = salva.isValid() ? salva : id;
+    if (alvo.isValid() && q->active())
+        q->locate(QStringLiteral("IDRECARGA"), alvo);
+}
+
+QString TFrameRecarga::textoExclusao() const
+{
+    return QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: ") + lista()->asString(QStringLiteral("NRECARGA"));
+}
+
+void TFrameRecarga::remover()
+{
+    db::Dataset *q = lista();
+    db::Transaction *tra = q->transaction();
+    db::SavepointGuard guarda(tra);
+    recarga::excluirfaturamento(tra, q->asInteger(QStringLiteral("IDRECARGA")));
+    q->remove();
+    guarda.release();
+}
+
+void TFrameRecarga::bt_faturarClick()
+{
+    localizar(codigo, [this] {
+        ui::executar(LancarRecForm, this);
+        lista()->refresh();
+    });
+}
+
+void TFrameRecarga::ac_imprimirClick()
+{
+    localizar(codigo, [this] {
+        TImpRecargaForm f;
+        f.carregar(lista()->asInteger(QStringLiteral("IDRECARGA")));
+        f.relatorio().preview(this);
+    });
+}
+
+void TFrameRecarga::ac_reciboClick()
+{
+    localizar(codigo, [this] {
+        if (!ui::ScreenRegistry::contains(QStringLiteral("TReciboForm"))) {
+            ui::screenNotAvailable(QStringLiteral("Recibo"), this);
+            return;
+        }
+        const QString nome = lista()->asString(QStringLiteral("NOMECLIENTE"));
+        const double valor = lista()->asFloat(QStringLiteral("VALOR"));
+        ui::runModal(
+            QStringLiteral("TReciboForm"),
+            [nome, valor](QDialog &d) {
+                if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
+                    e->setText(nome);
+                if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("AdvEdit1"))) {
+                    e->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2));
+                    emit e->editingFinished();
+                }
+            },
+            this);
+    });
+}

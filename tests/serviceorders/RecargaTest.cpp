@@ -1,0 +1,288 @@
+// Cartridge refills on a real database: numbering, the list's search and rights, the
+// customer code typed in the form, billing in cash or as a receivable, deletion with what the
+// billings wrote, and the printed sheet.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "AmbienteOS.h"
+#include "CadRecarga.h"
+#include "DialogoModal.h"
+#include "FrmRecarga.h"
+#include "ImpRecarga.h"
+#include "LancarRec.h"
+#include "Pdf.h"
+#include "Recarga.h"
+#include "TelasOS.h"
+
+namespace {
+
+class Recarga_ : public testing::Test {
+protected:
+    AmbienteOS amb;
+
+    void SetUp() override
+    {
+        amb.config({{"OS_QTDEDIGNORDEM", 6}, {"RECA_STATUSINI", "Aguardando"}, {"RECA_STATUSFIN", "Faturada"},
+                    {"CONTAPADRAOFAT", QVariant()}});
+        for (const char *s : {"Aguardando", "Faturada"})
+            amb.exec("insert into GRUPOFIN (IDGRUPO, TIPO, DESCRICAO, EMPRESA) values (gen_id(GEN_GRUPOFIN_ID, 1), "
+                     "'RCSIT', :d, 1)",
+                     {{"d", s}});
+        amb.exec("insert into PLANODECONTA (IDPLANOCONTA, DESCRICAO, TIPO) values (7, 'Receita de Serviços', 'Receitas')");
+    }
+    qint64 recarga(const QString &n, const QString &cliente = "LOJA AZUL", double valor = 80, int empresa = 1)
+    {
+        const qint64 id = amb.scalar("select gen_id(GEN_RECARGAS_ID, 1) from rdb$database").toLongLong();
+        amb.exec("insert into RECARGAS (IDRECARGA, EMPRESA, NRECARGA, NCARTUCHO, IDCLIENTE, NOMECLIENTE, VALOR, "
+                 "SITUACAO, DATACAD) values (:id, :e, :n, :c, '0012', :cli, :v, 'Aguardando', '2026-12-10')",
+                 {{"id", id}, {"e", empresa}, {"n", n}, {"c", "C" + n}, {"cli", cliente}, {"v", valor}});
+        return id;
+    }
+    void selecionar(TFrameRecarga &f, qint64 id)
+    {
+        f.pesquisar();
+        ASSERT_TRUE(DM_OS->RecargaQuery->locate("IDRECARGA", id));
+        f.codigo = QString::number(id);
+    }
+    QStringList listados()
+    {
+        QStringList r;
+        db::Dataset *q = DM_OS->RecargaQuery;
+        for (int i = 0; q->active() && i < q->recordCount(); ++i)
+            r << q->valueAt(i, "NOMECLIENTE").toString();
+        return r;
+    }
+    // Bills the refill `id` through the list's "Faturar", the dialog filled by `preencher`.
+    void faturar(TFrameRecarga &f, qint64 id, const std::function<void(TLancarRecForm &)> &preencher)
+    {
+        selecionar(f, id);
+        DialogoModal d([&](QDialog &dlg) { preencher(static_cast<TLancarRecForm &>(dlg)); });
+        f.bt_faturar->click();
+        ASSERT_TRUE(d.abriu());
+    }
+    static void plano(TLancarRecForm &l) { l.cb_planoconta->setCurrentIndex(l.cb_planoconta->findData(7)); }
+};
+
+TEST_F(Recarga_, NewRefillIsNumberedWithTheConfiguredDigits)
+{
+    recarga("000041");
+    recarga("000099", "OUTRA", 10, 2);
+    TFrameRecarga f;
+    f.resize(1200, 600);
+    f.show();
+    DialogoModal d([](QDialog &dlg) {
+        auto &c = static_cast<TCadRecargaForm &>(dlg);
+        EXPECT_EQ(c.cb_situacao->currentText(), "Aguardando");
+        c.ed_valor->setText("35,50");
+        emit c.ed_valor->textEdited("35,50");
+        c.bt_gravar->click();
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(amb.lerfora("select NRECARGA || ' ' || VALOR || ' ' || SITUACAO || ' ' || DATACAD from RECARGAS "
+                          "where NRECARGA <> '000041' and EMPRESA = 1")
+                  .toString(),
+              "000042 35.50000000000000 Aguardando 2026-12-16");
+    EXPECT_EQ(DM_OS->RecargaQuery->asString("NRECARGA"), "000042");
+
+    amb.config({{"OS_QTDEDIGNORDEM", 6}}, 3);
+    amb.entrar(ambiente::ADMIN, 3, "TERCEIRA");
+    db::Dataset *q = DM_OS->RecargaQuery;
+    q->append();
+    {
+        TCadRecargaForm c;
+        c.bt_gravar->click();
+    }
+    EXPECT_EQ(amb.lerfora("select NRECARGA from RECARGAS where EMPRESA = 3").toString(), "000001");
+}
+
+TEST_F(Recarga_, SearchByCustomerIgnoresCaseAndRightsHideCommands)
+{
+    recarga("000001", "Loja Azul");
+    recarga("000002", "SUPERLOJA");
+    recarga("000003", "Mercado");
+    TFrameRecarga f;
+    f.resize(1200, 600);
+    f.show();
+    EXPECT_EQ(f.cb_situacao->currentText(), "Aguardando");
+    f.cb_pesquisa->setCurrentIndex(2);
+    f.ed_pesquisa->setText("loja");
+    f.pesquisar();
+    EXPECT_EQ(listados(), QStringList({"Loja Azul", "SUPERLOJA"}));
+    f.cb_situacao->setCurrentText("Faturada");
+    f.pesquisar();
+    EXPECT_TRUE(listados().isEmpty());
+
+    EXPECT_TRUE(f.ac_exportar->isVisible());
+    amb.direito("OS_RECA_EXP", 2);
+    amb.direito("OS_RECA_FAT", 2);
+    f.resize(1201, 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.ac_exportar->isVisible());
+    EXPECT_FALSE(f.bt_faturar->isEnabled());
+    EXPECT_TRUE(f.ac_imprimir->isVisible());
+}
+
+TEST_F(Recarga_, TypedCustomerCodeTakesTheFirstActiveEndingWithIt)
+{
+    amb.cliente("0112", "INATIVO", {{"BLOQUEADO", "Inativo"}});
+    amb.cliente("0212", "LOJA AZUL", {{"CONTATO", "MARIA"}});
+    amb.cliente("0012", "OUTRA EMPRESA", {}, 2);
+    db::Dataset *q = DM_OS->RecargaQuery;
+    q->close();
+    q->setSQL("select * from RECARGAS where 1 = 0");
+    q->clearParams();
+    q->open();
+    q->append();
+    TCadRecargaForm c;
+    c.ed_idcliente->setText("12");
+    emit c.ed_idcliente->textEdited("12");
+    c.ed_idclienteEnter();
+    EXPECT_EQ(q->asString("IDCLIENTE"), "0212");
+    EXPECT_EQ(q->asString("NOMECLIENTE"), "LOJA AZUL");
+    EXPECT_EQ(q->asString("SOLICITANTE"), "MARIA");
+    c.ed_idcliente->setText("999");
+    emit c.ed_idcliente->textEdited("999");
+    c.ed_idclienteEnter();
+    EXPECT_TRUE(q->asString("NOMECLIENTE").isEmpty());
+    c.bt_cancelar->click();
+}
+
+TEST_F(Recarga_, CashBillingOnAccountOneAndReceivableWithItsDueDate)
+{
+    const qint64 id = recarga("000042");
+    TFrameRecarga f;
+
+    // no chart-of-accounts entry, no due date: refused
+    faturar(f, id, [&](TLancarRecForm &l) {
+        EXPECT_EQ(l.ed_valor->text(), "R$ 80,00");
+        l.bt_gravar->click();
+        EXPECT_EQ(amb.mensagens.last().text, "Plano de conta de preenchimento obrigatório!");
+        plano(l);
+        l.rb_aprazo->click();
+        l.bt_gravar->click();
+        EXPECT_EQ(amb.mensagens.last().text, "Informe a data de vencimento.");
+    });
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC").toInt(), 0);
+
+    faturar(f, id, [&](TLancarRecForm &l) {
+        plano(l);
+        amb.mensagens.answer(QMessageBox::Yes);
+        l.bt_gravar->click();
+    });
+    const QStringList textos = amb.mensagens.texts();
+    EXPECT_TRUE(textos.contains("Faturar o valor de R$ 80,00 desta recarga no caixa.\nPlano de conta: Receita de Serviços"
+                                "\nDeseja continuar?"));
+    EXPECT_EQ(amb.mensagens.last().text, "Faturamento ocorrido com sucesso!");
+    EXPECT_EQ(amb.lerfora("select NOMECONTA || '|' || PARCELA || '|' || SITUACAO || '|' || NDOC || '|' || VALORPAG || '|' "
+                          "|| ESPECIE || '|' || DATAPAG || '|' || GRUPO || '|' || IDPLANOCONTA from CONTASREC "
+                          "where IDRECARGA = :id",
+                          {{"id", id}})
+                  .toString(),
+              "Recarga de Cartucho 000042|01/01|Recebida|000042|80.00000000000000|Dinheiro|2026-12-16|Receita de "
+              "Serviços|7");
+    EXPECT_EQ(amb.lerfora("select IDCONTA || '|' || VALOR || '|' || CLIFORNE || '|' || FORMAPAGTO || '|' || USUARIO || "
+                          "'|' || ASSOCIADA from ICONTAS where IDRECARGA = :id",
+                          {{"id", id}})
+                  .toString(),
+              "1|80.00000000000000|0012 - LOJA AZUL|Dinheiro|ADMIN|1");
+
+    faturar(f, id, [&](TLancarRecForm &l) {
+        plano(l);
+        l.rb_aprazo->click();
+        l.ed_vencimento->setDate(QDate(2027, 1, 10));
+        amb.mensagens.answer(QMessageBox::Yes);
+        l.bt_gravar->click();
+    });
+    EXPECT_EQ(amb.lerfora("select SITUACAO || ' ' || DATAVENCTO || ' ' || coalesce(ESPECIE, '?') || ' ' || "
+                          "iif(VALORPAG is null, 'sem', 'com') from CONTASREC where IDRECARGA = :id and SITUACAO = 'a Receber'",
+                          {{"id", id}})
+                  .toString(),
+              "a Receber 2027-01-10  sem");
+    EXPECT_EQ(amb.lerfora("select count(*) from ICONTAS").toInt(), 1);
+    EXPECT_EQ(amb.lerfora("select SITUACAO || '|' || HISTORICOLANCA from RECARGAS where IDRECARGA = :id", {{"id", id}})
+                  .toString(),
+              "Faturada| * [à Vista]: R$ 80,00 - Data: 16/12/2026\r\n"
+              " * [à Receber]: R$ 80,00 / Vencto: 10/01/2027 - Data: 16/12/2026\r\n");
+
+    // deleting it takes its receivables and cash movement with it
+    amb.mensagens.answer(QMessageBox::Yes);
+    f.cb_situacao->setCurrentIndex(0);
+    selecionar(f, id);
+    f.bt_excluir->click();
+    EXPECT_EQ(amb.mensagens.last().text, "Deseja excluir o registro selecionado?\nNúmero: 000042");
+    for (const char *t : {"RECARGAS", "CONTASREC", "ICONTAS"})
+        EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+}
+
+TEST_F(Recarga_, CashGoesToTheDefaultAccountAndTheHistoryKeepsItsSize)
+{
+    amb.config({{"CONTAPADRAOFAT", 5}});
+    const qint64 id = recarga("000001");
+    DM_OS->RecargaQuery->close();
+    DM_OS->RecargaQuery->setSQL("select * from RECARGAS");
+    DM_OS->RecargaQuery->clearParams();
+    DM_OS->RecargaQuery->open();
+    recarga::Lancamento l;
+    l.idplanoconta = 7;
+    l.planoconta = "Receita de Serviços";
+    for (int i = 0; i < 12; ++i)
+        recarga::faturar(l);
+    DM->Transaction->commitRetaining();
+    EXPECT_EQ(amb.lerfora("select count(*) from ICONTAS where IDCONTA = 5 and IDRECARGA = :id", {{"id", id}}).toInt(), 12);
+    const QString h = amb.lerfora("select HISTORICOLANCA from RECARGAS").toString();
+    EXPECT_LE(h.size(), recarga::TAMANHO_HISTORICO);
+    EXPECT_TRUE(h.startsWith(" * [à Vista]")) << h.toStdString();
+    EXPECT_TRUE(h.endsWith("16/12/2026\r\n"));
+}
+
+TEST_F(Recarga_, PrintedSheetShowsTheNameOnceWhenTheTradeNameIsTheSame)
+{
+    amb.cliente("0012", "LOJA AZUL", {{"FANTASIA", "LOJA AZUL"}, {"FONE1", "3333-4444"}, {"FONE1TIPO", "Comercial"}});
+    const qint64 id = recarga("000042");
+    TImpRecargaForm f;
+    f.carregar(id);
+    f.relatorio().showProgress = false;
+    QTemporaryDir dir;
+    const QString arq = dir.filePath("r.pdf");
+    ASSERT_TRUE(f.relatorio().exportPdf(arq));
+    const QString t = pdf::texto(arq);
+    EXPECT_TRUE(t.contains("RECARGA DE CARTUCHO - Nº 000042"));
+    EXPECT_EQ(t.count("LOJA AZUL"), 1) << t.toStdString();
+    EXPECT_TRUE(t.contains("Comercial: 3333-4444"));
+    EXPECT_TRUE(t.contains("R$ 80,00"));
+}
+
+TEST_F(Recarga_, ExportAddsTheExtensionOnlyWhenMissing)
+{
+    recarga("000001");
+    TFrameRecarga f;
+    f.cb_situacao->addItem("Todos");
+    f.pesquisar();
+    QTemporaryDir dir;
+    for (const QString &nome : {QString("lista"), QString("outra.xlsx")}) {
+        ui::Answer a;
+        a.text = dir.filePath(nome);
+        amb.mensagens.answers.enqueue(a);
+        f.ac_exportar->trigger();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("lista.xlsx")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("outra.xlsx")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("outra.xlsx.xlsx")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    vigiarModais();
+    return RUN_ALL_TESTS();
+}
