@@ -21,8 +21,6 @@ TLancarRecForm *LancarRecForm = nullptr;
 
 namespace lancarrec {
 
-const QDate SEM_DATA(1900, 1, 1);
-
 QLineEdit *leitura(QWidget *pai, const char *nome)
 {
     auto *e = new QLineEdit(pai);
@@ -91,13 +89,10 @@ TLancarRecForm::TLancarRecForm(QWidget *parent)
     rb_avista->setChecked(true);
     rb_aprazo = new QRadioButton(QStringLiteral("à Prazo (Contas à Receber)"), fat);
     rb_aprazo->setObjectName(QStringLiteral("rb_aprazo"));
-    ed_vencimento = new QDateEdit(fat);
+    ed_vencimento = new QLineEdit(fat);
     ed_vencimento->setObjectName(QStringLiteral("ed_vencimento"));
-    ed_vencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    ed_vencimento->setCalendarPopup(true);
-    ed_vencimento->setMinimumDate(lancarrec::SEM_DATA);
-    ed_vencimento->setSpecialValueText(QStringLiteral(" "));
-    ed_vencimento->setDate(lancarrec::SEM_DATA);
+    ed_vencimento->setInputMask(QStringLiteral("00/00/0000;_"));
+    ed_vencimento->setFixedWidth(100);
     ed_vencimento->setEnabled(false);
     auto *lf = new QVBoxLayout(fat);
     lf->addWidget(rb_avista);
@@ -172,7 +167,7 @@ void TLancarRecForm::carregar()
 
 QDate TLancarRecForm::vencimento() const
 {
-    return ed_vencimento->date() == lancarrec::SEM_DATA ? QDate() : ed_vencimento->date();
+    return QDate::fromString(ed_vencimento->text(), QStringLiteral("dd/MM/yyyy"));
 }
 
 void TLancarRecForm::bt_gravarClick()
@@ -193,7 +188,7 @@ void TLancarRecForm::bt_gravarClick()
     l.idplanoconta = cb_planoconta->currentData();
     l.planoconta = cb_planoconta->currentData(Qt::UserRole + 1).toString();
     if (!l.avista && !l.vencimento.isValid()) {
-        ui::error(ui::ERRO, QStringLiteral("Informe a data de vencimento."), this);
+        ui::error(ui::ERRO, QStringLiteral("Informe uma data de vencimento válida."), this);
         ed_vencimento->setFocus();
         return;
     }

@@ -4,7 +4,6 @@
 // (a receivable already received and an account movement) or as an open receivable, and
 // shows the refill's billing history.
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +17,7 @@ public:
 
     QLineEdit *ed_nrecarga, *ed_ncartucho, *ed_nomecliente, *ed_valor;
     QRadioButton *rb_avista, *rb_aprazo;
-    QDateEdit *ed_vencimento;       // blank until a date is chosen
+    QLineEdit *ed_vencimento;       // dd/mm/yyyy, blank at first
     QComboBox *cb_planoconta;       // the revenue entries as a tree; item data IDPLANOCONTA
     QPlainTextEdit *mm_historico;
     QPushButton *bt_gravar, *bt_cancelar;
@@ -26,7 +25,7 @@ public:
     // Reads the refill and the chart of accounts (done when the dialog shows).
     void carregar();
     void bt_gravarClick();
-    // The chosen due date; invalid while blank.
+    // The typed due date; invalid while blank or not a date.
     QDate vencimento() const;
 
 protected:

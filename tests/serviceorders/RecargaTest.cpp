@@ -167,7 +167,7 @@ TEST_F(Recarga_, CashBillingOnAccountOneAndReceivableWithItsDueDate)
         plano(l);
         l.rb_aprazo->click();
         l.bt_gravar->click();
-        EXPECT_EQ(amb.mensagens.last().text, "Informe a data de vencimento.");
+        EXPECT_EQ(amb.mensagens.last().text, "Informe uma data de vencimento válida.");
     });
     EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC").toInt(), 0);
 
@@ -196,7 +196,7 @@ TEST_F(Recarga_, CashBillingOnAccountOneAndReceivableWithItsDueDate)
     faturar(f, id, [&](TLancarRecForm &l) {
         plano(l);
         l.rb_aprazo->click();
-        l.ed_vencimento->setDate(QDate(2027, 1, 10));
+        l.ed_vencimento->setText("10/01/2027");
         amb.mensagens.answer(QMessageBox::Yes);
         l.bt_gravar->click();
     });
