@@ -96,6 +96,7 @@ TCadProdProducaoForm::TCadProdProducaoForm(QWidget *parent)
     l->addLayout(botoes);
     l->addWidget(grid_materias, 1);
     l->addLayout(rodape);
+    ed_qtdeproducao->setFocus();
 }
 
 TCadProdProducaoForm::~TCadProdProducaoForm() = default;

@@ -192,15 +192,15 @@ TCadProducaoForm::~TCadProducaoForm() = default;
 
 void TCadProducaoForm::abrirnova()
 {
-    producao::abrirnova();
     formatos();
+    producao::abrirnova();
     carrega_iprod2_agrupado();
 }
 
 void TCadProducaoForm::abrirexistente()
 {
-    producao::abrirexistente();
     formatos();
+    producao::abrirexistente();
     if (DM->ProducaoQuery->asString(QStringLiteral("SITUACAO")) == QLatin1String("Concluído")) {
         for (QPushButton *b : {bt_gravar, bt_localizar1, bt_retirar1, bt_localizar2, bt_retirar2})
             b->setEnabled(false);

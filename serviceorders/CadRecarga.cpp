@@ -118,6 +118,9 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     cb_pretocolorido = combo("cb_pretocolorido", "PRETOCOLORIDO", {QStringLiteral("Preto"), QStringLiteral("Colorido")});
     cb_tipoderecarga = combo("cb_tipoderecarga", "TIPODERECARGA", {QStringLiteral("Jato Tinta"), QStringLiteral("Toner")});
     cb_situacao = combo("cb_situacao", "SITUACAO", cadrecarga::lista("RCSIT"));
+    for (QComboBox *cb : {static_cast<QComboBox *>(cb_pretocolorido), static_cast<QComboBox *>(cb_tipoderecarga),
+                          static_cast<QComboBox *>(cb_situacao)})
+        cb->setMinimumWidth(120);
     mm_obs = new ui::DBMemo(q, QStringLiteral("OBS"), this);
     mm_obs->setObjectName(QStringLiteral("mm_obs"));
     ed_valor = edit("ed_valor", "VALOR");
@@ -180,6 +183,7 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     l->addLayout(g, 1);
     l->addLayout(botoes);
     resize(760, 520);
+    ed_ncartucho->setFocus();
 
     connect(ed_idcliente, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idclienteEnter);
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idvendedorEnter);

@@ -14,6 +14,7 @@
 #include "CadRecarga.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "Faturamento.h"
 #include "ImpRecarga.h"
 #include "LancarRec.h"
 #include "NovosRegistros.h"
@@ -45,14 +46,14 @@ TFrameRecarga::TFrameRecarga(QWidget *parent)
     c.chaveGrade = QStringLiteral("RECARGA");
     c.titulo = QStringLiteral("Recarga");
     c.colunas = {
-        {QStringLiteral("NRECARGA"), QStringLiteral("Nº da Recarga"), 90},
-        {QStringLiteral("NCARTUCHO"), QStringLiteral("Nº do Cartucho"), 100},
+        {QStringLiteral("NRECARGA"), QStringLiteral("Nº da Recarga"), 110},
+        {QStringLiteral("NCARTUCHO"), QStringLiteral("Nº do Cartucho"), 110},
         {QStringLiteral("DATACAD"), QStringLiteral("Cadastro"), 85},
         {QStringLiteral("DATAENTREGA"), QStringLiteral("Entrega"), 85},
         {QStringLiteral("MODELOIMPRESSORA"), QStringLiteral("Modelo Impressora"), 150},
         {QStringLiteral("MODELOCARTUCHO"), QStringLiteral("Modelo Cartucho"), 120},
-        {QStringLiteral("PRETOCOLORIDO"), QStringLiteral("Preto/Colorido"), 90},
-        {QStringLiteral("TIPODERECARGA"), QStringLiteral("Tipo da Recarga"), 100},
+        {QStringLiteral("PRETOCOLORIDO"), QStringLiteral("Preto/Colorido"), 105},
+        {QStringLiteral("TIPODERECARGA"), QStringLiteral("Tipo da Recarga"), 115},
         {QStringLiteral("IDCLIENTE"), QStringLiteral("Cod. Cli."), 70},
         {QStringLiteral("NOMECLIENTE"), QStringLiteral("Cliente"), 220},
         {QStringLiteral("SOLICITANTE"), QStringLiteral("Solicitante"), 130},
@@ -154,6 +155,7 @@ void TFrameRecarga::preparar()
 void TFrameRecarga::aplicarDireitos()
 {
     ui::FrameLista::aplicarDireitos();
+    bt_colunas->hide();
     bt_faturar->setEnabled(permitido(QStringLiteral("OS_RECA_FAT")));
     ac_imprimir->setVisible(permitido(QStringLiteral("OS_RECA_IMP")));
     ac_recibo->setVisible(permitido(QStringLiteral("OS_RECA_RECIBO")));
@@ -204,7 +206,9 @@ void TFrameRecarga::remover()
     db::Dataset *q = lista();
     db::Transaction *tra = q->transaction();
     db::SavepointGuard guarda(tra);
-    recarga::excluirfaturamento(tra, q->asInteger(QStringLiteral("IDRECARGA")));
+    // the receivables and cash movements of its billings go with it
+    faturamento::estornarfinanceiro(tra, QStringLiteral("IDRECARGA"), q->asInteger(QStringLiteral("IDRECARGA")),
+                                    int(q->asInteger(QStringLiteral("EMPRESA"))));
     q->remove();
     guarda.release();
 }

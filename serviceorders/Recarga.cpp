@@ -94,11 +94,4 @@ void faturar(const Lancamento &l)
     }
 }
 
-void excluirfaturamento(db::Transaction *tra, qint64 id)
-{
-    const QVariantMap p{{QStringLiteral("id"), id}};
-    db::Query::exec(tra, QStringLiteral("delete from ICONTAS where IDRECARGA = :id"), p);
-    db::Query::exec(tra, QStringLiteral("delete from CONTASREC where IDRECARGA = :id"), p);
-}
-
 } // namespace recarga

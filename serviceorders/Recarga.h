@@ -36,8 +36,5 @@ QString acrescentarhistorico(const QString &historico, const QString &linha);
 // and history, posted. Whole or not at all; nothing is committed here.
 void faturar(const Lancamento &l);
 
-// Deletes the account movements and receivables that the billings of the refill `id` wrote,
-// in `tra` (the caller deletes the refill in the same savepoint).
-void excluirfaturamento(db::Transaction *tra, qint64 id);
 
 } // namespace recarga
