@@ -19,6 +19,7 @@
 #include "Pdf.h"
 #include "Recarga.h"
 #include "TelasOS.h"
+#include "ui/ScreenRegistry.h"
 
 namespace {
 
@@ -275,6 +276,33 @@ TEST_F(Recarga_, ExportAddsTheExtensionOnlyWhenMissing)
     EXPECT_TRUE(QFile::exists(dir.filePath("lista.xlsx")));
     EXPECT_TRUE(QFile::exists(dir.filePath("outra.xlsx")));
     EXPECT_FALSE(QFile::exists(dir.filePath("outra.xlsx.xlsx")));
+}
+
+TEST_F(Recarga_, ReceiptOpensWithThePayerAndTheAmount)
+{
+    // the finance receipt form stands in as a dialog with its two fields
+    ui::ScreenRegistry::registerModal(QStringLiteral("TReciboForm"), [](QWidget *pai) -> QDialog * {
+        auto *d = new QDialog(pai);
+        new QLineEdit(d);
+        d->findChild<QLineEdit *>()->setObjectName("sEdit1");
+        auto *valor = new QLineEdit(d);
+        valor->setObjectName("AdvEdit1");
+        return d;
+    });
+    const qint64 id = recarga("000042", "LOJA AZUL", 1234.5);
+    TFrameRecarga f;
+    f.cb_situacao->addItem("Todos");
+    selecionar(f, id);
+    QString pagador, quantia;
+    DialogoModal d([&](QDialog &dlg) {
+        pagador = dlg.findChild<QLineEdit *>("sEdit1")->text();
+        quantia = dlg.findChild<QLineEdit *>("AdvEdit1")->text();
+    });
+    f.ac_recibo->trigger();
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(pagador, "LOJA AZUL");
+    EXPECT_EQ(quantia, "1.234,50");
+    ui::ScreenRegistry::remove(QStringLiteral("TReciboForm"));
 }
 
 } // namespace
