@@ -368,8 +368,16 @@ TEST_F(FrmOS, TheEmailOfAnOrderIsAddressedToItsCustomer)
                                    "Ordem de Serviço nº 000012", "os"}));
 }
 
-TEST_F(FrmOS, ImportingAQuotationIsHiddenWhereNewOrdersAreDenied)
+TEST_F(FrmOS, ImportingAQuotationOpensThePickerForAServiceOrderAndIsHiddenWhereNewOrdersAreDenied)
 {
+    TelaFalsa picker;
+    picker.registrar("TBuscaOrcamentoForm");
+    DM_OS->OSQuery->close();
+    frame->ac_importarorcamento->trigger();
+    ASSERT_EQ(picker.nomes, QStringList({"TBuscaOrcamentoForm"}));
+    EXPECT_EQ(picker.propriedades.value("svar").toString(), "os");
+    EXPECT_TRUE(DM_OS->OSQuery->active()) << "the list searched first";
+
     EXPECT_TRUE(frame->ac_importarorcamento->isVisible());
     amb.direito("OS_OS_CAD", 2);
     abrir();
