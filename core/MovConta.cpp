@@ -67,6 +67,7 @@ qint64 lancarmovimento(db::Transaction *transacao, const MovConta &m)
         {QStringLiteral("idos"), movcontaLink(m.idos)},
         {QStringLiteral("idcompra"), movcontaLink(m.idcompra)},
         {QStringLiteral("idrecarga"), movcontaLink(m.idrecarga)},
+        {QStringLiteral("idtroca"), movcontaLink(m.idtroca)},
         {QStringLiteral("flag1"), movcontaFlag(m.flag1)},
         {QStringLiteral("associada"), movcontaFlag(m.associada)},
         {QStringLiteral("conciliada"), movcontaFlag(m.conciliada)},
@@ -76,9 +77,9 @@ qint64 lancarmovimento(db::Transaction *transacao, const MovConta &m)
                QStringLiteral(
                    "insert into ICONTAS (IDICONTA, IDCONTA, DATA, DESCRICAO, GRUPO, IDPLANOCONTA, VALOR, USUARIO, "
                    "CLIFORNE, FORMAPAGTO, OBSFATURAMENTO, NDOC, HISTORICOIMP, IDCONTAREC, IDCONTAPAG, IDVENDA, IDOS, "
-                   "IDCOMPRA, IDRECARGA, FLAG1, ASSOCIADA, CONCILIADA) values (gen_id(GEN_ICONTAS_ID, 1), :idconta, "
+                   "IDCOMPRA, IDRECARGA, IDTROCA, FLAG1, ASSOCIADA, CONCILIADA) values (gen_id(GEN_ICONTAS_ID, 1), :idconta, "
                    ":data, :descricao, :grupo, :idplanoconta, :valor, :usuario, :cliforne, :formapagto, :obs, :ndoc, "
-                   ":historicoimp, :idcontarec, :idcontapag, :idvenda, :idos, :idcompra, :idrecarga, :flag1, "
+                   ":historicoimp, :idcontarec, :idcontapag, :idvenda, :idos, :idcompra, :idrecarga, :idtroca, :flag1, "
                    ":associada, :conciliada) returning IDICONTA"),
                p)
         .toLongLong();

@@ -35,7 +35,7 @@ struct MovConta {
     QString ndoc;               // document number / the bank's transaction identifier
     QString historicoimp;       // the bank's own text of an imported line
     // Links; invalid (none) leaves the column NULL.
-    QVariant idcontarec, idcontapag, idvenda, idos, idcompra, idrecarga;
+    QVariant idcontarec, idcontapag, idvenda, idos, idcompra, idrecarga, idtroca;
     bool flag1 = false;         // the linked document was created with this row (FLAG1 1)
     bool associada = false;     // produced by settling a receivable or payable (ASSOCIADA 1)
     bool conciliada = false;    // reconciled (CONCILIADA 1)

@@ -1,14 +1,18 @@
 #include "TelasVendas.h"
 
 #include "BuscaOrcamento.h"
+#include "BuscaPedido.h"
 #include "BuscaPrevenda.h"
+#include "BuscaProdAlvos.h"
 #include "CadOrcamento.h"
 #include "FrmOrcamentos.h"
 #include "FrmPreVenda.h"
+#include "FrmTroca.h"
 #include "FrmVendasFlex.h"
 #include "HistComprasCli.h"
 #include "PafEcf.h"
 #include "PreVenda.h"
+#include "Troca.h"
 #include "Vendas.h"
 #include "VendasCliInfo.h"
 #include "ui/ScreenRegistry.h"
@@ -28,4 +32,12 @@ void registrarVendasTelas()
     ui::ScreenRegistry::registerFrame<TFramePreVenda>(QStringLiteral("TFramePreVenda"), QStringLiteral("Pré-Vendas"));
     ui::ScreenRegistry::registerFrame<TFrameVendasFlex>(QStringLiteral("TFrameVendasFlex"),
                                                         QStringLiteral("Controle de Flex (Vendas)"));
+    ui::ScreenRegistry::registerModal<TBuscaPedidoForm>(QStringLiteral("TBuscaPedidoForm"), BuscaPedidoForm);
+    ui::ScreenRegistry::registerModal<TTrocaForm>(QStringLiteral("TTrocaForm"), TrocaForm);
+    ui::ScreenRegistry::registerFrame<TFrameTroca>(QStringLiteral("TFrameTroca"), QStringLiteral("Troca/Devolução"));
+    // the exchange form's "Saída:" product
+    buscaprod::registraralvo(QStringLiteral("troca"), [](const db::Query &p, TBuscaProdForm &) {
+        if (TrocaForm)
+            TrocaForm->produtoescolhido(p);
+    });
 }

@@ -1141,7 +1141,7 @@ void TVendasForm::sSpeedButton3Click()
 void TVendasForm::sSpeedButton1Click()
 {
     executar([this] {
-        vendas::tela(QStringLiteral("TBuscaVendasForm"), QStringLiteral("Localizar Pedido de Venda"), this,
+        vendas::tela(QStringLiteral("TBuscaPedidoForm"), QStringLiteral("Localizar Pedido de Venda"), this,
                      [](QDialog &d) { d.setProperty("variavel", QStringLiteral("pedido")); });
     });
 }
