@@ -59,16 +59,16 @@ TFrameTroca::TFrameTroca(QWidget *parent)
     c.chaveGrade = QStringLiteral("TROCAS");
     c.titulo = QStringLiteral("Troca / Devolução");
     c.colunas = {
-        {QStringLiteral("NTROCA"), QStringLiteral("Nº da Troca"), 80, QString()},
-        {QStringLiteral("NVENDA"), QStringLiteral("Nº do Pedido"), 80, QString()},
+        {QStringLiteral("NTROCA"), QStringLiteral("Nº da Troca"), 95, QString()},
+        {QStringLiteral("NVENDA"), QStringLiteral("Nº do Pedido"), 95, QString()},
         {QStringLiteral("DATA"), QStringLiteral("Data"), 80, QString()},
         {QStringLiteral("HORA"), QStringLiteral("Hora"), 50, QString()},
-        {QStringLiteral("IDCLIENTE"), QStringLiteral("Cód. Cli."), 70, QStringLiteral("IDCLIENTE")},
+        {QStringLiteral("IDCLIENTE"), QStringLiteral("Cód. Cli."), 80, QStringLiteral("IDCLIENTE")},
         {QStringLiteral("NOMECLI"), QStringLiteral("Cliente"), 240, QStringLiteral("NOMECLI")},
         {QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), 160, QString()},
-        {QStringLiteral("TOTALDEV"), QStringLiteral("Total Entrada"), 90, QString()},
-        {QStringLiteral("TOTALPEDIDO"), QStringLiteral("Total Saída"), 90, QString()},
-        {QStringLiteral("TOTALDIF"), QStringLiteral("Total Diferença"), 100, QString()},
+        {QStringLiteral("TOTALDEV"), QStringLiteral("Total Entrada"), 105, QString()},
+        {QStringLiteral("TOTALPEDIDO"), QStringLiteral("Total Saída"), 100, QString()},
+        {QStringLiteral("TOTALDIF"), QStringLiteral("Total Diferença"), 120, QString()},
     };
     c.colunaOrdem = 0;
     c.limite = true;

@@ -856,7 +856,7 @@ void TTrocaForm::sDBEdit13KeyDown()
                 ui::screenNotAvailable(QStringLiteral("Localizar Funcionário"), this);
                 return;
             }
-            ui::runModal(QStringLiteral("TBuscaFuncForm"), [](QDialog &d) { d.setProperty("tipo", 1); }, this);
+            ui::runModal(QStringLiteral("TBuscaFuncForm"), {}, this);
             return;
         }
         bool ok = false;

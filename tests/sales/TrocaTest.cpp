@@ -302,6 +302,25 @@ TEST_F(Troca, PriceTableOfTheOrderAndAnEmptyExchange)
     EXPECT_EQ(scalar("select count(*) from ICONTAS").toInt(), 0);
 }
 
+TEST_F(Troca, SalesmanByCode)
+{
+    amb.exec("insert into FUNCIONARIOS (IDFUNCIONARIO, NOME, VENDEDOR, EMPRESA) values (20, 'MARIA', 'Sim', 1)");
+    amb.exec("insert into FUNCIONARIOS (IDFUNCIONARIO, NOME, VENDEDOR, EMPRESA) values (21, 'PEDRO', 'Não', 1)");
+    auto f = abrir("12");
+    f->sBitBtn2->click();
+    const struct {
+        const char *codigo, *nome;
+    } casos[] = {{"20", "MARIA"}, {"21", ""}, {"10", ""}};
+    for (const auto &c : casos) {
+        f->sDBEdit13->setFocus();
+        f->sDBEdit13->selectAll();
+        QTest::keyClicks(f->sDBEdit13, c.codigo);
+        QTest::keyClick(f->sDBEdit13, Qt::Key_Return);
+        EXPECT_EQ(DM->TrocaQuery->asString("VENDEDOR"), c.nome) << c.codigo;
+    }
+    f->sBitBtn1->click();
+}
+
 // ---------------------------------------------------------------- the order picker
 
 TEST_F(Troca, OrderPicker)
