@@ -88,6 +88,7 @@ TBoletoRetornoForm::TBoletoRetornoForm(QWidget *parent)
     ed_conta = new QLineEdit(baixa);
     ed_conta->setObjectName(QStringLiteral("ed_conta"));
     ed_conta->setReadOnly(true);
+    ed_conta->setMinimumWidth(230);
     bt_confirmar = new QPushButton(QStringLiteral("Confirmar Faturamento"), baixa);
     bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
     auto *fl = new QFormLayout;

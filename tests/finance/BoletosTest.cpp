@@ -399,6 +399,50 @@ TEST_F(BoletosTest, RemessaQueFalhaNaoMudaNada)
     EXPECT_TRUE(QDir(remessas.path()).entryList({"*.rem"}).isEmpty());
 }
 
+// CNAB 400 where the bank has its layout; a bank without one, or an account without a layout,
+// is refused and nothing changes.
+TEST_F(BoletosTest, RemessaCnab400EContasSemLeiaute)
+{
+    doisboletos();
+    const struct {
+        const char *banco, *cedente, *cnab;
+        QString mensagem;
+    } casos[] = {
+        {"104", "456789", "400", "Layout CNAB 400 não disponível para o banco \"104\"; configure a conta com CNAB 240."},
+        {"237", "4567890", "", "Layout CNAB \"\" da conta inválido: informe 240 ou 400."},
+    };
+    TFrameBoletos f;
+    abrir(f);
+    for (const auto &c : casos) {
+        exec("update CONTAS set NUMEROBANCO = :b, CODCEDENTE = :c, CNAB = :l where IDCONTA = 5",
+             {{"b", c.banco}, {"c", c.cedente}, {"l", c.cnab}});
+        DM->Transaction->commitRetaining();
+        mensagens.shown.clear();
+        f.bt_marcartodos->click();
+        f.ac_remessa->trigger();
+        ASSERT_EQ(mensagens.shown.size(), 1);
+        EXPECT_EQ(mensagens.last().text, c.mensagem);
+        EXPECT_EQ(situacao(501), "Novo");
+        EXPECT_EQ(valor("select NUMREMESSAGERAL from CONTAS where IDCONTA = 5").toInt(), 6);
+        f.bt_marcartodos->click();
+    }
+    exec("update CONTAS set NUMEROBANCO = '237', CODCEDENTE = '4567890', CNAB = '400' where IDCONTA = 5");
+    DM->Transaction->commitRetaining();
+    f.bt_marcartodos->click();
+    f.ac_remessa->trigger();
+    QFile gerado(QDir(remessas.path()).filePath("cb" + hoje.toString("ddMM") + "01.rem"));
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << mensagens.texts().join("|").toStdString();
+    QStringList linhas = QString::fromLatin1(gerado.readAll()).split("\r\n");
+    linhas.removeLast();
+    ASSERT_EQ(linhas.size(), 4); // header, two titles, trailer
+    for (const QString &l : linhas)
+        EXPECT_EQ(l.size(), 400);
+    EXPECT_TRUE(linhas.first().startsWith("01REMESSA01COBRANCA"));
+    EXPECT_EQ(linhas.first().mid(94, 6), hoje.toString("ddMMyy"));
+    EXPECT_EQ(linhas.first().mid(110, 7), "0000007"); // the running number
+    EXPECT_EQ(situacao(502), "Remessa");
+}
+
 // The return of that remittance with two paid titles settles them with the bank's fee; read
 // again it settles nothing twice.
 TEST_F(BoletosTest, RetornoBaixaOsPagosUmaVezComATarifa)
