@@ -19,6 +19,7 @@
 #include "EnvioEmail.h"
 #include "FrmBoletos.h"
 #include "MessageRecorder.h"
+#include "Pdf.h"
 #include "Principal.h"
 #include "TelasFinanceiro.h"
 #include "boleto/BoletoPagina.h"
@@ -324,6 +325,27 @@ TEST_F(BoletosTest, SalvarEmPdfTresNovosComCodigosLidos)
         EXPECT_TRUE(codigos.at(i).startsWith("2379"));
         EXPECT_EQ(codigos.at(i).mid(9, 10), valores.at(i));
     }
+}
+
+// Printing stores the full numbers before the preview opens, and previews the chosen layout.
+TEST_F(BoletosTest, ImprimirGravaONumeroCompletoAntesDaVisualizacao)
+{
+    doisboletos();
+    TFrameBoletos f;
+    abrir(f);
+    f.bt_marcartodos->click();
+    f.cb_layout->setCurrentText("Meia Folha");
+    qint64 gravados = -1;
+    QString paginas;
+    mensagens.onShow = [&](const ui::Message &m) {
+        if (m.kind != ui::Message::PrintPreview)
+            return;
+        gravados = contar("select count(*) from CONTASREC_BOLETOS where NOSSONUMCOMPLETO is not null");
+        paginas = QString::number(pdf::paginas(m.value));
+    };
+    f.bt_imprimir->click();
+    EXPECT_EQ(gravados, 2);
+    EXPECT_EQ(paginas, "1"); // two half-page slips on one page
 }
 
 // The remittance of the two reference titles equals the file laid out by hand from the
