@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "IniFile.h"
+#include "MySqlRemoto.h"
 #include "PainelInicial.h"
 #include "Principal.h"
 #include "Segredo.h"
@@ -349,6 +351,34 @@ QWidget *comBotao(QWidget *campo, QPushButton *botao)
     l->addWidget(campo, 1);
     l->addWidget(botao);
     return w;
+}
+
+// "Desligado", "Preferido", "Verificar certificado", carrying remoto::Tls.
+QComboBox *combotls(const QString &nome)
+{
+    auto *cb = new QComboBox;
+    cb->setObjectName(nome);
+    cb->addItem(QStringLiteral("Desligado"), int(remoto::Tls::Desligado));
+    cb->addItem(QStringLiteral("Preferido (sem verificar o certificado)"), int(remoto::Tls::Preferido));
+    cb->addItem(QStringLiteral("Verificar certificado do servidor"), int(remoto::Tls::Verificado));
+    return cb;
+}
+
+void escolhertls(QComboBox *cb, remoto::Tls tls)
+{
+    cb->setCurrentIndex(qMax(0, cb->findData(int(tls))));
+}
+
+remoto::Tls tlsescolhido(const QComboBox *cb)
+{
+    return remoto::Tls(cb->currentData().toInt());
+}
+
+QLineEdit *textoconexao(const QString &nome)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(nome);
+    return e;
 }
 
 QLineEdit *senha(const QString &nome, int maximo)
@@ -833,6 +863,11 @@ QWidget *TConfigFinForm::criarIntegracaoWeb()
     ed_oswsenha = senha(QStringLiteral("OSWSENHA"), 30);
     f->addRow(rotulo(QStringLiteral("Senha")), ed_oswsenha);
     f->addRow(rotulo(QStringLiteral("Nome do banco de dados")), c.edit(QStringLiteral("OSWBANCODADOS")));
+    cb_oswtls = combotls(QStringLiteral("osweb_tls"));
+    f->addRow(rotulo(QStringLiteral("Conexão segura (TLS)")), cb_oswtls);
+    ed_oswcertificado = textoconexao(QStringLiteral("osweb_certificado"));
+    ed_oswcertificado->setPlaceholderText(QStringLiteral("(autoridades certificadoras do sistema)"));
+    f->addRow(rotulo(QStringLiteral("Certificado da AC")), ed_oswcertificado);
     f->addRow(c.check(QStringLiteral("OSWENVIAEMAIL"),
                       QStringLiteral("Enviar uma notificação para o e-mail do cliente ao exportar"),
                       QStringLiteral("1"), QStringLiteral("2")));
@@ -845,6 +880,22 @@ QWidget *TConfigFinForm::criarIntegracaoWeb()
     auto *v = new QFormLayout(vendas);
     v->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     v->addRow(rotulo(QStringLiteral("Código de Acesso")), c.edit(QStringLiteral("V_MOBILE_ACESSO")));
+    ed_mobhost = textoconexao(QStringLiteral("mobile_host"));
+    v->addRow(rotulo(QStringLiteral("Servidor")), ed_mobhost);
+    ed_mobporta = textoconexao(QStringLiteral("mobile_porta"));
+    ed_mobporta->setValidator(new QIntValidator(1, 65535, ed_mobporta));
+    v->addRow(rotulo(QStringLiteral("Porta do Mysql")), ed_mobporta);
+    ed_mobbanco = textoconexao(QStringLiteral("mobile_banco"));
+    v->addRow(rotulo(QStringLiteral("Nome do banco de dados")), ed_mobbanco);
+    ed_mobusuario = textoconexao(QStringLiteral("mobile_usuario"));
+    v->addRow(rotulo(QStringLiteral("Usuário")), ed_mobusuario);
+    ed_mobsenha = senha(QStringLiteral("mobile_senha"), 100);
+    v->addRow(rotulo(QStringLiteral("Senha")), ed_mobsenha);
+    cb_mobtls = combotls(QStringLiteral("mobile_tls"));
+    v->addRow(rotulo(QStringLiteral("Conexão segura (TLS)")), cb_mobtls);
+    ed_mobcertificado = textoconexao(QStringLiteral("mobile_certificado"));
+    ed_mobcertificado->setPlaceholderText(QStringLiteral("(autoridades certificadoras do sistema)"));
+    v->addRow(rotulo(QStringLiteral("Certificado da AC")), ed_mobcertificado);
     l->addWidget(vendas);
     l->addStretch();
     return w;
@@ -907,6 +958,7 @@ void TConfigFinForm::FormShow()
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
     }
+    carregarconexoes();
     mostrarsenha(ed_senhamaster, QVariant());
     mostrarsenha(ed_oswsenha, DM->ConfigQuery->active() ? DM->ConfigQuery->value(QStringLiteral("OSWSENHA")) : QVariant());
     if (DM->ConfigQuery->active() && !DM->ConfigQuery->asString(QStringLiteral("SENHAMASTER")).isEmpty())
@@ -1178,6 +1230,61 @@ void TConfigFinForm::atualizarsenhaemail()
     ed_senhaemail->setEnabled(linha);
 }
 
+// ---------------------------------------------------------------- outside connections
+
+namespace configfin {
+
+QString resumomobile(const remoto::Parametros &p)
+{
+    return QStringList{p.host, QString::number(p.porta), p.banco, p.usuario, remoto::textotls(p.tls), p.certificado}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace configfin
+
+void TConfigFinForm::carregarconexoes()
+{
+    const IniFile ini(configIniPath());
+    escolhertls(cb_oswtls, remoto::lertls(ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_tls")),
+                                          remoto::Tls::Desligado));
+    ed_oswcertificado->setText(ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_certificado")));
+
+    const remoto::Parametros p = remoto::parametrosmobile();
+    ed_mobhost->setText(p.host);
+    ed_mobporta->setText(QString::number(p.porta));
+    ed_mobbanco->setText(p.banco);
+    ed_mobusuario->setText(p.usuario);
+    ed_mobsenha->clear();
+    ed_mobsenha->setPlaceholderText(p.senha.isEmpty() ? QString() : QStringLiteral("(senha gravada)"));
+    escolhertls(cb_mobtls, p.tls);
+    ed_mobcertificado->setText(p.certificado);
+    m_mobileoriginal = configfin::resumomobile(p);
+}
+
+bool TConfigFinForm::gravarconexoes()
+{
+    IniFile ini(configIniPath());
+    bool ok = ini.writeString(QStringLiteral("ordemservico"), QStringLiteral("osweb_tls"), remoto::textotls(tlsescolhido(cb_oswtls)))
+              && ini.writeString(QStringLiteral("ordemservico"), QStringLiteral("osweb_certificado"),
+                                 ed_oswcertificado->text().trimmed());
+    remoto::Parametros p;
+    p.host = ed_mobhost->text().trimmed();
+    p.porta = ed_mobporta->text().toInt();
+    if (p.porta <= 0)
+        p.porta = 3306;
+    p.banco = ed_mobbanco->text().trimmed();
+    p.usuario = ed_mobusuario->text().trimmed();
+    p.senha = ed_mobsenha->text();
+    p.tls = tlsescolhido(cb_mobtls);
+    p.certificado = ed_mobcertificado->text().trimmed();
+    if (!p.senha.isEmpty() || configfin::resumomobile(p) != m_mobileoriginal)
+        ok = remoto::gravarparametrosmobile(p) && ok;
+    if (!ok)
+        ui::error(QStringLiteral("ERRO"),
+                  QStringLiteral("Não foi possível gravar as configurações de conexão em %1.").arg(appDir()), this);
+    return ok;
+}
+
 // ---------------------------------------------------------------- closing
 
 void TConfigFinForm::bt_gravarClick()
@@ -1213,6 +1320,8 @@ void TConfigFinForm::bt_gravarClick()
         ui::error(QStringLiteral("ERRO"), e.mensagem(), this);
         return;
     }
+    if (!gravarconexoes())
+        return;
     try {
         if (m_savepoint)
             m_savepoint->release();

@@ -68,6 +68,21 @@ public:
     QLineEdit *ed_oswsenha;       // objectName "OSWSENHA"
     QLineEdit *ed_senhaemail;     // objectName "SENHA"
 
+    // Connection of the web export kept per workstation (config.ini "ordemservico"):
+    // "osweb_tls" and "osweb_certificado".
+    QComboBox *cb_oswtls;         // objectName "osweb_tls"
+    QLineEdit *ed_oswcertificado; // objectName "osweb_certificado"
+
+    // The mobile-orders connection of this workstation (config2.ini, remoto::parametrosmobile);
+    // written by "Gravar" when changed. The password field is empty: empty keeps the stored one.
+    QLineEdit *ed_mobhost;        // objectName "mobile_host"
+    QLineEdit *ed_mobporta;       // objectName "mobile_porta"
+    QLineEdit *ed_mobbanco;       // objectName "mobile_banco"
+    QLineEdit *ed_mobusuario;     // objectName "mobile_usuario"
+    QLineEdit *ed_mobsenha;       // objectName "mobile_senha"
+    QComboBox *cb_mobtls;         // objectName "mobile_tls"
+    QLineEdit *ed_mobcertificado; // objectName "mobile_certificado"
+
     // "Cor de Fundo - Tela Inicial"
     QListWidget *lb_cores;
     QPushButton *bt_alterarcor;   // "Alterar Cor"
@@ -120,6 +135,8 @@ private:
     QWidget *criarRecargas();
 
     void carregarlistas();
+    void carregarconexoes();
+    bool gravarconexoes();
     void carregarcondicoes(const QString &condicao);
     void atualizarsenhaemail();
     void mostrarsenha(QLineEdit *edit, const QVariant &guardada);
@@ -133,6 +150,7 @@ private:
     QString m_corfundo;      // corfundo as the dialog found it
     bool m_coralterada = false;
     bool m_fechando = false;
+    QString m_mobileoriginal; // the mobile connection as loaded, to write config2.ini only when changed
 };
 
 extern TConfigFinForm *ConfigFinForm;

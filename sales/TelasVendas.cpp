@@ -15,6 +15,7 @@
 #include "Troca.h"
 #include "Vendas.h"
 #include "VendasCliInfo.h"
+#include "VendasMobile.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarVendasTelas()
@@ -22,6 +23,7 @@ void registrarVendasTelas()
     ui::ScreenRegistry::registerModal<TVendasForm>(QStringLiteral("TVendasForm"), VendasForm);
     ui::ScreenRegistry::registerModal<TPafEcfForm>(QStringLiteral("TPafEcfForm"), PafEcfForm);
     ui::ScreenRegistry::registerModal<TPDVForm>(QStringLiteral("TPDVForm"), PDVForm);
+    ui::ScreenRegistry::registerModal<TVendasMobileForm>(QStringLiteral("TVendasMobileForm"), VendasMobileForm);
     ui::ScreenRegistry::registerModal<TVendasCliInfoForm>(QStringLiteral("TVendasCliInfoForm"), VendasCliInfoForm);
     ui::ScreenRegistry::registerModal<THistComprasCliForm>(QStringLiteral("THistComprasCliForm"), HistComprasCliForm);
     ui::ScreenRegistry::registerModal<TCadOrcamentoForm>(QStringLiteral("TCadOrcamentoForm"), CadOrcamentoForm);
