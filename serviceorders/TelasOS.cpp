@@ -5,6 +5,8 @@
 #include "CadOSMultiContratos.h"
 #include "OSImagens.h"
 #include "OSNFe.h"
+#include "OSWeb.h"
+#include "OSWebImp.h"
 #include "WebCam.h"
 #include "CadAgenda.h"
 #include "CadOS.h"
@@ -118,6 +120,8 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TBuscaEquipForm>(QStringLiteral("TBuscaEquipForm"), BuscaEquipForm);
     ui::ScreenRegistry::registerModal<TOSImagensForm>(QStringLiteral("TOSImagensForm"), OSImagensForm);
     ui::ScreenRegistry::registerModal<TWebcamForm>(QStringLiteral("TWebcamForm"), WebcamForm);
+    ui::ScreenRegistry::registerModal<TOSWebForm>(QStringLiteral("TOSWebForm"), OSWebForm);
+    ui::ScreenRegistry::registerModal<TOSWebImpForm>(QStringLiteral("TOSWebImpForm"), OSWebImpForm);
     ui::ScreenRegistry::registerModal<TCadOSMultiForm>(QStringLiteral("TCadOSMultiForm"), CadOSMultiForm);
     ui::ScreenRegistry::registerModal<TCadOSMultiContratosForm>(QStringLiteral("TCadOSMultiContratosForm"),
                                                                 CadOSMultiContratosForm);
