@@ -884,6 +884,7 @@ QWidget *TConfigFinForm::criarIntegracaoWeb()
     v->addRow(rotulo(QStringLiteral("Servidor")), ed_mobhost);
     ed_mobporta = textoconexao(QStringLiteral("mobile_porta"));
     ed_mobporta->setValidator(new QIntValidator(1, 65535, ed_mobporta));
+    ed_mobporta->setMaximumWidth(90);
     v->addRow(rotulo(QStringLiteral("Porta do Mysql")), ed_mobporta);
     ed_mobbanco = textoconexao(QStringLiteral("mobile_banco"));
     v->addRow(rotulo(QStringLiteral("Nome do banco de dados")), ed_mobbanco);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Contexto.h"
@@ -108,11 +109,9 @@ TVendasMobileForm::TVendasMobileForm(QWidget *parent)
     auto *raiz = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
 
-    auto *ilustracao = new QLabel(QStringLiteral("📱"));
+    auto *ilustracao = new QLabel;
     ilustracao->setObjectName(QStringLiteral("Image1"));
-    QFont fi = ilustracao->font();
-    fi.setPointSize(48);
-    ilustracao->setFont(fi);
+    ilustracao->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(72, 72));
     ilustracao->setAlignment(Qt::AlignCenter);
     ilustracao->setMinimumWidth(110);
     topo->addWidget(ilustracao);
