@@ -189,6 +189,13 @@ void TOSWebForm::adicionar(const QString &nordem)
         lb_ordens->addItem(nordem);
 }
 
+void TOSWebForm::definirordens(const QStringList &ordens)
+{
+    lb_ordens->clear();
+    for (const QString &n : ordens)
+        adicionar(n);
+}
+
 void TOSWebForm::bt_adicionarClick()
 {
     adicionar(ed_os->text());

@@ -7,7 +7,8 @@
 // OSWHOST, OSPORTA, OSWUSUARIO, OSWSENHA (encrypted, core/Segredo.h) and OSWBANCODADOS, with
 // the workstation's TLS choice of config.ini "ordemservico" ("osweb_tls", "osweb_certificado").
 //
-// A caller may fill the list of order numbers before showing it (adicionar()).
+// A caller may fill the list of order numbers before showing it: adicionar(), or the property
+// "ordens" (the service-order list hands its ticked orders so).
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ remoto::Parametros parametros();
 
 class TOSWebForm : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(QStringList ordens READ numeros WRITE definirordens)
 public:
     explicit TOSWebForm(QWidget *parent = nullptr);
     ~TOSWebForm() override;
@@ -42,6 +44,8 @@ public:
     QPushButton *bt_remover;     // "Remover" (from the web)
 
     void adicionar(const QString &nordem);
+    QStringList numeros() const;
+    void definirordens(const QStringList &ordens);
 
     void FormShow();
     void bt_adicionarClick();
@@ -54,7 +58,6 @@ protected:
     void done(int r) override;
 
 private:
-    QStringList numeros() const;
     void exporta_produtos(qint64 idordem, const QString &nordem);
     void exporta_servicos(qint64 idordem, const QString &nordem);
     void exporta_historico(qint64 idordem, const QString &nordem);

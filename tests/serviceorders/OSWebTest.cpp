@@ -141,8 +141,9 @@ TEST_F(OSWeb, PostingCreatesThenUpdatesTheWebRowsAndStampsTheOrder)
     EXPECT_FALSE(f.ck_produtos->isChecked());
     EXPECT_TRUE(f.ck_servicos->isChecked());
 
-    // removing takes the web rows away and the stamps back
-    t = postar({"000012"}, {}, true);
+    // removing takes the web rows away and the stamps back; the list comes as the service-order
+    // list hands its ticked orders
+    t = postar({}, [](TOSWebForm &f) { f.setProperty("ordens", QStringList{"000012"}); }, true);
     ASSERT_EQ(t, QStringList{"Ordens de Serviço removida(s) com sucesso!"});
     EXPECT_EQ(web("select count(*) from ordemservico").toInt() + web("select count(*) from itensos").toInt()
                   + web("select count(*) from histsit").toInt(),
