@@ -6,7 +6,8 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <QStatusBar>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "Contexto.h"
@@ -86,6 +87,27 @@ QVariant txt(const QVariantMap &m, const QString &coluna)
 }
 
 // The states a sales order can be in; anything else comes in as an unbilled order.
+// A handheld device, drawn: the screen's picture.
+QPixmap ilustracao()
+{
+    QPixmap p(72, 110);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(40, 40, 40), 2));
+    g.setBrush(QColor(60, 60, 60));
+    g.drawRoundedRect(QRectF(6, 2, 60, 104), 9, 9);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(120, 180, 230));
+    g.drawRect(QRectF(12, 14, 48, 76));
+    g.setBrush(QColor(255, 255, 255, 200));
+    for (int i = 0; i < 4; ++i)
+        g.drawRect(QRectF(17, 22 + i * 16, 38, 9));
+    g.setBrush(QColor(200, 200, 200));
+    g.drawEllipse(QPointF(36, 98), 4, 4);
+    return p;
+}
+
 // The user stopped a run at its progress bar.
 struct Cancelado {};
 
@@ -111,7 +133,7 @@ TVendasMobileForm::TVendasMobileForm(QWidget *parent)
 
     auto *ilustracao = new QLabel;
     ilustracao->setObjectName(QStringLiteral("Image1"));
-    ilustracao->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(72, 72));
+    ilustracao->setPixmap(vendasmobile::ilustracao());
     ilustracao->setAlignment(Qt::AlignCenter);
     ilustracao->setMinimumWidth(110);
     topo->addWidget(ilustracao);
