@@ -308,7 +308,7 @@ TEST_F(BoletosTest, SalvarEmPdfTresNovosComCodigosLidos)
 
     QTemporaryDir paginas;
     QProcess ppm;
-    ppm.start("pdftoppm", {"-r", "300", "-gray", "-png", pdf, QDir(paginas.path()).filePath("pagina")});
+    ppm.start("pdftoppm", {"-r", "150", "-gray", "-png", pdf, QDir(paginas.path()).filePath("pagina")});
     ASSERT_TRUE(ppm.waitForFinished(60000));
     QStringList codigos;
     for (const QString &png : QDir(paginas.path()).entryList({"pagina*.png"}, QDir::Files, QDir::Name)) {
