@@ -13,6 +13,8 @@
 #include "PafEcf.h"
 #include "PreVenda.h"
 #include "Troca.h"
+#include "EnvioEmail.h"
+#include "RelVenda.h"
 #include "Vendas.h"
 #include "VendasCliInfo.h"
 #include "VendasMobile.h"
@@ -42,4 +44,5 @@ void registrarVendasTelas()
         if (TrocaForm)
             TrocaForm->produtoescolhido(p);
     });
+    registrardocumentoemail(QStringLiteral("venda"), renderizarvenda);
 }

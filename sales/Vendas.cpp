@@ -23,6 +23,7 @@
 #include "db/Query.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
+#include "RelVenda.h"
 
 TVendasForm *VendasForm = nullptr;
 
@@ -546,6 +547,8 @@ TVendasForm::TVendasForm(QWidget *parent)
         b->setPopupMode(QToolButton::InstantPopup);
     auto *menuImp = new QMenu(QStringLiteral("Menu Impressão"), this);
     menuImp->setObjectName(QStringLiteral("PopupMenu1"));
+    menuImp->addAction(QStringLiteral("Menu Impressão"))->setEnabled(false);
+    menuImp->addSeparator();
     for (const auto &[nome, texto] : std::initializer_list<std::pair<const char *, const char *>>{
              {"mi_a4_1", "A4 1 via"}, {"mi_a4_2", "A4 2 vias"}, {"mi_mat_1", "Matricial 1 via"},
              {"mi_mat_2", "Matricial 2 vias"}, {"mi_cupom", "Cupom"}})
@@ -564,7 +567,13 @@ TVendasForm::TVendasForm(QWidget *parent)
             menuOut->addAction(QString::fromUtf8(texto))->setObjectName(QString::fromLatin1(nome));
     }
     bt_outros->setMenu(menuOut);
-    for (QAction *a : menuImp->actions() + menuOut->actions()) {
+    for (QAction *a : menuImp->actions())
+        if (a->objectName().startsWith(QLatin1String("mi_")))
+            connect(a, &QAction::triggered, this, [this, a] {
+                db::Dataset *v = DM->VendasQuery;
+                imprimirvenda(v->active() && v->recNo() >= 0 ? v->asInteger(QStringLiteral("IDVENDA")) : 0, a->text(), this);
+            });
+    for (QAction *a : menuOut->actions()) {
         if (a->objectName().isEmpty())
             continue;
         if (a->objectName() == QLatin1String("mi_gerarnfe"))

@@ -38,6 +38,8 @@
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 #include "ui/ScreenRegistry.h"
+#include "ReciboOS.h"
+#include "RelOS.h"
 
 namespace frmos {
 
@@ -806,12 +808,32 @@ void TFrameOS::prepararimpressao()
 
 void TFrameOS::imprimirmodelo(int modelo)
 {
-    if (modelo < 4) {
-        ui::screenNotAvailable(ac_modelo[modelo - 1]->text(), this);
-        return;
-    }
     try {
-        impressaoos::imprimir(modelo, this);
+        if (modelo >= 4) {
+            impressaoos::imprimir(modelo, this);
+            return;
+        }
+        db::Dataset *q = lista();
+        if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDORDEM")) == 0)
+            return;
+        const qint64 id = q->asInteger(QStringLiteral("IDORDEM"));
+        if (modelo == 1) {
+            TRelOS1Form rel;
+            rel.abrir(id);
+            rel.relatorio().preview(this);
+        } else if (modelo == 2) {
+            DM_OS->ItensOSQuery->close();
+            DM_OS->ItensOSQuery->open();
+            TRelOS3Form rel;
+            rel.abrir(id);
+            rel.relatorio().preview(this);
+        } else {
+            const QString nordem = q->asString(QStringLiteral("NORDEM"));
+            ui::executar(SelecionaOSForm, this, [&nordem](TSelecionaOSForm &f) {
+                f.sEdit1->setText(nordem);
+                f.sEdit2->setText(nordem);
+            });
+        }
     } catch (const std::exception &e) {
         erro(e);
     }
@@ -828,12 +850,29 @@ void TFrameOS::recibopagamento()
                     QStringLiteral("Erro na impressão do recibo, ordem de serviço ainda não foi concluida."), this);
         return;
     }
-    ui::screenNotAvailable(QStringLiteral("Recibo de Pagamento"), this);
+    try {
+        TReciboOSForm rel;
+        rel.abrir(q->asInteger(QStringLiteral("IDORDEM")));
+        rel.relatorio().preview(this);
+    } catch (const std::range_error &e) {
+        ui::error(ui::ERRO, QString::fromStdString(e.what()), this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
 }
 
 void TFrameOS::comprovanteentrega()
 {
-    ui::screenNotAvailable(QStringLiteral("Comprovante de Entrega"), this);
+    db::Dataset *q = lista();
+    if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDORDEM")) == 0)
+        return;
+    try {
+        TRelOSCompForm rel;
+        rel.abrir(q->asInteger(QStringLiteral("IDORDEM")));
+        rel.relatorio().preview(this);
+    } catch (const std::exception &e) {
+        erro(e);
+    }
 }
 
 QList<int> TFrameOS::linhasmarcadas()

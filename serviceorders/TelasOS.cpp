@@ -31,6 +31,7 @@
 #include "FaturarOS.h"
 #include "FrmOS.h"
 #include "OSHistoricos.h"
+#include "RelOS.h"
 #include "ui/ScreenRegistry.h"
 
 #include <cmath>
@@ -130,6 +131,8 @@ void registrarOSTelas()
     ui::ScreenRegistry::registerModal<TFaturarOSForm>(QStringLiteral("TFaturarOSForm"), FaturarOSForm);
     ui::ScreenRegistry::registerModal<TOSHistoricosForm>(QStringLiteral("TOSHistoricosForm"), OSHistoricosForm);
     ui::ScreenRegistry::registerModal<TOSNFeForm>(QStringLiteral("TOSNFeForm"), OSNFeForm);
+    ui::ScreenRegistry::registerModal<TSelecionaOSForm>(QStringLiteral("TSelecionaOSForm"), SelecionaOSForm);
+    registrarosbranco();
 
     // the product picker's "OK" on the service order's current product line (a new one when
     // there is none), priced by the order's product table
