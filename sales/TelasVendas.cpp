@@ -14,6 +14,8 @@
 #include "PreVenda.h"
 #include "Troca.h"
 #include "EnvioEmail.h"
+#include "FrmListaVendas.h"
+#include "Romaneio.h"
 #include "RelVenda.h"
 #include "Vendas.h"
 #include "VendasCliInfo.h"
@@ -44,5 +46,7 @@ void registrarVendasTelas()
         if (TrocaForm)
             TrocaForm->produtoescolhido(p);
     });
+    ui::ScreenRegistry::registerFrame<TFrameListaVendas>(QStringLiteral("TFrameListaVendas"), QStringLiteral("Pedidos de Venda"));
+    ui::ScreenRegistry::registerModal<TRomaneioForm>(QStringLiteral("TRomaneioForm"), RomaneioForm);
     registrardocumentoemail(QStringLiteral("venda"), renderizarvenda);
 }
