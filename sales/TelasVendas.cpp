@@ -15,6 +15,8 @@
 #include "Troca.h"
 #include "EnvioEmail.h"
 #include "FrmListaVendas.h"
+#include "ImpOrcamento.h"
+#include "ImpOrcamentoConfig.h"
 #include "Romaneio.h"
 #include "RelVenda.h"
 #include "Vendas.h"
@@ -48,5 +50,8 @@ void registrarVendasTelas()
     });
     ui::ScreenRegistry::registerFrame<TFrameListaVendas>(QStringLiteral("TFrameListaVendas"), QStringLiteral("Pedidos de Venda"));
     ui::ScreenRegistry::registerModal<TRomaneioForm>(QStringLiteral("TRomaneioForm"), RomaneioForm);
+    ui::ScreenRegistry::registerModal<TImpOrcamentoConfigForm>(QStringLiteral("TImpOrcamentoConfigForm"),
+                                                               ImpOrcamentoConfigForm);
     registrardocumentoemail(QStringLiteral("venda"), renderizarvenda);
+    registrardocumentoemail(QStringLiteral("orcamento"), renderizarorcamento);
 }
