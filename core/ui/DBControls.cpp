@@ -21,6 +21,18 @@ QLocale brLocale()
     return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
+// Follows the dataset: disabled while there is no row to write to. A control its form
+// disabled (setEnabled(false), which Qt records as WA_ForceDisabled) stays so; the
+// control's own disabling clears that mark, so a later lock by the form is still seen.
+void followModify(QWidget *w, bool canModify)
+{
+    if (w->testAttribute(Qt::WA_ForceDisabled))
+        return;
+    w->setEnabled(canModify);
+    if (!canModify)
+        w->setAttribute(Qt::WA_ForceDisabled, false);
+}
+
 QString editText(const QVariant &v, const db::FieldDef *f)
 {
     if (!v.isValid() || v.isNull())
@@ -246,7 +258,7 @@ void DBCheckBox::reload()
     const QVariant v = m_link->value();
     setChecked(v.isValid() && v.toString() == m_checked.toString());
     m_loading = false;
-    setEnabled(m_link->canModify());
+    followModify(this, m_link->canModify());
 }
 
 // ---------------------------------------------------------------- DBComboBox
@@ -280,7 +292,7 @@ void DBComboBox::reload()
     else
         setCurrentIndex(-1);
     m_loading = false;
-    setEnabled(m_link->canModify());
+    followModify(this, m_link->canModify());
 }
 
 // ---------------------------------------------------------------- DBRadioGroup
@@ -337,7 +349,7 @@ void DBRadioGroup::reload()
         b->setChecked(m_group->id(b) == found);
     m_group->setExclusive(true);
     m_loading = false;
-    setEnabled(m_link->canModify());
+    followModify(this, m_link->canModify());
 }
 
 // ---------------------------------------------------------------- DBLookupComboBox
@@ -385,7 +397,7 @@ void DBLookupComboBox::reload()
         }
     setCurrentIndex(found);
     m_loading = false;
-    setEnabled(m_link->canModify());
+    followModify(this, m_link->canModify());
 }
 
 // ---------------------------------------------------------------- DatasetModel

@@ -107,6 +107,34 @@ TEST(DBControls, GridFollowsTheDatasetAndMovesIt)
     EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
+TEST(DBControls, ChoiceControlsFollowTheRowButStayLockedWhenTheirFormLocksThem)
+{
+    Fixture f;
+    ui::DBCheckBox ativo(f.ds.get(), "ATIVO", "S", "N", "Ativo");
+    ui::DBComboBox combo(f.ds.get(), "ATIVO", {"S", "N"});
+    for (QWidget *w : std::initializer_list<QWidget *>{&ativo, &combo}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_TRUE(w->isEnabled());
+        w->setEnabled(false); // locked by the form while a row is shown
+        f.ds->next();
+        EXPECT_FALSE(w->isEnabled());
+        f.ds->close();
+        f.ds->open();
+        EXPECT_FALSE(w->isEnabled());
+        w->setEnabled(true);
+        EXPECT_TRUE(w->isEnabled());
+        f.ds->close(); // no row: disabled by the control itself
+        EXPECT_FALSE(w->isEnabled());
+        w->setEnabled(false); // locked by the form while already disabled
+        f.ds->open();
+        EXPECT_FALSE(w->isEnabled());
+        w->setEnabled(true);
+        f.ds->close();
+        f.ds->open(); // back to a row: enabled again by the control
+        EXPECT_TRUE(w->isEnabled());
+    }
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
