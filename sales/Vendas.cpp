@@ -723,6 +723,7 @@ TVendasForm::TVendasForm(QWidget *parent)
 
     executar([this] { FormCreate(); });
     modo_consulta();
+    mostrarestornado();
 }
 
 TVendasForm::~TVendasForm()
@@ -1010,8 +1011,9 @@ void TVendasForm::modo_consulta()
 void TVendasForm::mostrarestornado()
 {
     db::Dataset *q = vendas::v();
-    lb_estornado->setVisible(q->active() && q->recNo() >= 0
-                             && q->asString(QStringLiteral("STATUS")) == QLatin1String("Estornado"));
+    const bool pedido = q->active() && q->recNo() >= 0 && q->asInteger(QStringLiteral("IDVENDA")) != 0;
+    lb_estornado->setVisible(pedido && q->asString(QStringLiteral("STATUS")) == QLatin1String("Estornado"));
+    sBitBtn3->setEnabled(pedido && !m_editando);
 }
 
 // ---------------------------------------------------------------- commands

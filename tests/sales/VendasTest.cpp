@@ -589,8 +589,13 @@ TEST_F(Vendas, EstornarUndoesTheBillingWholeOrNotAtAll)
     ASSERT_EQ(linhas(id), 7);
 
     auto f = abrir();
+    EXPECT_FALSE(f->sBitBtn3->isEnabled()) << "no order shown";
+    escrever(f->sEdit1, "999");
+    enter(f->sEdit1);
+    EXPECT_FALSE(f->sBitBtn3->isEnabled()) << "an order number that does not exist";
     escrever(f->sEdit1, "42");
     enter(f->sEdit1);
+    EXPECT_TRUE(f->sBitBtn3->isEnabled());
     // a failure half-way leaves everything as it was
     amb.exec("create exception E_VENDAS_TESTE 'falha simulada'");
     amb.exec("create trigger T_VENDAS_TESTE for VENDAS before update as begin exception E_VENDAS_TESTE; end");
