@@ -1,6 +1,8 @@
 #include "RelCompra.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "Contexto.h"
@@ -186,9 +188,11 @@ QString renderizarcompra()
     if (!q->active() || q->recNo() < 0)
         throw std::runtime_error("Nenhum pedido de compra selecionado.");
     const QString arquivo = arquivodocumentoemail(QStringLiteral("compra"), q->asString(QStringLiteral("NCOMPRA")));
+    QDir().mkpath(QFileInfo(arquivo).absolutePath()); // a new installation has no folder yet
     TRelCompraForm rel;
     rel.relatorio().showProgress = false;
     rel.abrir(q->asInteger(QStringLiteral("IDCOMPRA")));
-    rel.relatorio().exportPdf(arquivo);
+    if (!rel.relatorio().exportPdf(arquivo))
+        throw std::runtime_error(QStringLiteral("Não foi possível gerar o arquivo %1.").arg(arquivo).toStdString());
     return arquivo;
 }

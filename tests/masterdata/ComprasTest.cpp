@@ -327,7 +327,7 @@ TEST_F(Compras, MailedToTheSupplierWithThePrintedOrder)
                     {{"porta", QString::number(sink.porta())}, {"senha", segredo::cifrar("x")}});
     tr->commitRetaining();
     registrarCadastrosTelas();
-    ASSERT_TRUE(QDir(appDir()).mkpath("arquivos/anexos_compras"));
+    QDir(QDir(appDir()).filePath("arquivos/anexos_compras")).removeRecursively(); // a new installation
     TFrameCompras frame;
     frame.resize(1200, 600);
     frame.show();
