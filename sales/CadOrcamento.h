@@ -21,6 +21,7 @@
 
 class QComboBox;
 class TVendasCombo;
+namespace entradaitem { struct Campos; }
 namespace db { class Query; }
 
 class TCadOrcamentoForm : public QDialog {
@@ -134,6 +135,7 @@ private:
     double preco(const db::Query &produto) const;
     double precoserv(const db::Query &servico) const;
     void resetaitem();
+    entradaitem::Campos campositem() const;
     void resetaservico();
     void somaprodutos(double diferenca);
     void somaservicos(double diferenca);

@@ -7,6 +7,7 @@
 #include "CadOrcamento.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "EntradaItem.h"
 #include "NumerosVenda.h"
 #include "Precos.h"
 #include "Principal.h"
@@ -47,45 +48,27 @@ double TCadOrcamentoForm::precoserv(const db::Query &servico) const
 
 void TCadOrcamentoForm::calcula_item()
 {
-    const int n = casas();
-    const double q = numerosvenda::arredondado(numerosvenda::numero(ed_qtde->text()), 3);
-    const double u = numerosvenda::arredondado(numerosvenda::numero(ed_unitario->text()), n);
-    const double d = numerosvenda::arredondado(numerosvenda::numero(ed_descv->text()), n);
-    ed_total->setText(numerosvenda::fixo(q * u - d, 2));
+    entradaitem::calcular(campositem());
 }
 
 void TCadOrcamentoForm::descpChange()
 {
-    double p = numerosvenda::numero(ed_descp->text());
-    if (p > 100) {
-        p = 100;
-        ed_descp->setText(QStringLiteral("100"));
-    }
-    const double base = numerosvenda::numero(ed_qtde->text()) * numerosvenda::numero(ed_unitario->text());
-    ed_descv->setText(numerosvenda::fixo(base * p / 100.0, casas()));
-    calcula_item();
+    entradaitem::descontopercentual(campositem());
 }
 
 void TCadOrcamentoForm::descvChange()
 {
-    const double base = numerosvenda::numero(ed_unitario->text()) * numerosvenda::numero(ed_qtde->text());
-    // nothing to take a percentage of
-    ed_descp->setText(numerosvenda::fixo(base != 0 ? numerosvenda::numero(ed_descv->text()) / base * 100.0 : 0.0, 2));
-    calcula_item();
+    entradaitem::descontovalor(campositem());
 }
 
 void TCadOrcamentoForm::resetaitem()
 {
-    ed_codprod->clear();
-    cb_descprod->setCurrentIndex(-1);
-    cb_descprod->setEditText(QString());
-    ed_obs->clear();
-    ed_qtde->setText(QStringLiteral("1"));
-    const int n = casas();
-    ed_unitario->setText(numerosvenda::fixo(0, n));
-    ed_total->setText(numerosvenda::fixo(0, 2));
-    ed_descp->setText(numerosvenda::fixo(0, 2));
-    ed_descv->setText(numerosvenda::fixo(0, n));
+    entradaitem::limpar(campositem(), ed_codprod, cb_descprod, ed_obs);
+}
+
+entradaitem::Campos TCadOrcamentoForm::campositem() const
+{
+    return {ed_qtde, ed_unitario, ed_descp, ed_descv, ed_total, casas()};
 }
 
 void TCadOrcamentoForm::ed_codprodEnter()

@@ -20,6 +20,7 @@
 #include "ui/DBControls.h"
 
 class TVendasCombo;
+namespace entradaitem { struct Campos; }
 namespace db { class Query; }
 
 class TPreVendaForm : public QDialog {
@@ -111,6 +112,7 @@ private:
     double precoserv(const db::Query &servico) const;
     void abrirlinhas();
     void resetaitem();
+    entradaitem::Campos campositem() const;
     void resetaservico();
     bool estoque(const QString &descricao, double qtde, double disponivel, bool simples);
     void somaprodutos(double diferenca);
