@@ -390,8 +390,7 @@ QStringList TImpOrcamentoForm::linhascupom(int largura, const OpcoesOrcamento &o
         for (int r = 0; r < q->recordCount(); ++r) {
             auto v = [q, r](const char *f) { return q->valueAt(r, QString::fromLatin1(f)); };
             c.println(0, v(cod).toString() + QStringLiteral("    ") + RemoverAcentos(v("DESCRICAO").toString()));
-            c.println(0, cupom::numero(v("QTDE").toDouble()) + CompletarEsquerda(moeda0(v(unit).toDouble()), c.h2())
-                             + CompletarEsquerda(moeda0(v("VALORTOTAL").toDouble()), c.h2()));
+            c.valores(cupom::numero(v("QTDE").toDouble()), moeda0(v(unit).toDouble()), moeda0(v("VALORTOTAL").toDouble()));
         }
     }
     c.regua();
