@@ -38,6 +38,7 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
                                        const std::function<void()> &depois,
                                        const std::function<void(const std::exception &)> &falha)
 {
+    const bool novo = cabecalho->state() == db::DatasetState::Insert;
     // the datasets as they stood, to give them back when the save fails
     QList<QPair<db::Dataset *, db::Dataset::Snapshot>> anteriores;
     QList<db::Query *> consultas = m_doc->queries();
@@ -64,7 +65,12 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
     } catch (const std::exception &e) {
         for (const auto &[ds, antes] : std::as_const(anteriores))
             ds->restore(antes);
-        if (falha)
+        // a new document is held by nobody: a row or counter another workstation is still
+        // saving is told in the layer's words, and nothing is locked
+        const auto *erro = dynamic_cast<const db::DbError *>(&e);
+        if (novo && erro && (erro->isRowInUse() || erro->isCounterBusy()))
+            ui::messageBox(ui::ATENCAO, erro->message(), ui::Icon::Warning);
+        else if (falha)
             falha(e);
         return Recusado;
     }
@@ -100,10 +106,6 @@ void Documento::traduzir(const std::exception &e, const QString &emUso, const st
     const auto *erro = dynamic_cast<const db::DbError *>(&e);
     switch (classificar(e)) {
     case Falha::EmUso:
-        if (emUso.isEmpty()) {
-            ui::messageBox(ui::ATENCAO, texto(e), ui::Icon::Warning);
-            break;
-        }
         ui::messageBox(ui::ATENCAO, emUso, ui::Icon::Error);
         if (bloquear)
             bloquear();

@@ -67,7 +67,9 @@ public:
     // The save. `antes` fills the header (number, stamps), which is then posted; `depois`
     // writes the rest in the same transaction; then the document commits. All inside a
     // savepoint: on a failure nothing of this save stays in the database, the datasets are
-    // put back as they stood, and `falha` is told the error.
+    // put back as they stood, and `falha` is told the error (a new document that meets a row
+    // or a number another workstation is still saving gets the layer's own message instead:
+    // it is held by nobody, so nothing is locked).
     Resultado gravar(db::Dataset *cabecalho, const std::function<void()> &antes, const std::function<void()> &depois,
                      const std::function<void(const std::exception &)> &falha);
 
@@ -80,9 +82,9 @@ public:
     // The text of an error (the layer's text of a database error, in Portuguese).
     static QString texto(const std::exception &e);
     // The document forms' messages: a row held by another workstation shows emUso (title
-    // ATENÇÃO, error icon) and runs bloquear (an empty emUso, as for a new document, shows the
-    // layer's own text and locks nothing); a document number another workstation is still
-    // saving, the numbering's own text; an invalid date "Data inválida, proceda a correção.";
+    // ATENÇÃO, error icon) and runs bloquear; a document number another workstation is still
+    // saving, the numbering's own text; a row changed elsewhere since it was read, the layer's
+    // text; an invalid date "Data inválida, proceda a correção.";
     // a lost connection or another fault of the engine, the layer's text with the engine's in
     // the details; anything else "Ocorreu o seguinte erro: " and the text in upper case.
     static void traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear = {});

@@ -884,13 +884,7 @@ bool TCadOSForm::sBitBtn4Click()
                     }
                 }
             },
-            [this, novo](const std::exception &e) {
-                // a new order is held by nobody: a row in use there is another row's, said as such
-                if (novo)
-                    Documento::traduzir(e, QString());
-                else
-                    ApplicationEvents1Exception(e);
-            });
+            [this](const std::exception &e) { ApplicationEvents1Exception(e); });
         if (r == Documento::Gravado) {
             gravado = true;
             accept();
