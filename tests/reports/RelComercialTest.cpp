@@ -251,10 +251,15 @@ TEST_F(Comercial, GraficoDeVendas)
     EXPECT_EQ(d->pontos(), dias);
     EXPECT_EQ(d->dbcht1->chart()->series().size(), 1);
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypePie);
+    const QStringList valores{"R$ 150,00", "R$ 10,00", "R$ 20,00"}; // "R$ #,#00.00"
+    EXPECT_EQ(d->valores(), valores);
     d->sRadioGroup1->button(1)->click(); // bars, same data without a new query
     exec("delete from VENDAS");
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypeBar);
     EXPECT_EQ(d->pontos(), dias);
+    EXPECT_EQ(d->valores(), valores);
+    d->sRadioGroup1->button(2)->click();
+    EXPECT_EQ(d->valores(), valores);
 
     // saved image: the extension added only when missing
     QTemporaryDir pasta;
@@ -291,6 +296,7 @@ TEST_F(Comercial, GraficoPorAno)
     d->sBitBtn1->click();
     const QList<QPair<QString, double>> meses{{"Janeiro", 5}, {"Feveiro", 15}};
     EXPECT_EQ(d->pontos(), meses);
+    EXPECT_EQ(d->valores(), QStringList({"R$ 05,00", "R$ 15,00"}));
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypeLine);
     // a first month after the last: empty chart
     d->cb_mesinicial->setCurrentIndex(5);
