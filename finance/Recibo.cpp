@@ -368,7 +368,7 @@ void TReciboForm::jatotinta()
                                   zero ? QString()
                                        : QStringLiteral("[ ") + reciboMoeda(AdvEdit1->valor()) + QStringLiteral(" ] ")
                                              + extenso);
-    faixa1.size(10);
+    faixa1.size(10).fit(); // the amount and its words whole, in a smaller font when long
     faixa1.background = QColor(Qt::lightGray);
     report::Text &faixa2 = b.text(150, 170, w - 150, 18, sEdit3->text());
     faixa2.size(10);

@@ -60,6 +60,7 @@ TEST_F(Comercial, EstoqueAtualComUmaTabelaEValorizacao)
     produto(1, "003", "ARRUELA", 7, 0, 1, 2, 2, 2, "Inativo");     // not listed by default
     produto(2, "001", "DA FILIAL", 100, 0, 9, 9, 9, 9, "Ativo");
 
+    const QString planilha = salvarplanilha("estoque");
     DialogoModal dlg([](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), "Estoque Atual");
         filho<QPushButton>(&d, "sBitBtn1")->click();
@@ -82,6 +83,12 @@ TEST_F(Comercial, EstoqueAtualComUmaTabelaEValorizacao)
     EXPECT_TRUE(tem(t, "VAREJO\\s+R\\$ 10,00"));
     EXPECT_TRUE(t.contains("EMPRESA: 1 - MINHA EMPRESA"));
     EXPECT_TRUE(acoes.contains("Salvar Planilha"));
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "CÓDIGO", "REFERÊNCIA", "PRODUTO", "MARCA", "GRUPO", "LOCALIZ.",
+                                       "QT DISP", "QT MIN", "VLR COMPRA", "VAREJO"}));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p[1][9].valor, "1.5");
+    EXPECT_EQ(p[1][9].formato, "\"R$ \"#,##0.00");
 }
 
 TEST_F(Comercial, EstoqueAtualFiltrosOrdemEPaginas)
