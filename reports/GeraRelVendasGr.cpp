@@ -6,6 +6,8 @@
 #include "db/Query.h"
 #include "ui/Messages.h"
 
+#include <algorithm>
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -255,7 +257,11 @@ void TGeraRelVendasGrForm::desenhar()
     x->append(categorias);
     auto *y = new QValueAxis(chart);
     y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setMin(0);
+    // room above the highest point for its value
+    double maximo = 0;
+    for (const auto &p : m_pontos)
+        maximo = std::max(maximo, p.second);
+    y->setRange(0, maximo > 0 ? maximo * 1.15 : 1);
     QAbstractSeries *serie = nullptr;
     if (tipo == 1) {
         auto *conjunto = new QBarSet(QStringLiteral("Vendas"));
