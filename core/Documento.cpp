@@ -118,7 +118,7 @@ void Documento::traduzir(const std::exception &e, const QString &emUso, const st
         break;
     case Falha::Outra:
         // a row changed elsewhere, or a fault the layer words itself (lost connection, disk
-    // full...): its text as it stands
+        // full...): its text as it stands
         if (erro && erro->isRowGone()) {
             ui::messageBox(ui::ATENCAO, texto(e), ui::Icon::Warning);
             break;
