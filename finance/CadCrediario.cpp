@@ -365,18 +365,22 @@ void TCadCrediarioForm::bt_cadparcelaClick()
                 return;
             }
             const double valor = lervalor(ed_valorparcela->text());
-            if (valor <= 0) {
-                ui::warning(ui::ATENCAO, QStringLiteral("Informe o valor da parcela."), this);
+            if (const QString recusa = faturamento::conferirplano({faturamento::centavos(valor)}, -1, {parcela});
+                !recusa.isEmpty()) {
+                ui::warning(ui::ATENCAO, recusa, this);
                 return;
             }
             novaparcela(parcela, dt_vencimento->date(), valor);
         } else {
             const double valor = lervalor(ed_valorlote->text());
-            if (valor <= 0) {
-                ui::warning(ui::ATENCAO, QStringLiteral("Informe o valor de cada parcela."), this);
+            const int inicial = sp_inicial->value(), final_ = sp_final->value();
+            const QString primeira =
+                QStringLiteral("%1/%2").arg(inicial, 2, 10, QLatin1Char('0')).arg(final_, 2, 10, QLatin1Char('0'));
+            if (const QString recusa = faturamento::conferirplano({faturamento::centavos(valor)}, -1, {primeira});
+                !recusa.isEmpty()) {
+                ui::warning(ui::ATENCAO, recusa, this);
                 return;
             }
-            const int inicial = sp_inicial->value(), final_ = sp_final->value();
             const bool mensal = cb_intervalo->currentIndex() == 0;
             int k = 1;
             for (int n = inicial; n <= final_; ++n, ++k)

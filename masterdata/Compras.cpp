@@ -21,6 +21,7 @@
 #include "BuscaFunc.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "Faturamento.h"
 #include "PedidoCompra.h"
 #include "Principal.h"
 #include "VexaUtils.h"
@@ -990,6 +991,17 @@ void TComprasForm::bt_gravarClick()
     emit q->updatingRecord();
     if (!q->editing() && !executar([q] { q->edit(); }))
         return;
+    // the instalments, when there are any, follow the rule of every payment plan
+    if (db::Dataset *f = comprasParcelas(); f->active() && f->recordCount() > 0) {
+        QList<qint64> valores;
+        for (int row = 0; row < f->recordCount(); ++row)
+            valores << faturamento::centavos(f->valueAt(row, QStringLiteral("VALOR")).toDouble());
+        if (const QString recusa = faturamento::conferirplano(valores, faturamento::centavos(cabecalho("VLTOTAL")));
+            !recusa.isEmpty()) {
+            ui::warning(ui::ATENCAO, recusa, this);
+            return;
+        }
+    }
     const bool novo = q->state() == db::DatasetState::Insert;
     const Documento::Resultado r = doc.gravar(
         q,

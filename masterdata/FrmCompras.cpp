@@ -327,6 +327,10 @@ void TFrameCompras::bt_faturarClick()
                       this);
             return;
         }
+        if (const QString recusa = compras::conferirparcelas(DM->Transaction, id); !recusa.isEmpty()) {
+            ui::error(ui::ERRO, recusa, this);
+            return;
+        }
         if (!frmcomprasPergunta(QStringLiteral("Atenção"),
                                 QStringLiteral("Confirma faturamento do pedido de compra?\nNúmero: ")
                                     + q->asString(QStringLiteral("NCOMPRA")),

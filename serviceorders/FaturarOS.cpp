@@ -635,8 +635,21 @@ bool TFaturarOSForm::sBitBtn4Click()
         d.valorvenda = os->asFloat(QStringLiteral("VLTOTAL"));
         d.hoje = hoje;
         faturamento::Faturamento faturar(tra, d);
+        // the rows billed now: each above zero, together the amount still to bill
+        if (!parcelas.isEmpty()) {
+            QList<qint64> valores;
+            QStringList linhas;
+            for (const faturamento::Parcela &p : parcelas) {
+                valores << p.valor;
+                linhas << QString::number(p.linha);
+            }
+            if (const QString erro = faturamento::conferirplano(valores, totalfaturar(), linhas); !erro.isEmpty()) {
+                ui::messageBox(ui::ATENCAO, erro, ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
+                return;
+            }
+        }
         for (const faturamento::Parcela &p : parcelas)
-            if (p.valor != 0 && !p.vencto.isValid()) {
+            if (!p.vencto.isValid()) {
                 ui::messageBox(ui::ATENCAO, QStringLiteral("Parcela %1: informe o vencimento.").arg(p.linha),
                                ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
                 return;

@@ -712,10 +712,10 @@ void TFrameOS::exportarlistagem()
 bool TFrameOS::antesExcluir()
 {
     db::Dataset *q = lista();
-    const QVariant enviado = estornoos::boletoenviado(q->transaction(), q->asInteger(QStringLiteral("IDORDEM")),
-                                                      int(q->asInteger(QStringLiteral("EMPRESA"))));
-    if (enviado.isValid()) {
-        ui::warning(ui::ATENCAO, estornoos::recusa(enviado, true), this);
+    const QString impedimento = estornoos::impedimento(q->transaction(), q->asInteger(QStringLiteral("IDORDEM")),
+                                                       int(q->asInteger(QStringLiteral("EMPRESA"))), true);
+    if (!impedimento.isEmpty()) {
+        ui::warning(ui::ATENCAO, impedimento, this);
         return false;
     }
     return true;
@@ -755,9 +755,8 @@ void TFrameOS::estornaros()
                            ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
             != QMessageBox::Yes)
             return;
-        const QVariant enviado = estornoos::boletoenviado(t, id, empresa);
-        if (enviado.isValid()) {
-            ui::warning(ui::ATENCAO, estornoos::recusa(enviado, false), this);
+        if (const QString impedimento = estornoos::impedimento(t, id, empresa, false); !impedimento.isEmpty()) {
+            ui::warning(ui::ATENCAO, impedimento, this);
             return;
         }
         db::SavepointGuard ponto(t);

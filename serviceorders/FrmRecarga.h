@@ -29,6 +29,7 @@ protected:
     void aplicarDireitos() override;
     void condicoes(ui::Condicoes &c) const override;
     void abrirEdicao() override;
+    bool antesExcluir() override;
     QString textoExclusao() const override;
     void remover() override;
 

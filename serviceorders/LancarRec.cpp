@@ -1,5 +1,7 @@
 #include "LancarRec.h"
 
+#include "Faturamento.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 
 #include "DM.h"
 #include "Documento.h"
+#include "Faturamento.h"
 #include "MovConta.h"
 #include "Recarga.h"
 #include "db/Dataset.h"
@@ -178,6 +181,12 @@ void TLancarRecForm::bt_gravarClick()
     const double valor = r->asFloat(QStringLiteral("VALOR"));
     if (valor == 0)
         return;
+    // the refill's one instalment follows the rule of every plan
+    const qint64 centavos = faturamento::centavos(valor);
+    if (const QString recusa = faturamento::conferirplano({centavos}, centavos); !recusa.isEmpty()) {
+        ui::error(ui::ERRO, recusa, this);
+        return;
+    }
     if (cb_planoconta->currentIndex() < 0) {
         ui::error(ui::ERRO, QStringLiteral("Plano de conta de preenchimento obrigatório!"), this);
         return;
