@@ -343,9 +343,12 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
     const bool recebida = situacao == contasrec::RECEBIDA;
     if (!recebida && situacao != contasrec::CANCELADA)
         return;
-    const QString pergunta = recebida
-                                 ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
-                                 : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
+    QString pergunta = recebida ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
+                                : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
+    if (recebida)
+        if (const double saldo = saldolancado(DM->Transaction, id); saldo != 0)
+            pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será excluído.")
+                            .arg(formatarvalor(saldo));
     if (ui::messageBox(QStringLiteral("Estorno"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, parent)
         != QMessageBox::Yes)
@@ -353,12 +356,16 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
     try {
         if (q->editing())
             q->cancel();
-        if (recebida)
-            estornarrecebida(DM->Transaction, id);
-        else
+        const int saldos = recebida ? estornarrecebida(DM->Transaction, id) : 0;
+        if (!recebida)
             estornarcancelada(DM->Transaction, id);
         DM->Transaction->commitRetaining();
-        q->refresh();
+        if (saldos > 0)
+            reabrircontasrec(sqll, params, id); // the rest receivable leaves the list
+        else
+            q->refresh();
+    } catch (const ErroRecebimento &e) {
+        ui::warning(ui::ATENCAO, e.mensagem(), parent);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), parent);
     }

@@ -12,6 +12,7 @@
 #include "DM.h"
 #include "MovConta.h"
 #include "Principal.h"
+#include "Recebimento.h"
 #include "ui/AbrirTela.h"
 #include "ui/ColunasGrade.h"
 #include "ui/ExportXlsx.h"
@@ -396,6 +397,8 @@ void TFrameContas::bt_estornarClick()
         // the reopened or deleted documents and the movement go together or not at all
         db::SavepointGuard guarda(DM->Transaction);
         if (!flag1) {
+            if (!frmContasVazio(idrec))
+                removersaldos(DM->Transaction, idrec.toLongLong()); // the rest its receipt opened
             if (!frmContasVazio(idrec))
                 db::Query::exec(DM->Transaction,
                                 QStringLiteral("update CONTASREC set SITUACAO = 'a Receber', VALORPAG = null, "

@@ -127,6 +127,10 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
 {
     lancar(hoje, 100, "Pedido de Venda 000012", 10);
     lancar(hoje, 0, "Conferência");
+    // the rest receivable the receipt opened goes with the reversal
+    db::Query::exec(DM->Transaction, "insert into CONTASREC (IDCONTAREC, EMPRESA, SITUACAO, VALOR, PARCELA, "
+                                     "IDCONTARECORIGEM) values (11, 1, 'a Receber', 15, 'XX/XX', 10)");
+    DM->Transaction->commitRetaining();
     TFrameContas f;
     f.resize(1200, 600);
     f.show();
@@ -153,6 +157,7 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
                   .toInt(),
               1);
     EXPECT_EQ(gravado("select SITUACAO from CONTASREC where IDCONTAREC = 10").toString(), "a Receber");
+    EXPECT_EQ(gravado("select count(*) from CONTASREC where IDCONTAREC = 11").toInt(), 0);
     EXPECT_EQ(gravado("select coalesce(VALORPAG, -1) + coalesce(VALORDESCJUR, -1) from CONTASREC where IDCONTAREC = 10")
                   .toDouble(),
               -2);

@@ -250,7 +250,7 @@ TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothin
     createOlderSchema(m_tr);
     ASSERT_FALSE(differences(expected(description()), snapshot(m_tr), false).isEmpty());
 
-    EXPECT_EQ(executarpassos(m_tr), 99);
+    EXPECT_EQ(executarpassos(m_tr), 100);
     Snapshot after = snapshot(m_tr);
     const QStringList diff = differences(expected(description()), after, false);
     EXPECT_TRUE(diff.isEmpty()) << diff.join('\n').toStdString();

@@ -29,9 +29,9 @@ TEST(Schema, CountsOfTablesColumnsAndGenerators)
 {
     const Description &d = description();
     // 82 business tables plus the NCM catalogue (NUMERO, DESCRICAO); ICONTAS.IDTROCA links an
-    // exchange's cash row.
+    // exchange's cash row, CONTASREC.IDCONTARECORIGEM a rest receivable to the receipt that opened it.
     EXPECT_EQ(d.tables.size(), 83);
-    EXPECT_EQ(columnCount(d), 1856 + 2 + 1);
+    EXPECT_EQ(columnCount(d), 1856 + 2 + 1 + 1);
     QStringList withoutGenerator;
     int generators = 0;
     for (const Table &t : d.tables) {
@@ -81,7 +81,7 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 99);
+    ASSERT_EQ(d.steps.size(), 100);
     int tables = 0, generators = 0, columns = 0, views = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
@@ -114,7 +114,7 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
     EXPECT_EQ(views, 1);
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
-    EXPECT_EQ(columns, 82);
+    EXPECT_EQ(columns, 83);
     EXPECT_EQ(columnTables.size(), 27);
 
     const UpgradeStep &s64 = d.steps[63];
