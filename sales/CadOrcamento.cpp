@@ -12,6 +12,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "TabelasPreco.h"
 #include "Vendas.h"
@@ -568,7 +569,7 @@ void TCadOrcamentoForm::FormCreate()
         for (QWidget *w : std::initializer_list<QWidget *>{bt_impostos, ed_valortotal3, lb_total3})
             w->setVisible(false);
     }
-    gb_adicionais->setVisible(!nao("O_VABA_CLIENTE"));
+    gb_adicionais->setVisible(opcoesconfig::sim(QStringLiteral("O_VABA_CLIENTE"), config("O_VABA_CLIENTE")));
     const struct {
         const char *campo;
         QLabel *rotulo;

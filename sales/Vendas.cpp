@@ -17,6 +17,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
@@ -815,7 +816,7 @@ void TVendasForm::FormCreate()
     }
     cb_transp->clear();
     cb_emitente->clear();
-    if (config("V_ABANOTAS") == QLatin1String("S")) {
+    if (opcoesconfig::sim(QStringLiteral("V_ABANOTAS"), config("V_ABANOTAS"))) {
         TransportadoraQuery->setSQL(QStringLiteral("select IDTRANSPORTADOR, RAZAOSOCIAL from TRANSPORTADOR "
                                                    "where EMPRESA = :pempresa order by RAZAOSOCIAL"));
         TransportadoraQuery->setParam(QStringLiteral("pempresa"), empresa);

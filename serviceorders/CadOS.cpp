@@ -16,6 +16,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "db/Query.h"
 #include "ui/Messages.h"
@@ -720,7 +721,7 @@ void TCadOSForm::FormShow()
             w->setEnabled(false);
     if (!cados::direito("OS_OS_PERMVALORES"))
         gb_orcamento->setVisible(false);
-    if (config("OS_PERM_ALTOSCONC") == QLatin1String("N") && concluida)
+    if (!opcoesconfig::sim(QStringLiteral("OS_PERM_ALTOSCONC"), config("OS_PERM_ALTOSCONC")) && concluida)
         travaritens();
     // an existing order is changed only by a user allowed to
     if (q->state() == db::DatasetState::Edit && !cados::direito("OS_OS_ALT"))

@@ -186,6 +186,10 @@ void parseUpgrade(const QString &text, Description &d)
             s.kind = StepKind::Generator;
             s.generator = w[2];
             ok = isIdentifier(s.generator);
+        } else if (kind == QLatin1String("SETTINGS") && w.size() == 3) {
+            s.kind = StepKind::Settings;
+            s.table = w[2];
+            ok = isIdentifier(s.table);
         } else if (kind == QLatin1String("VIEW") && w.size() == 3) {
             s.kind = StepKind::View;
             s.view = w[2];
@@ -221,6 +225,7 @@ void parseUpgrade(const QString &text, Description &d)
             break;
         }
         case StepKind::Table:
+        case StepKind::Settings:
             if (!d.table(s.table))
                 d.problems << where + QStringLiteral(": table %1 is not in the schema").arg(s.table);
             break;

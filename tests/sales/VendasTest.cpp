@@ -206,8 +206,9 @@ TEST_F(Vendas, StockLimitOnEntry)
         const char *permnegativo;
         bool incluirPassa;
     };
-    for (const Caso c : {Caso{"S", true}, Caso{"N", false}}) {
-        amb.config({{"EST_PERMNEGATIVO", c.permnegativo}});
+    // an empty setting reads as its unticked box: no selling beyond the stock
+    for (const Caso c : {Caso{"S", true}, Caso{"N", false}, Caso{nullptr, false}}) {
+        amb.config({{"EST_PERMNEGATIVO", c.permnegativo ? QVariant(c.permnegativo) : QVariant()}});
         amb.mensagens.shown.clear();
         auto f = abrir();
         QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);

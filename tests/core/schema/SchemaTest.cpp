@@ -81,8 +81,8 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 100);
-    int tables = 0, generators = 0, columns = 0, views = 0;
+    ASSERT_EQ(d.steps.size(), 101);
+    int tables = 0, generators = 0, columns = 0, views = 0, settings = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
@@ -109,9 +109,14 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
             ++views;
             EXPECT_NE(d.view(s.view), nullptr) << s.number;
             break;
+        case StepKind::Settings:
+            ++settings;
+            EXPECT_EQ(s.table, "CONFIG") << s.number;
+            break;
         }
     }
     EXPECT_EQ(views, 1);
+    EXPECT_EQ(settings, 1);
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
     EXPECT_EQ(columns, 83);
