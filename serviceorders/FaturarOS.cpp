@@ -685,7 +685,16 @@ bool TFaturarOSForm::sBitBtn4Click()
             if (n > 0) {
                 const qint64 pago = soma + desconto - acrescimo;
                 const qint64 total = faturamento::centavos(os->asFloat(QStringLiteral("VLTOTAL")));
-                if (pago >= total
+                // without the concluded situation in the settings the order keeps its own
+                if (pago >= total && config("OS_SITUACAO_CONC").trimmed().isEmpty())
+                    ui::messageBox(ui::ATENCAO,
+                                   QStringLiteral("Valor total já faturado, mas a OS não foi concluída: a \"Situação de OS "
+                                                  "Concluída\" não está definida em Configurações (Ordem de Serviço).\n"
+                                                  "A situação \"%1\" foi mantida. Defina a situação e grave o "
+                                                  "faturamento novamente para concluir a OS e dar baixa no estoque.")
+                                       .arg(os->asString(QStringLiteral("SITUACAO"))),
+                                   ui::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
+                else if (pago >= total
                     && ui::messageBox(ui::ATENCAO,
                                       QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar "
                                                      "baixa no estoque?"),

@@ -283,6 +283,48 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
     EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", {{"id", id}}).toDouble(), 500);
 }
 
+TEST_F(FaturarOS, WithoutTheConcludedSituationSettingTheOrderKeepsItsSituationUntilItIsSet)
+{
+    amb.config({{"OS_SITUACAO_CONC", QVariant()}});
+    const QVariantMap p{{"id", id}};
+    posicionar();
+    {
+        TFaturarOSForm f;
+        f.FormShow();
+        db::Dataset *fat = DM_OS->FatOSQuery;
+        fat->append();
+        fat->setValue("FORMAPAGTO", "DINHEIRO");
+        fat->setValue("VENCTO", QDate(2026, 12, 16));
+        fat->setValue("VALOR", 300.0);
+        fat->post();
+        amb.mensagens.shown.clear();
+        ASSERT_TRUE(f.sBitBtn4Click());
+        EXPECT_EQ(amb.mensagens.texts(),
+                  QStringList({"Valor total já faturado, mas a OS não foi concluída: a \"Situação de OS Concluída\" não "
+                               "está definida em Configurações (Ordem de Serviço).\nA situação \"Aberta\" foi mantida. "
+                               "Defina a situação e grave o faturamento novamente para concluir a OS e dar baixa no "
+                               "estoque."}));
+    }
+    EXPECT_EQ(amb.lerfora("select SITUACAO from ORDEMSERVICO where IDORDEM = :id", p).toString(), "Aberta");
+    EXPECT_EQ(amb.lerfora("select count(*) from OSHIST where IDORDEM = :id and coalesce(SITUACAO, '') = ''", p).toInt(), 0);
+    EXPECT_EQ(contar("PRODMOV"), 0);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", p).toDouble(), 300);
+
+    // the setting given, saving the billing again concludes the order once
+    amb.config({{"OS_SITUACAO_CONC", "Concluída"}});
+    posicionar();
+    TFaturarOSForm f;
+    f.FormShow();
+    amb.mensagens.shown.clear();
+    amb.mensagens.answer(QMessageBox::Yes);
+    ASSERT_TRUE(f.sBitBtn4Click());
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?"}));
+    EXPECT_EQ(amb.lerfora("select SITUACAO from ORDEMSERVICO where IDORDEM = :id", p).toString(), "Concluída");
+    EXPECT_EQ(contar("PRODMOV"), 1);
+    EXPECT_EQ(contar("CONTASREC"), 1) << "nothing billed twice";
+}
+
 TEST_F(FaturarOS, OutsourcedServicesBecomeOnePayablePerSupplierOnlyOnce)
 {
     amb.exec("update ORDEMSERVICO set VLTERCERIZADO = 130, IDPLANODECONTA_TERC = 9, PLANODECONTA_TERC = 'SERVICOS "
