@@ -445,7 +445,22 @@ bool TCadCrediarioForm::bt_gravarClick()
 
 void TCadCrediarioForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadCrediarioForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        m_doc->esquecer(); // what the list set up is no unsaved work
+    }
+}
+
+void TCadCrediarioForm::reject()
+{
+    if (m_gravado || m_doc->podefechar(this))
+        QDialog::reject();
 }
 
 void TCadCrediarioForm::done(int r)

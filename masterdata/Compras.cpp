@@ -407,7 +407,7 @@ TComprasForm::TComprasForm(QWidget *parent)
     connect(bt_recalcular, &QPushButton::clicked, this, &TComprasForm::bt_recalcularClick);
     connect(bt_avista, &QPushButton::clicked, this, &TComprasForm::bt_avistaClick);
     connect(bt_gravar, &QPushButton::clicked, this, &TComprasForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
 TComprasForm::~TComprasForm() = default;
@@ -439,6 +439,7 @@ void TComprasForm::showEvent(QShowEvent *event)
         for (QWidget *w : std::initializer_list<QWidget *>{grid_parcelas, bt_avista, bt_gravar})
             w->setEnabled(false);
     sEdit4->setFocus();
+    doc.esquecer(); // what the opener and the form set up is no unsaved work
 }
 
 bool TComprasForm::eventFilter(QObject *watched, QEvent *event)
@@ -1045,7 +1046,14 @@ void TComprasForm::bt_gravarClick()
     if (r == Documento::Gravado)
         accept();
     else if (r == Documento::Desfeito)
-        reject();
+        done(QDialog::Rejected);
+}
+
+void TComprasForm::reject()
+{
+    grid_parcelas->commitEditor();
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TComprasForm::done(int result)

@@ -641,6 +641,7 @@ void TCadOrcamentoForm::showEvent(QShowEvent *event)
     if (config("O_MAXIMIZA") == QLatin1String("S"))
         setWindowState(windowState() | Qt::WindowMaximized);
     ed_codbarras->setFocus();
+    doc.esquecer(); // what the opener and the form set up is no unsaved work
 }
 
 // ---------------------------------------------------------------- totals
@@ -939,7 +940,15 @@ bool TCadOrcamentoForm::sBitBtn1Click()
 
 void TCadOrcamentoForm::sBitBtn2Click()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadOrcamentoForm::reject()
+{
+    grid_prod->commitEditor();
+    grid_serv->commitEditor();
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadOrcamentoForm::done(int r)

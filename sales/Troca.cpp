@@ -994,6 +994,12 @@ void TTrocaForm::sBitBtn1Click()
     desabilita_edicao();
 }
 
+void TTrocaForm::reject()
+{
+    if (!m_edicao || doc.podefechar(this))
+        QDialog::reject();
+}
+
 void TTrocaForm::done(int r)
 {
     executar([this] { doc.cancelar(); });

@@ -694,6 +694,7 @@ void TCadOSForm::showEvent(QShowEvent *event)
     if (!m_mostrado) {
         m_mostrado = true;
         executar([this] { FormShow(); });
+        doc.esquecer(); // what the opener and the form set up is no unsaved work
     }
 }
 
@@ -819,7 +820,7 @@ bool TCadOSForm::sBitBtn4Click()
             gravado = true;
             accept();
         } else if (r == Documento::Desfeito) {
-            reject();
+            done(QDialog::Rejected);
         }
     });
     return gravado;
@@ -827,7 +828,13 @@ bool TCadOSForm::sBitBtn4Click()
 
 void TCadOSForm::sBitBtn1Click()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadOSForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadOSForm::done(int r)

@@ -175,7 +175,22 @@ void TCadProdProducaoForm::bt_gravarClick()
 
 void TCadProdProducaoForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadProdProducaoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadProdProducaoForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadProdProducaoForm::done(int r)

@@ -347,7 +347,22 @@ void TCadProducaoForm::bt_gravarClick()
 
 void TCadProducaoForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadProducaoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadProducaoForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadProducaoForm::done(int r)

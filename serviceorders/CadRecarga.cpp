@@ -193,7 +193,7 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     connect(bt_buscavend, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(1); }); });
     connect(bt_buscatec, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(2); }); });
     connect(bt_gravar, &QPushButton::clicked, this, &TCadRecargaForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
 TCadRecargaForm::~TCadRecargaForm() = default;
@@ -323,6 +323,21 @@ void TCadRecargaForm::bt_gravarClick()
         });
     if (r == Documento::Gravado)
         accept();
+}
+
+void TCadRecargaForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadRecargaForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadRecargaForm::done(int r)

@@ -315,6 +315,51 @@ TEST_F(Compras, InstalmentsNotAboveZeroOrOffTheTotalAreRefusedAtTheSaveAndAtTheB
     EXPECT_EQ(situacao(), "Entregue");
 }
 
+// Escape (the focus in the instalment grid) or the window's close button asks before a purchase
+// order with unsaved work is thrown away; an order opened and left untouched closes at once.
+TEST_F(Compras, EscapeAsksBeforeThrowingAwayAnOrderWithUnsavedWork)
+{
+    TFrameCompras frame;
+    frame.resize(1200, 600);
+    frame.show();
+    const QString pergunta = "Existem alterações que não foram gravadas.\nDeseja sair sem gravar?";
+    DialogoModal d([&](QDialog &dlg) {
+        TComprasForm &f = form(dlg);
+        f.cb_fornecedor->setCurrentIndex(f.cb_fornecedor->findText("PARAFUSOS BRASIL LTDA"));
+        f.fornecedorEscolhido();
+        linha(f, "000020", 30);
+        f.novaparcela();
+        DM->FatComprasQuery->setValue("VALOR", 15.0);
+        f.grid_parcelas->setFocus();
+        amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::No);
+        QTest::keyClick(f.grid_parcelas, Qt::Key_Escape);
+        EXPECT_EQ(amb.mensagens.texts(), QStringList{pergunta});
+        EXPECT_TRUE(dlg.isVisible()) << "\"Não\" keeps the order";
+        EXPECT_EQ(valores(DM->ICompraQuery, "NPROD"), QStringList{"000020"});
+        amb.mensagens.answer(QMessageBox::No);
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(amb.mensagens.shown.size(), 2);
+        amb.mensagens.answer(QMessageBox::Yes);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    QTest::mouseClick(frame.bt_cadastrar, Qt::LeftButton);
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(coluna(tr, "select count(*) from ICOMPRA"), QStringList{"0"});
+    EXPECT_EQ(coluna(tr, "select count(*) from FATCOMPRAS"), QStringList{"0"});
+
+    DialogoModal intocado([&](QDialog &dlg) {
+        amb.mensagens.shown.clear();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(amb.mensagens.shown.isEmpty());
+    });
+    QTest::mouseClick(frame.bt_cadastrar, Qt::LeftButton);
+    ASSERT_TRUE(intocado.abriu());
+}
+
 TEST_F(Compras, DeletionTakesEverythingAndNeedsTheFinanceRights)
 {
     TFrameCompras frame;
