@@ -13,6 +13,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TTabelasImpForm *TabelasImpForm = nullptr;
@@ -386,7 +387,7 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
     pb_progresso->hide();
     bt_importar = new QPushButton(QStringLiteral("Importar"));
     bt_importar->setObjectName(QStringLiteral("bt_importar"));
-    connect(bt_importar, &QPushButton::clicked, this, &TTabelasImpForm::bt_importarClick);
+    ui::aoclicar(bt_importar, this, &TTabelasImpForm::bt_importarClick);
     for (QPushButton *b : {bt_previsualizar, bt_importar})
         b->setAutoDefault(false);
 

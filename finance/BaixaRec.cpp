@@ -15,6 +15,7 @@
 #include "Recebimento.h"
 #include "Recibo.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TBaixaRecForm *BaixaRecForm = nullptr;
@@ -121,7 +122,7 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     connect(dt_recebimento, &QDateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
     connect(ed_recebido, &QLineEdit::textChanged, this, &TBaixaRecForm::recalcularresto);
     connect(rb_saldo, &QRadioButton::toggled, this, &TBaixaRecForm::recalcularresto);
-    connect(bt_confirmar, &QPushButton::clicked, this, &TBaixaRecForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TBaixaRecForm::bt_confirmarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

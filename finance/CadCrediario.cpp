@@ -16,6 +16,7 @@
 #include "VexaUtils.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -250,9 +251,9 @@ TCadCrediarioForm::TCadCrediarioForm(QWidget *parent)
             sp_final->setValue(v);
     });
     sp_final->setRange(1, 121);
-    connect(bt_cadparcela, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cadparcelaClick);
-    connect(bt_excluirparcela, &QPushButton::clicked, this, &TCadCrediarioForm::bt_excluirparcelaClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_gravarClick);
+    ui::aoclicar(bt_cadparcela, this, &TCadCrediarioForm::bt_cadparcelaClick);
+    ui::aoclicar(bt_excluirparcela, this, &TCadCrediarioForm::bt_excluirparcelaClick);
+    ui::aoclicar(bt_gravar, this, &TCadCrediarioForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cancelarClick);
     connect(bt_localizar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_localizarClick);
     connect(bt_cadcliente, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cadclienteClick);

@@ -13,6 +13,7 @@
 #include "MovConta.h"
 #include "Principal.h"
 #include "Recebimento.h"
+#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/ColunasGrade.h"
 #include "ui/ExportXlsx.h"
@@ -239,9 +240,9 @@ TFrameContas::TFrameContas(QWidget *parent)
 
     connect(ac_entrada, &QAction::triggered, this, &TFrameContas::ac_entradaClick);
     connect(ac_saida, &QAction::triggered, this, &TFrameContas::ac_saidaClick);
-    connect(bt_estornar, &QPushButton::clicked, this, &TFrameContas::bt_estornarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TFrameContas::bt_excluirClick);
-    connect(bt_conciliar, &QPushButton::clicked, this, &TFrameContas::bt_conciliarClick);
+    ui::aoclicar(bt_estornar, this, &TFrameContas::bt_estornarClick);
+    ui::aoclicar(bt_excluir, this, &TFrameContas::bt_excluirClick);
+    ui::aoclicar(bt_conciliar, this, &TFrameContas::bt_conciliarClick);
     connect(ac_exportar, &QAction::triggered, this, &TFrameContas::ac_exportarClick);
     connect(ac_ofx, &QAction::triggered, this, &TFrameContas::ac_ofxClick);
     connect(ac_conferencia, &QAction::triggered, this, &TFrameContas::ac_conferenciaClick);

@@ -26,6 +26,7 @@
 #include "Principal.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
@@ -406,7 +407,7 @@ TComprasForm::TComprasForm(QWidget *parent)
     connect(cb_fornecedor, &QComboBox::activated, this, &TComprasForm::fornecedorEscolhido);
     connect(bt_recalcular, &QPushButton::clicked, this, &TComprasForm::bt_recalcularClick);
     connect(bt_avista, &QPushButton::clicked, this, &TComprasForm::bt_avistaClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TComprasForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TComprasForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 

@@ -24,6 +24,7 @@
 #include "RelCompra.h"
 #include "Serie.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
@@ -140,9 +141,9 @@ TFrameCompras::TFrameCompras(QWidget *parent)
     filtros->addWidget(new QLabel(QStringLiteral("por Número:"), this));
     filtros->addWidget(ed_numero);
 
-    connect(bt_entrega, &QPushButton::clicked, this, &TFrameCompras::bt_entregaClick);
-    connect(bt_faturar, &QPushButton::clicked, this, &TFrameCompras::bt_faturarClick);
-    connect(bt_estornar, &QPushButton::clicked, this, &TFrameCompras::bt_estornarClick);
+    ui::aoclicar(bt_entrega, this, &TFrameCompras::bt_entregaClick);
+    ui::aoclicar(bt_faturar, this, &TFrameCompras::bt_faturarClick);
+    ui::aoclicar(bt_estornar, this, &TFrameCompras::bt_estornarClick);
     connect(bt_imprimir, &QPushButton::clicked, this, &TFrameCompras::bt_imprimirClick);
     connect(bt_email, &QPushButton::clicked, this, &TFrameCompras::bt_emailClick);
     connect(ac_etiquetas, &QAction::triggered, this, &TFrameCompras::ac_etiquetasClick);

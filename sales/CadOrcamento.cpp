@@ -18,6 +18,7 @@
 #include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -459,7 +460,7 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     resize(1150, 780);
 
     // commands
-    connect(sBitBtn1, &QPushButton::clicked, this, &TCadOrcamentoForm::sBitBtn1Click);
+    ui::aoclicar(sBitBtn1, this, &TCadOrcamentoForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &TCadOrcamentoForm::sBitBtn2Click);
     connect(bt_recalcular, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_recalcularClick);
     connect(bt_impostos, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_impostosClick);

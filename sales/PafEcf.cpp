@@ -27,6 +27,7 @@
 #include "VexaUtils.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TPafEcfForm *PafEcfForm = nullptr;
@@ -525,9 +526,9 @@ TPafEcfForm::TPafEcfForm(QWidget *parent) : QDialog(parent)
 
     connect(bt_direxporta, &QToolButton::clicked, this, [this] { escolherpasta(ed_direxporta, "direxporta"); });
     connect(bt_dirimporta, &QToolButton::clicked, this, [this] { escolherpasta(ed_dirimporta, "dirimporta"); });
-    connect(bt_exportar, &QPushButton::clicked, this, &TPafEcfForm::exportaragora);
+    ui::aoclicar(bt_exportar, this, &TPafEcfForm::exportaragora);
     connect(bt_carregar, &QPushButton::clicked, this, &TPafEcfForm::carregararquivos);
-    connect(bt_importar, &QPushButton::clicked, this, &TPafEcfForm::importaragora);
+    ui::aoclicar(bt_importar, this, &TPafEcfForm::importaragora);
 
     // on show: the folders and the last runs of this workstation
     IniFile ini(configIniPath());

@@ -22,6 +22,7 @@
 #include "Registros.h"
 #include "TabelasPreco.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 #include "RelVenda.h"
@@ -614,8 +615,8 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, &TVendasForm::sBitBtn2Click);
     connect(sBitBtn5, &QPushButton::clicked, this, &TVendasForm::sBitBtn5Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &TVendasForm::sBitBtn1Click);
-    connect(sBitBtn4, &QPushButton::clicked, this, &TVendasForm::sBitBtn4Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &TVendasForm::sBitBtn3Click);
+    ui::aoclicar(sBitBtn4, this, &TVendasForm::sBitBtn4Click);
+    ui::aoclicar(sBitBtn3, this, &TVendasForm::sBitBtn3Click);
     connect(sSpeedButton3, &QToolButton::clicked, this, &TVendasForm::sSpeedButton3Click);
     connect(sSpeedButton1, &QToolButton::clicked, this, &TVendasForm::sSpeedButton1Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, &TVendasForm::sSpeedButton2Click);

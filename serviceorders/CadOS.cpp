@@ -19,6 +19,7 @@
 #include "OpcoesConfig.h"
 #include "Principal.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -504,7 +505,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     montaritens();
 
     // ---- handlers
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { sBitBtn4Click(); });
+    ui::aoclicar(sBitBtn4, [this] { sBitBtn4Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
@@ -734,7 +735,7 @@ void TCadOSForm::FormShow()
 bool TCadOSForm::sBitBtn4Click()
 {
     db::Dataset *q = cados::os();
-    if (!sBitBtn4->isEnabled() || !q->editing())
+    if (!ui::botaoativo(sBitBtn4) || !q->editing())
         return false;
     bool gravado = false;
     executar([&] {

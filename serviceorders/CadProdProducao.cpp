@@ -10,6 +10,7 @@
 #include "DM.h"
 #include "Producao.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -68,7 +69,7 @@ TCadProdProducaoForm::TCadProdProducaoForm(QWidget *parent)
     bt_cancelar = cadprodproducao::botao(this, "bt_cancelar", QStringLiteral("Cancelar"));
     connect(bt_localizar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_localizarClick);
     connect(bt_retirar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_retirarClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadProdProducaoForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_cancelarClick);
 
     auto *cab = new QGridLayout;

@@ -11,6 +11,7 @@
 #include "DM.h"
 #include "Recarga.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -192,7 +193,7 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     connect(bt_cadcli, &QPushButton::clicked, this, [this] { executar([this] { bt_cadcliClick(); }); });
     connect(bt_buscavend, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(1); }); });
     connect(bt_buscatec, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(2); }); });
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadRecargaForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadRecargaForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 

@@ -20,6 +20,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 #include "ui/Pesquisa.h"
@@ -231,8 +232,8 @@ TFaturarOSForm::TFaturarOSForm(QWidget *parent)
     connect(sComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { sComboBox2Change(); });
     connect(bt_condpagto, &QPushButton::clicked, this, [this] { bt_condpagtoClick(); });
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
-    connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { sBitBtn4Click(); });
+    ui::aoclicar(sBitBtn2, [this] { sBitBtn2Click(); });
+    ui::aoclicar(sBitBtn4, [this] { sBitBtn4Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
     connect(DM_OS->FatOSQuery, &db::Query::currentChanged, this, [this] { atualizaredicao(); });
     connect(DM_OS->FatOSQuery, &db::Query::rowsChanged, this, [this] { atualizaredicao(); });
@@ -593,7 +594,7 @@ void TFaturarOSForm::sBitBtn2Click()
 
 bool TFaturarOSForm::sBitBtn4Click()
 {
-    if (somenteleitura || !sBitBtn4->isEnabled())
+    if (somenteleitura || !ui::botaoativo(sBitBtn4))
         return false;
     bool gravado = false;
     QString movimento;

@@ -31,6 +31,7 @@
 #include "NovosRegistros.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
 #include "ui/Cores.h"
 #include "ui/DBControls.h"
@@ -207,7 +208,7 @@ TFrameOS::TFrameOS(QWidget *parent)
     bt_variasos->setMenu(mv);
     bt_faturar = new QPushButton(QStringLiteral("Faturar"), this);
     bt_faturar->setObjectName(QStringLiteral("bt_faturar"));
-    connect(bt_faturar, &QPushButton::clicked, this, &TFrameOS::faturaros);
+    ui::aoclicar(bt_faturar, this, &TFrameOS::faturaros);
     bt_imprimir = new QToolButton(this);
     bt_imprimir->setObjectName(QStringLiteral("bt_imprimir"));
     bt_imprimir->setText(QStringLiteral("Imprimir"));

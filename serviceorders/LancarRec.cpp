@@ -18,6 +18,7 @@
 #include "Recarga.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TLancarRecForm *LancarRecForm = nullptr;
@@ -122,7 +123,7 @@ TLancarRecForm::TLancarRecForm(QWidget *parent)
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     bt_cancelar->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &TLancarRecForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TLancarRecForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *plano = new QHBoxLayout;
