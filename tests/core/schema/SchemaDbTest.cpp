@@ -169,6 +169,9 @@ protected:
     void exec(const QString &sql, const QVariantMap &params = {}) { Query::exec(m_tr, sql, params); }
     QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return Query::scalar(m_tr, sql, params); }
 
+    // The test's database replaced by a fresh file built the old way (createOlderSchema below).
+    void older();
+
     // Step numbers (1-based) that created something, running every step once.
     QList<int> runSteps()
     {
@@ -240,15 +243,19 @@ TEST_F(SchemaDb, SchemaWalkTellsMissingAndMistypedColumns)
                                  "missing column CONTAS.NOSSONUM", "extra column GRUPOFIN.SOBRA"}));
 }
 
-TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothing)
+void SchemaDb::older()
 {
-    // A fresh file, built the old way.
     m_db->disconnect();
     QFile::remove(m_path);
     db::Database::createDatabase(m_path, "SYSDBA", QString());
     m_db = connect();
     m_tr = m_db->defaultTransaction();
     createOlderSchema(m_tr);
+}
+
+TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothing)
+{
+    older();
     ASSERT_FALSE(differences(expected(description()), snapshot(m_tr), false).isEmpty());
 
     EXPECT_EQ(executarpassos(m_tr), 100);
@@ -272,12 +279,7 @@ TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothin
 
 TEST_F(SchemaDb, YesNoSettingsOfAnOlderDatabaseTakeTheValueTheirBoxShows)
 {
-    m_db->disconnect();
-    QFile::remove(m_path);
-    db::Database::createDatabase(m_path, "SYSDBA", QString());
-    m_db = connect();
-    m_tr = m_db->defaultTransaction();
-    createOlderSchema(m_tr);
+    older();
     // two companies of an older version: empty settings, blank ones, and one ticked "S"
     Query::exec(m_tr, "insert into CONFIG (IDCONFIG, EMPRESA, V_ABANOTAS, TIMB_VENDA, V_MOD_A2) values (1, 1, '', 'S', null)");
     Query::exec(m_tr, "insert into CONFIG (IDCONFIG, EMPRESA, V_ABANOTAS, TIMB_VENDA, V_MOD_A2) values (2, 2, 'N', 'N', 'N')");
