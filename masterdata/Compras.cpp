@@ -1046,8 +1046,6 @@ void TComprasForm::bt_gravarClick()
         });
     if (r == Documento::Gravado)
         accept();
-    else if (r == Documento::Desfeito)
-        done(QDialog::Rejected);
 }
 
 void TComprasForm::reject()
