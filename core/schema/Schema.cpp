@@ -167,8 +167,9 @@ void parseUpgrade(const QString &text, Description &d)
         UpgradeStep s;
         bool ok = false;
         s.number = w[0].toInt(&ok);
-        if (!ok || s.number != d.steps.size() + 1) {
-            d.problems << where + QStringLiteral(": steps must be numbered 1, 2, 3... in order");
+        // numbers only grow; a gap is left where another line of work keeps its own steps
+        if (!ok || s.number <= (d.steps.isEmpty() ? 0 : d.steps.last().number)) {
+            d.problems << where + QStringLiteral(": steps must be numbered in increasing order");
             continue;
         }
         const QString kind = w.value(1);

@@ -86,7 +86,7 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
-        EXPECT_EQ(s.number, i + 1);
+        EXPECT_GT(s.number, i == 0 ? 0 : d.steps[i - 1].number);
         switch (s.kind) {
         case StepKind::Column:
             ++columns;
@@ -197,7 +197,10 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"step table missing", table, "1 TABLE U\n", "table U is not in the schema"},
         {"step generator missing", table, "1 GENERATOR GEN_U_ID\n", "generator GEN_U_ID is not in the schema"},
         {"step view missing", table, "1 VIEW V\n", "view V is not in the schema"},
-        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n", "numbered 1, 2, 3"},
+        {"numbers skipped", table, "1 COLUMN T A VARCHAR(10)\n5 GENERATOR GEN_T_ID\n", QString()},
+        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n1 COLUMN T A VARCHAR(10)\n", "numbered in increasing order"},
+        {"number repeated", table, "1 COLUMN T A VARCHAR(10)\n1 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
+        {"step zero", table, "0 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
         {"varchar without size", table + "  B VARCHAR\n", "", "bad column line"},
