@@ -346,10 +346,19 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
         return;
     QString pergunta = recebida ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
                                 : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
-    if (recebida)
-        if (const double saldo = saldolancado(DM->Transaction, id); saldo != 0)
-            pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será excluído.")
-                            .arg(formatarvalor(saldo));
+    if (recebida) {
+        try {
+            if (const double saldo = saldolancado(DM->Transaction, id); saldo != 0)
+                pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será excluído.")
+                                .arg(formatarvalor(saldo));
+        } catch (const ErroRecebimento &e) {
+            ui::warning(ui::ATENCAO, e.mensagem(), parent); // refused before the question
+            return;
+        } catch (const db::DbError &e) {
+            ui::error(ui::ERRO, e.message(), parent);
+            return;
+        }
+    }
     if (ui::messageBox(QStringLiteral("Estorno"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, parent)
         != QMessageBox::Yes)

@@ -389,6 +389,21 @@ void TFrameContas::bt_estornarClick()
             pergunta += QStringLiteral("\nCom isso o lançamento, voltará para o status de \"A PAGAR\".");
         else if (!frmContasVazio(idrec))
             pergunta += QStringLiteral("\nCom isso o lançamento, voltará para o status de \"A RECEBER\".");
+        if (!frmContasVazio(idrec)) {
+            // the rest receivable the receipt opened goes too, unless money came in on it
+            try {
+                if (const double saldo = saldolancado(DM->Transaction, idrec.toLongLong()); saldo != 0)
+                    pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será "
+                                               "excluído.")
+                                    .arg(formatarvalor(saldo));
+            } catch (const ErroRecebimento &e) {
+                ui::warning(ui::ATENCAO, e.mensagem(), this);
+                return;
+            } catch (const std::exception &e) {
+                erro(e);
+                return;
+            }
+        }
     }
     if (ui::messageBox(ui::ATENCAO, pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, this)

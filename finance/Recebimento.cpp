@@ -144,17 +144,12 @@ qint64 receberconta(db::Transaction *tr, const Recebimento &r)
     return novo;
 }
 
-double saldolancado(db::Transaction *tr, qint64 idcontarec)
-{
-    return db::Query::scalar(tr,
-                             QStringLiteral("select coalesce(sum(VALOR), 0) from CONTASREC where IDCONTARECORIGEM = :id"),
-                             {{QStringLiteral("id"), idcontarec}})
-        .toDouble();
-}
+namespace {
 
-int removersaldos(db::Transaction *tr, qint64 idcontarec)
+// The rest receivables the receipt of the receivable opened, with their total; one already
+// received (fully or partly) or whose slip the bank has refuses with ErroRecebimento.
+QList<qint64> saldosdoestorno(db::Transaction *tr, qint64 idcontarec, double *total = nullptr)
 {
-    db::SavepointGuard guarda(tr);
     db::Query saldos(tr->database(), tr);
     saldos.setSQL(QStringLiteral("select R.IDCONTAREC, R.VALOR, R.SITUACAO, R.VALORPAG, R.DATAVENCTO, "
                                  "(select count(*) from CONTASREC_BOLETOS B where B.IDCONTAREC = R.IDCONTAREC "
@@ -164,7 +159,8 @@ int removersaldos(db::Transaction *tr, qint64 idcontarec)
     saldos.setParam(QStringLiteral("premessa"), boleto::REMESSA);
     saldos.setParam(QStringLiteral("pliquidado"), boleto::LIQUIDADO);
     saldos.open();
-    QList<qint64> remover;
+    QList<qint64> ids;
+    double soma = 0;
     for (saldos.first(); !saldos.eof(); saldos.next()) {
         const qint64 saldo = saldos.asInteger(QStringLiteral("IDCONTAREC"));
         const bool recebido = saldos.asString(QStringLiteral("SITUACAO")) == contasrec::RECEBIDA
@@ -177,8 +173,27 @@ int removersaldos(db::Transaction *tr, qint64 idcontarec)
                     .arg(saldo)
                     .arg(saldos.asDate(QStringLiteral("DATAVENCTO")).toString(QStringLiteral("dd/MM/yyyy")))
                     .arg(recebido ? QStringLiteral("recebido") : QStringLiteral("enviado ao banco em boleto")));
-        remover << saldo;
+        ids << saldo;
+        soma += saldos.asFloat(QStringLiteral("VALOR"));
     }
+    if (total)
+        *total = soma;
+    return ids;
+}
+
+} // namespace
+
+double saldolancado(db::Transaction *tr, qint64 idcontarec)
+{
+    double total = 0;
+    saldosdoestorno(tr, idcontarec, &total);
+    return total;
+}
+
+int removersaldos(db::Transaction *tr, qint64 idcontarec)
+{
+    db::SavepointGuard guarda(tr);
+    const QList<qint64> remover = saldosdoestorno(tr, idcontarec);
     for (qint64 saldo : remover) {
         db::Query::exec(tr, QStringLiteral("delete from CONTASREC_BOLETOS where IDCONTAREC = :id"),
                         {{QStringLiteral("id"), saldo}});

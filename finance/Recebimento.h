@@ -73,7 +73,9 @@ int estornarrecebida(db::Transaction *transacao, qint64 idcontarec);
 // for a receipt taken back; a rest already received or whose slip the bank has refuses with
 // ErroRecebimento and nothing is deleted. Answers how many went.
 int removersaldos(db::Transaction *transacao, qint64 idcontarec);
-// The value of the open rest receivables the receipt of the receivable opened (0: none).
+// The value of the rest receivables the receipt of the receivable opened (0: none), which its
+// reversal would delete, asked before the reversal's question; throws ErroRecebimento, as the
+// reversal would, when one of them was received or sent to the bank.
 double saldolancado(db::Transaction *transacao, qint64 idcontarec);
 // Reopens a cancelled receivable (its slip is left as it is).
 void estornarcancelada(db::Transaction *transacao, qint64 idcontarec);

@@ -366,12 +366,12 @@ TEST_F(ContasRecTest, EstornoDeRecebimentoParcialRemoveOSaldoAbertoPorEle)
                 << "owed once";
             continue;
         }
-        ASSERT_EQ(mensagens.shown.size(), 2);
-        EXPECT_EQ(mensagens.last().text,
-                  QString("O saldo de R$ 10,36 lançado por este recebimento (conta nº %1, vencimento %2) já foi %3.\n"
-                          "Estorne o recebimento do saldo antes. O estorno não foi realizado.")
-                      .arg(resto)
-                      .arg(hoje.addDays(30).toString("dd/MM/yyyy"), c.recusa));
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList(QString("O saldo de R$ 10,36 lançado por este recebimento (conta nº %1, vencimento %2) "
+                                      "já foi %3.\nEstorne o recebimento do saldo antes. O estorno não foi realizado.")
+                                  .arg(resto)
+                                  .arg(hoje.addDays(30).toString("dd/MM/yyyy"), c.recusa)))
+            << "refused before the question";
         EXPECT_EQ(gravado("select SITUACAO from CONTASREC where IDCONTAREC = :id", p).toString(), "Recebida");
         EXPECT_EQ(gravado("select count(*) from CONTASREC where IDCONTAREC = :resto", p).toInt(), 1);
         EXPECT_EQ(gravado("select VALOR from ICONTAS where IDCONTAREC = :id", p).toDouble(), 20) << "the cash stays";

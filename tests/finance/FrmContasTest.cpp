@@ -146,7 +146,8 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
     mensagens.answer(QMessageBox::Yes);
     f.bt_estornar->click();
     EXPECT_EQ(mensagens.shown.at(1).text,
-              "Deseja estornar o registro selecionado?\nCom isso o lançamento, voltará para o status de \"A RECEBER\".");
+              "Deseja estornar o registro selecionado?\nCom isso o lançamento, voltará para o status de \"A RECEBER\".\n"
+              "O saldo de R$ 15,00 lançado em nova conta por este recebimento será excluído.");
     EXPECT_EQ(mensagens.last().title, "Sucesso");
     EXPECT_EQ(mensagens.last().text, "Lançamento estornado com sucesso!");
     EXPECT_EQ(gravado("select DESCRICAO from ICONTAS where IDCONTA = 1 and IDICONTA = (select min(IDICONTA) from ICONTAS)")
