@@ -82,6 +82,16 @@ protected:
         f.sEdit2->setText(codigo);
         f.sEdit2KeyDown();
     }
+    // one row of the plan typed in the grid
+    static void parcela(const QString &forma, const QDate &vencto, double valor)
+    {
+        db::Dataset *fat = DM_OS->FatOSQuery;
+        fat->append();
+        fat->setValue("FORMAPAGTO", forma);
+        fat->setValue("VENCTO", vencto);
+        fat->setValue("VALOR", valor);
+        fat->post();
+    }
     QStringList plano()
     {
         QStringList l;
@@ -150,14 +160,9 @@ TEST_F(FaturarOS, EveryInstalmentIsCheckedFirstAndAFailureLeavesNothingOfTheBill
     {
         TFaturarOSForm f;
         f.FormShow();
-        db::Dataset *fat = DM_OS->FatOSQuery;
         const QStringList formas{"DINHEIRO", "BOLETO SEM CONTA"};
         for (const QString &forma : formas) {
-            fat->append();
-            fat->setValue("FORMAPAGTO", forma);
-            fat->setValue("VENCTO", QDate(2027, 1, 10));
-            fat->setValue("VALOR", 150.0);
-            fat->post();
+            parcela(forma, QDate(2027, 1, 10), 150.0);
         }
         amb.mensagens.shown.clear();
         EXPECT_FALSE(f.sBitBtn4Click());
@@ -179,11 +184,7 @@ TEST_F(FaturarOS, EveryInstalmentIsCheckedFirstAndAFailureLeavesNothingOfTheBill
     f.FormShow();
     db::Dataset *fat = DM_OS->FatOSQuery;
     for (const char *forma : {"DINHEIRO", "BOLETO", "BOLETO"}) {
-        fat->append();
-        fat->setValue("FORMAPAGTO", forma);
-        fat->setValue("VENCTO", QDate(2027, 1, 10));
-        fat->setValue("VALOR", 100.0);
-        fat->post();
+        parcela(forma, QDate(2027, 1, 10), 100.0);
     }
     amb.mensagens.shown.clear();
     EXPECT_FALSE(f.sBitBtn4Click());
@@ -219,13 +220,8 @@ TEST_F(FaturarOS, APlanWithAnInstalmentNotAboveZeroOrOffTheAmountToBillIsRefused
         posicionar();
         TFaturarOSForm f;
         f.FormShow();
-        db::Dataset *fat = DM_OS->FatOSQuery;
         for (double v : c.valores) {
-            fat->append();
-            fat->setValue("FORMAPAGTO", "DINHEIRO");
-            fat->setValue("VENCTO", QDate(2027, 1, 10));
-            fat->setValue("VALOR", v);
-            fat->post();
+            parcela("DINHEIRO", QDate(2027, 1, 10), v);
         }
         amb.mensagens.shown.clear();
         EXPECT_FALSE(f.sBitBtn4Click());
@@ -247,13 +243,8 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
         condicao(f, "DINHEIRO", "01");
         EXPECT_EQ(f.advDESC->text(), "15,00");
         EXPECT_EQ(f.advTOTFAT->text(), "285,00");
-        db::Dataset *fat = DM_OS->FatOSQuery;
         for (double v : {100.0, 185.0}) {
-            fat->append();
-            fat->setValue("FORMAPAGTO", "DINHEIRO");
-            fat->setValue("VENCTO", QDate(2026, 12, 16));
-            fat->setValue("VALOR", v);
-            fat->post();
+            parcela("DINHEIRO", QDate(2026, 12, 16), v);
         }
         amb.mensagens.shown.clear();
         amb.mensagens.answer(QMessageBox::No);
@@ -278,11 +269,7 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
     f.sSpeedButton1Click();
     EXPECT_EQ(amb.mensagens.texts(), QStringList({"Parcela já faturada não pode ser excluída."}));
     EXPECT_EQ(fat->recordCount(), 2);
-    fat->append();
-    fat->setValue("FORMAPAGTO", "BOLETO");
-    fat->setValue("VENCTO", QDate(2027, 1, 15));
-    fat->setValue("VALOR", 215.0);
-    fat->post();
+    parcela("BOLETO", QDate(2027, 1, 15), 215.0);
     amb.mensagens.answer(QMessageBox::No);
     ASSERT_TRUE(f.sBitBtn4Click());
     EXPECT_EQ(amb.lerfora("select PARCELA from CONTASREC where NDOC = '000045/03'").toString(), "03/03");
@@ -298,12 +285,7 @@ TEST_F(FaturarOS, WithoutTheConcludedSituationSettingTheOrderKeepsItsSituationUn
     {
         TFaturarOSForm f;
         f.FormShow();
-        db::Dataset *fat = DM_OS->FatOSQuery;
-        fat->append();
-        fat->setValue("FORMAPAGTO", "DINHEIRO");
-        fat->setValue("VENCTO", QDate(2026, 12, 16));
-        fat->setValue("VALOR", 300.0);
-        fat->post();
+        parcela("DINHEIRO", QDate(2026, 12, 16), 300.0);
         amb.mensagens.shown.clear();
         ASSERT_TRUE(f.sBitBtn4Click());
         EXPECT_EQ(amb.mensagens.texts(),
@@ -383,12 +365,7 @@ TEST_F(FaturarOS, WithManualStockOutOnlyMarkedLinesLeaveStockAndSerialProductsAs
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
-    db::Dataset *fat = DM_OS->FatOSQuery;
-    fat->append();
-    fat->setValue("FORMAPAGTO", "DINHEIRO");
-    fat->setValue("VENCTO", QDate(2026, 12, 16));
-    fat->setValue("VALOR", 300.0);
-    fat->post();
+    parcela("DINHEIRO", QDate(2026, 12, 16), 300.0);
     int linhas = -1;
     QStringList codigos;
     DialogoModal serie([&](QDialog &d) {
