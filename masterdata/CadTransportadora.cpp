@@ -125,6 +125,9 @@ TCadTransportadoraForm::TCadTransportadoraForm(QWidget *parent)
     connect(bt_gravar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_cancelarClick);
     connect(grid, &ui::DBGrid::rowDoubleClicked, this, &TCadTransportadoraForm::bt_alterarClick);
+    // nothing to change or delete in an empty list
+    for (auto sinal : {&db::Query::opened, &db::Query::closed, &db::Query::rowsChanged})
+        connect(t, sinal, this, &TCadTransportadoraForm::atualizarbotoes);
     modo(false);
 }
 
@@ -160,8 +163,9 @@ void TCadTransportadoraForm::FormShow()
 void TCadTransportadoraForm::modo(bool editando)
 {
     m_editando = editando;
-    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar, bt_alterar, bt_excluir})
+    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar})
         w->setEnabled(!editando);
+    atualizarbotoes();
     for (QWidget *w : std::initializer_list<QWidget *>{bt_gravar, bt_cancelar, ed_razao, ed_cnpj, ed_ie, ed_endereco,
                                                        ed_municipio, cb_uf, ed_placa, cb_ufplaca, ed_antt, ed_fone1,
                                                        ed_fone2, mm_obs})
@@ -169,6 +173,12 @@ void TCadTransportadoraForm::modo(bool editando)
     ed_id->setEnabled(false);
     if (editando)
         ed_razao->setFocus();
+}
+
+void TCadTransportadoraForm::atualizarbotoes()
+{
+    bt_alterar->setEnabled(!m_editando && temlinha());
+    bt_excluir->setEnabled(!m_editando && temlinha());
 }
 
 bool TCadTransportadoraForm::temlinha() const

@@ -36,6 +36,8 @@ private:
     // Browsing (list and its buttons) or editing (the fields, "Gravar" and "Cancelar").
     void modo(bool editando);
     bool temlinha() const;
+    // "Alterar" and "Excluir": off while editing or while the list is empty
+    void atualizarbotoes();
     void cancelarpendentes();
     bool m_editando = false;
     bool m_mostrado = false;

@@ -1,4 +1,5 @@
 #include "FrmVendasFlex.h"
+#include "VexaUtils.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ const QString CHAVE = QStringLiteral("VENDASFLEX");
 
 QString moeda(double v)
 {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    return formatarmoeda(v);
 }
 
 QDate data(const QLineEdit *e)

@@ -1,4 +1,5 @@
 #include "Vendas.h"
+#include "ui/ColunasGrade.h"
 
 #include <QApplication>
 #include <QDate>
@@ -82,6 +83,8 @@ void TVendasCombo::recarregar()
     m_loading = true;
     const QString t = m_link->value().toString();
     const int i = findText(t);
+    // a stored value the list does not offer ("Estornado") is still shown, not chosen
+    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
     if (i >= 0)
         setCurrentIndex(i);
     else if (isEditable())
@@ -453,6 +456,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     DBComboBox3->setMinimumWidth(200);
     bt_condpagto = botao("bt_condpagto", QStringLiteral("Lançar"));
     AdvStringGrid1 = new QTableWidget(this);
+    ui::titulosinteiros(AdvStringGrid1);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setColumnCount(4);
     AdvStringGrid1->setHorizontalHeaderLabels(

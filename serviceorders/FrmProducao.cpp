@@ -1,7 +1,7 @@
 #include "FrmProducao.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -102,10 +102,8 @@ TFrameProducao::TFrameProducao(QWidget *parent)
     cb_data->setObjectName(QStringLiteral("cb_data"));
     cb_data->addItems({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Conclusão")});
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(agora().date(), this);
+        auto *d = new ui::DateEdit(agora().date(), this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         d->setEnabled(false);
         return d;
     };

@@ -6,7 +6,7 @@
 #include "ui/FrameLista.h"
 
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QPushButton;
 
 class TFrameProducao : public ui::FrameLista {
@@ -16,7 +16,7 @@ public:
 
     QPushButton *bt_concluir;
     QComboBox *cb_status, *cb_data;
-    QDateEdit *ed_data1, *ed_data2;
+    ui::DateEdit *ed_data1, *ed_data2;
 
     void novaproducao();
     void alterarproducao();

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,10 +100,8 @@ TFrameRecarga::TFrameRecarga(QWidget *parent)
     cb_data->setObjectName(QStringLiteral("cb_data"));
     cb_data->addItems({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Entrega")});
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(agora().date(), this);
+        auto *d = new ui::DateEdit(agora().date(), this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         d->setEnabled(false);
         return d;
     };

@@ -7,7 +7,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QPushButton;
 
 class TFrameRecarga : public ui::FrameLista {
@@ -18,7 +18,7 @@ public:
     QPushButton *bt_faturar;
     QAction *ac_imprimir, *ac_recibo, *ac_exportar;
     QComboBox *cb_situacao, *cb_data;
-    QDateEdit *ed_data1, *ed_data2;
+    ui::DateEdit *ed_data1, *ed_data2;
 
     void bt_faturarClick();
     void ac_imprimirClick();

@@ -208,6 +208,9 @@ void FrameLista::configurar(const Config &config)
     grid->datasetModel()->corFonte = [this](const db::Query &, int row) { return corLinha(row); };
     grid->horizontalHeader()->setSortIndicator(m_colunaOrdem, Qt::AscendingOrder);
     if (config.lista) {
+        // nothing to change or delete in an empty list
+        for (auto sinal : {&db::Query::opened, &db::Query::closed, &db::Query::rowsChanged})
+            connect(config.lista, sinal, this, &FrameLista::atualizarbotoes);
         connect(config.lista, &db::Query::currentChanged, this, &FrameLista::atualizarcodigo);
         connect(config.lista, &db::Query::rowsChanged, this, &FrameLista::atualizarcodigo);
         connect(config.lista, &db::Query::opened, this, &FrameLista::atualizarcodigo);
@@ -250,6 +253,22 @@ void FrameLista::resizeEvent(QResizeEvent *event)
         preparar();
     } catch (const std::exception &e) {
         erro(e);
+    }
+    semlinha();
+}
+
+void FrameLista::atualizarbotoes()
+{
+    aplicarDireitos();
+    semlinha();
+}
+
+void FrameLista::semlinha()
+{
+    const bool temlinha = lista() && lista()->active() && lista()->recordCount() > 0 && lista()->recNo() >= 0;
+    if (!temlinha) {
+        bt_alterar->setEnabled(false);
+        bt_excluir->setEnabled(false);
     }
 }
 

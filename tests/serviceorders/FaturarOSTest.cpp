@@ -96,7 +96,7 @@ TEST_F(FaturarOS, ThreeSlipInstalmentsBillTheOrderAndTheConclusionTakesItsProduc
     TFaturarOSForm f;
     f.FormShow();
     EXPECT_FALSE(f.gb_terceirizados->isVisibleTo(&f));
-    EXPECT_EQ(f.advTOTFAT->text(), "300,00");
+    EXPECT_EQ(f.advTOTFAT->text(), "R$ 300,00");
     condicao(f, "BOLETO", "03");
     EXPECT_EQ(f.sComboBox2->currentText(), "3X 30/60/90");
     f.bt_condpagtoClick();
@@ -199,8 +199,8 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
         TFaturarOSForm f;
         f.FormShow();
         condicao(f, "DINHEIRO", "01");
-        EXPECT_EQ(f.advDESC->text(), "15,00");
-        EXPECT_EQ(f.advTOTFAT->text(), "285,00");
+        EXPECT_EQ(f.advDESC->text(), "R$ 15,00");
+        EXPECT_EQ(f.advTOTFAT->text(), "R$ 285,00");
         db::Dataset *fat = DM_OS->FatOSQuery;
         fat->append();
         fat->setValue("FORMAPAGTO", "DINHEIRO");
