@@ -1,6 +1,7 @@
 #include "FrameLista.h"
 
 #include <QAction>
+#include <utility>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -266,10 +267,16 @@ void FrameLista::atualizarbotoes()
 void FrameLista::semlinha()
 {
     const bool temlinha = lista() && lista()->active() && lista()->recordCount() > 0 && lista()->recNo() >= 0;
-    if (!temlinha) {
-        bt_alterar->setEnabled(false);
-        bt_excluir->setEnabled(false);
+    if (temlinha) {
+        for (QWidget *b : std::exchange(m_religar, {}))
+            b->setEnabled(true);
+        return;
     }
+    for (QWidget *b : {static_cast<QWidget *>(bt_alterar), static_cast<QWidget *>(bt_excluir)})
+        if (b->isEnabled()) {
+            b->setEnabled(false);
+            m_religar << b;
+        }
 }
 
 void FrameLista::posicionarcolunas()
@@ -291,6 +298,7 @@ void FrameLista::carrega_colunas()
 
 void FrameLista::aplicarDireitos()
 {
+    m_religar.clear();
     bt_cadastrar->setEnabled(permitido(m_cfg.direitoCadastrar));
     bt_alterar->setEnabled(permitido(m_cfg.direitoAlterar));
     bt_excluir->setEnabled(permitido(m_cfg.direitoExcluir));

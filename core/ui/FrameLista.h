@@ -187,6 +187,9 @@ private:
     void posicionarcolunas();
 
     Config m_cfg;
+    // the buttons semlinha turned off, given back when a row comes (for frames whose
+    // rights leave the buttons alone)
+    QList<QWidget *> m_religar;
     int m_colunaOrdem = 0;
     bool m_decrescente = false;
     bool m_restaurando = false;

@@ -339,7 +339,7 @@ TEST_F(FaturarOS, TheProgramEndedAtTheConclusionQuestionLeavesNothingOfTheBillin
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
-    EXPECT_EQ(f.advTOTFAT->text(), "300,00");
+    EXPECT_EQ(f.advTOTFAT->text(), "R$ 300,00");
     condicao(f, "BOLETO", "03");
     f.bt_condpagtoClick();
     ASSERT_TRUE(f.sBitBtn4Click());
