@@ -182,7 +182,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     ed_nvenda = edit("ed_nvenda", "NVENDA");
     ed_datavenda = new ui::DBDateEdit(q, QStringLiteral("DATAVENDA"), this);
     ed_datavenda->setObjectName(QStringLiteral("ed_datavenda"));
-    ed_datavenda->setFixedWidth(ed_datavenda->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ed_datavenda->setFixedWidth(ed_datavenda->minimumWidth()); // the date and its calendar button
     ed_horavenda = edit("ed_horavenda", "HORAVENDA");
     ed_horavenda->setFixedWidth(60);
     sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");

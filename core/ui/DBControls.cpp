@@ -288,7 +288,9 @@ void DBEdit::reload()
     if (m_loading)
         return;
     const db::FieldDef *f = m_link->fieldDef();
-    if (f && inputMask().isEmpty() && !f->editMask.isEmpty())
+    // a date takes its digits without a mask (the one date editor's typing)
+    const bool data = f && (f->type == db::FieldType::Date || f->type == db::FieldType::Timestamp);
+    if (f && !data && inputMask().isEmpty() && !f->editMask.isEmpty())
         setInputMask(qtInputMask(f->editMask));
     // a limit set on the control that is narrower than the column stays
     if (f && f->type == db::FieldType::String && f->size > 0 && inputMask().isEmpty())

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
@@ -155,6 +157,35 @@ TEST_F(Telas, NoColumnOfAnyListIsNarrowerThanItsHeading)
     frames = listas();
     for (auto &[nome, w] : frames)
         EXPECT_EQ(cortados(w.get()), QStringList()) << nome.toStdString() << ": restored";
+}
+
+TEST_F(Telas, EveryDateFieldOfEveryScreenIsTheOneDateEditor)
+{
+    // a mask or a spin box makes "17012027" typed after a click land where the click did
+    auto fora = [](QWidget *tela) {
+        QStringList l;
+        for (QDateTimeEdit *d : tela->findChildren<QDateTimeEdit *>())
+            if (!d->displayFormat().contains(QLatin1String("mm"))) // a date with its time stays
+                l << d->objectName();
+        for (QLineEdit *e : tela->findChildren<QLineEdit *>())
+            if (e->inputMask().contains(QLatin1String("/99/")) || e->inputMask().contains(QLatin1String("/00/")))
+                l << e->objectName();
+        return l;
+    };
+    int telas = 0;
+    for (const QString &nome : ui::ScreenRegistry::names()) {
+        const ui::ScreenRegistry::Screen *s = ui::ScreenRegistry::find(nome);
+        std::unique_ptr<QWidget> w;
+        if (s->kind == ui::ScreenRegistry::Kind::Frame)
+            w.reset(s->frame());
+        else if (s->kind == ui::ScreenRegistry::Kind::Modal)
+            w.reset(s->dialog(principal.get()));
+        if (!w)
+            continue;
+        ++telas;
+        EXPECT_EQ(fora(w.get()).join(QStringLiteral(", ")).toStdString(), "") << nome.toStdString();
+    }
+    EXPECT_GT(telas, 100);
 }
 
 TEST_F(Telas, EveryCommandReachesAScreenOfItsKind)

@@ -147,6 +147,7 @@ TEST(DateEditor, TakesTheDateHoweverItIsTypedAndKeepsItWhateverWayTheUserLeaves)
 {
     Fixture f;
     MessageRecorder rec;
+    f.ds->setEditMask("DATA", "99/99/9999;1;_"); // a date column with a mask (the sales order's) types as any
     QWidget janela;
     auto *g = new QGridLayout(&janela);
     auto *livre = new ui::DateEdit(QDate(2026, 3, 5), &janela);
