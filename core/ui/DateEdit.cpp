@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "Messages.h"
@@ -100,7 +101,15 @@ void abrircalendario(QLineEdit *edit, const std::function<void(const QDate &)> &
             escolhida(d);
     });
     popup->adjustSize();
-    popup->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    // below the field, or above it when the screen ends first (a filter at a list's foot)
+    QPoint pos = edit->mapToGlobal(QPoint(0, edit->height()));
+    if (const QScreen *tela = edit->screen()) {
+        const QRect livre = tela->availableGeometry();
+        if (pos.y() + popup->height() > livre.bottom())
+            pos.setY(edit->mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        pos.setX(qBound(livre.left(), pos.x(), qMax(livre.left(), livre.right() - popup->width())));
+    }
+    popup->move(pos);
     popup->show();
     c->setFocus();
 }
