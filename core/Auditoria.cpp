@@ -6,16 +6,18 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
+#include "db/TextoData.h"
+#include "ui/DateEdit.h"
 #include "ui/Messages.h"
 
 TAuditoriaForm *AuditoriaForm = nullptr;
 
 namespace {
 
-// The date typed in a masked box; invalid when the box holds no whole date.
+// The date typed in a date box; invalid when the box holds no whole date.
 QDate datadigitada(const QLineEdit *e)
 {
-    return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(e->text());
 }
 
 } // namespace
@@ -34,14 +36,13 @@ TAuditoriaForm::TAuditoriaForm(QWidget *parent)
     cb_tabela = new QComboBox;
     cb_tabela->setObjectName(QStringLiteral("cb_tabela"));
     cb_tabela->addItems({QStringLiteral("Todos"), QStringLiteral("Clientes")});
-    ed_inicio = new QLineEdit;
-    ed_inicio->setObjectName(QStringLiteral("ed_inicio"));
-    ed_fim = new QLineEdit;
-    ed_fim->setObjectName(QStringLiteral("ed_fim"));
-    for (QLineEdit *e : {ed_inicio, ed_fim}) {
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setMaximumWidth(90);
+    for (QLineEdit **e : {&ed_inicio, &ed_fim}) {
+        auto *d = new ui::DateEdit;
+        d->setEmptyAllowed(true);
+        *e = d;
     }
+    ed_inicio->setObjectName(QStringLiteral("ed_inicio"));
+    ed_fim->setObjectName(QStringLiteral("ed_fim"));
     bt_pesquisar = new QPushButton(QStringLiteral("Pesquisar"));
     bt_pesquisar->setObjectName(QStringLiteral("bt_pesquisar"));
     bt_excluir = new QPushButton(QStringLiteral("Excluir"));

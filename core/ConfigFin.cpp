@@ -431,7 +431,7 @@ QWidget *TConfigFinForm::criarGeral()
         QPixmap amostra(16, 16);
         amostra.fill(ui::textoparacor(nome).value_or(Qt::white));
         QPainter(&amostra).drawRect(0, 0, 15, 15);
-        auto *item = new QListWidgetItem(QIcon(amostra), nome.mid(2), lb_cores);
+        auto *item = new QListWidgetItem(QIcon(amostra), ui::nomedacor(nome), lb_cores);
         item->setData(Qt::UserRole, nome);
     }
     lb_cores->setMaximumHeight(170);

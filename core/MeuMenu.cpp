@@ -2,16 +2,38 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "DM.h"
 #include "Principal.h"
+#include "ui/ColunasGrade.h"
 #include "ui/Messages.h"
 
 TConfMeuMenuForm *ConfMeuMenuForm = nullptr;
+
+namespace {
+
+// The "Posição" cells take digits (and backspace) only.
+class EditorPosicao : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QStringLiteral("ed_posicao"));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        e->setFrame(false);
+        return e;
+    }
+};
+
+} // namespace
 
 const QList<LinhaMeuMenu> &linhasmeumenu()
 {
@@ -114,25 +136,29 @@ TConfMeuMenuForm::TConfMeuMenuForm(QWidget *parent)
     grid_menu->verticalHeader()->hide();
     grid_menu->verticalHeader()->setDefaultSectionSize(20);
     grid_menu->horizontalHeader()->setFixedHeight(20);
+    ui::titulosinteiros(grid_menu); // "Posição" wider than the designed 40 pixels
     grid_menu->setColumnWidth(0, 20);
     grid_menu->setColumnWidth(1, 40);
     grid_menu->setColumnWidth(2, 273);
     grid_menu->horizontalHeader()->setStretchLastSection(true);
     grid_menu->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_menu->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_menu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // only "Posição" is typed into, and only digits
+    grid_menu->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
+    grid_menu->setItemDelegateForColumn(1, new EditorPosicao(grid_menu));
     grid_menu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < 26; ++r)
         for (int c = 0; c < 3; ++c) {
             auto *item = new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (c == 1 ? Qt::ItemIsEditable : Qt::NoItemFlags));
             grid_menu->setItem(r, c, item);
         }
     // an unchecked box in column 1 of every row but the separators
     for (const LinhaMeuMenu &l : linhasmeumenu()) {
         QTableWidgetItem *item = grid_menu->item(l.linha - 1, 1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     connect(grid_menu, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -155,7 +181,7 @@ TConfMeuMenuForm::TConfMeuMenuForm(QWidget *parent)
     l->addWidget(grid_menu);
     l->addLayout(botoes);
     const int altura = 20 + 26 * 20 + 2 * grid_menu->frameWidth();
-    grid_menu->setFixedSize(20 + 40 + 273 + 2 * grid_menu->frameWidth(), altura);
+    grid_menu->setFixedSize(20 + grid_menu->columnWidth(1) + 273 + 2 * grid_menu->frameWidth(), altura);
     setFixedSize(sizeHint());
 }
 

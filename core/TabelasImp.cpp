@@ -1,4 +1,5 @@
 #include "TabelasImp.h"
+#include "ui/ColunasGrade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -568,6 +569,7 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
     cb_conta->setMinimumWidth(180);
 
     grid = new QTableView;
+    ui::titulosinteiros(grid);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setAlternatingRowColors(false);
     modelo = new ModeloPlanilha(this);

@@ -481,6 +481,16 @@ QString formatfloat(const QString &formato, double valor)
     return r + sufixo;
 }
 
+QString formatarmoeda(double valor, int casas)
+{
+    casas = qBound(0, casas, 6);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const double escala = std::pow(10.0, casas);
+    const double arredondado = std::round(std::fabs(valor) * escala) / escala;
+    const QString numero = br.toString(arredondado, 'f', casas);
+    return (valor < 0 && arredondado > 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + numero;
+}
+
 QString mascaracasasdec(int casasdec, bool moeda)
 {
     static const char *const mascaras[] = {"#,#0.0", "#,##0.00", "#,###0.000", "#,####0.0000",

@@ -66,6 +66,11 @@ QString obtermac();
 // in front.
 QString formatfloat(const QString &formato, double valor);
 
+// Money as every screen shows it: "R$ 1.234,56", a negative amount "-R$ 275,00" (as
+// formatfloat("R$ #,##0.00") gives it), with casas decimals (2 unless a price setting says
+// otherwise), Brazilian signs whatever the workstation's locale.
+QString formatarmoeda(double valor, int casas = 2);
+
 // The unit-price pattern of the documents by CONFIG.CASASDEC_PROD: "R$ #,##0.00" for 2,
 // "R$ #,###0.000" for 3 ... six decimals at most; any other value gives two decimals.
 // Without the currency sign for the text prints.

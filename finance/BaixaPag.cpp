@@ -67,10 +67,8 @@ TBaixaPagForm::TBaixaPagForm(QWidget *parent)
     ed_emissao = baixapagLeitura(this, "ed_emissao");
     ed_valor = baixapagLeitura(this, "ed_valor");
     ed_valor->setAlignment(Qt::AlignRight);
-    dt_pagamento = new QDateEdit(this);
+    dt_pagamento = new ui::DateEdit(this);
     dt_pagamento->setObjectName(QStringLiteral("dt_pagamento"));
-    dt_pagamento->setCalendarPopup(true);
-    dt_pagamento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ed_pago = new CampoValor(this);
     ed_pago->setObjectName(QStringLiteral("ed_pago"));
     cb_conta = new QComboBox(this);

@@ -4,7 +4,7 @@
 // (TDuplicarPForm), both on the current payable of DM.ContasPagQuery (see Pagamento.h), and
 // the reversal that "Baixa / Estorno" runs on a paid payable.
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ public:
     QVariantMap sqllparams;
 
     QLineEdit *ed_codigo, *ed_descricao, *ed_emissao, *ed_valor; // read-only
-    QDateEdit *dt_pagamento;     // "Pagamento"
+    ui::DateEdit *dt_pagamento;     // "Pagamento"
     CampoValor *ed_pago;         // "Valor Pago"
     QComboBox *cb_conta;         // "Conta para Faturamento", item data IDCONTA
     QLineEdit *ed_anotacoes;     // "Anotações Gerais do Faturamento"

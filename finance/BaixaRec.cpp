@@ -38,10 +38,8 @@ QDate baixarecVencimentoResto(QWidget *parent)
     QDialog d(parent);
     d.setObjectName(QStringLiteral("VencimentoRestoForm"));
     d.setWindowTitle(QStringLiteral("Data de Vencimento"));
-    auto *data = new QDateEdit(QDate::currentDate(), &d);
+    auto *data = new ui::DateEdit(QDate::currentDate(), &d);
     data->setObjectName(QStringLiteral("dt_vencimento"));
-    data->setCalendarPopup(true);
-    data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     auto *ok = new QPushButton(QStringLiteral("Ok"), &d);
     ok->setObjectName(QStringLiteral("bt_ok"));
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
@@ -94,10 +92,8 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     ed_resto = leitura("ed_resto");
     for (QLineEdit *e : {ed_valor, ed_multa, ed_areceber, ed_resto})
         e->setAlignment(Qt::AlignRight);
-    dt_recebimento = new QDateEdit(this);
+    dt_recebimento = new ui::DateEdit(this);
     dt_recebimento->setObjectName(QStringLiteral("dt_recebimento"));
-    dt_recebimento->setCalendarPopup(true);
-    dt_recebimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ed_recebido = new CampoValor(this);
     ed_recebido->setObjectName(QStringLiteral("ed_recebido"));
     rb_saldo = new QRadioButton(QStringLiteral("Lançar Saldo"), this);
@@ -119,7 +115,7 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
 
-    connect(dt_recebimento, &QDateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
+    connect(dt_recebimento, &ui::DateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
     connect(ed_recebido, &QLineEdit::textChanged, this, &TBaixaRecForm::recalcularresto);
     connect(rb_saldo, &QRadioButton::toggled, this, &TBaixaRecForm::recalcularresto);
     ui::aoclicar(bt_confirmar, this, &TBaixaRecForm::bt_confirmarClick);

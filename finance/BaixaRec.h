@@ -4,7 +4,7 @@
 // Recebimento.h); and the reversal that "Baixa / Estorno" runs on a received or cancelled one.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ public:
     QLineEdit *ed_codigo, *ed_descricao, *ed_emissao, *ed_valor; // read-only
     QLineEdit *ed_multa;            // "Multa por Atraso"
     QLineEdit *ed_areceber;         // "Valor a Receber"
-    QDateEdit *dt_recebimento;      // "Recebimento"
+    ui::DateEdit *dt_recebimento;      // "Recebimento"
     CampoValor *ed_recebido;        // "Valor Recebido"
     QRadioButton *rb_saldo, *rb_desconto;
     QLabel *lb_resto;               // "SALDO" / "DESCONTO"

@@ -1,4 +1,5 @@
 #include "BoletoRetorno.h"
+#include "ui/ColunasGrade.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,6 +26,7 @@ const QString kRetornoBoletos = QStringLiteral("Boletos presentes no retorno");
 QTableWidget *retornoGrade(QWidget *pai, const char *nome, const QStringList &titulos)
 {
     auto *g = new QTableWidget(0, int(titulos.size()), pai);
+    ui::titulosinteiros(g);
     g->setObjectName(QString::fromLatin1(nome));
     g->setHorizontalHeaderLabels(titulos);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -76,10 +78,8 @@ TBoletoRetornoForm::TBoletoRetornoForm(QWidget *parent)
 
     auto *baixa = new QGroupBox(QStringLiteral("Baixa"), this);
     baixa->setObjectName(QStringLiteral("gb_baixa"));
-    dt_baixa = new QDateEdit(QDate::currentDate(), baixa);
+    dt_baixa = new ui::DateEdit(QDate::currentDate(), baixa);
     dt_baixa->setObjectName(QStringLiteral("dt_baixa"));
-    dt_baixa->setCalendarPopup(true);
-    dt_baixa->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ed_total = new QLineEdit(baixa);
     ed_total->setObjectName(QStringLiteral("ed_total"));
     ed_total->setReadOnly(true);

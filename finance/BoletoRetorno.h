@@ -4,7 +4,7 @@
 // account they pay, and their settlement with the bank's fees. The opener fills the first grid
 // (carregartitulos), "Conta:" and numeroconta; on show the form matches the titles with the
 // slips by their full number.
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ public:
     QTableWidget *sg_transacoes;    // key, date, amount paid, the fee (hidden)
     QLabel *lb_boletos;             // "Boletos presentes no retorno"
     QTableWidget *sg_boletos;
-    QDateEdit *dt_baixa;            // "Data da Baixa:"
+    ui::DateEdit *dt_baixa;            // "Data da Baixa:"
     QLineEdit *ed_total;            // "Valor Total dos Boletos:"
     CampoValor *ed_taxas;           // "Total de Taxas:"
     QLineEdit *ed_conta;            // "Conta:"

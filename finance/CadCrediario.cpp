@@ -36,12 +36,10 @@ double lervalor(const QString &texto)
     return ok ? v : 0.0;
 }
 
-QDateEdit *campodata(QWidget *pai, const char *nome)
+ui::DateEdit *campodata(QWidget *pai, const char *nome)
 {
-    auto *d = new QDateEdit(agora().date(), pai);
+    auto *d = new ui::DateEdit(agora().date(), pai);
     d->setObjectName(QString::fromLatin1(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
 }
 

@@ -8,7 +8,7 @@
 // with its key and its chart account, cost centre and document), "Cancelar" or closing
 // undoes it. No instalment without a plan is ever seen by another screen.
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,10 +52,10 @@ public:
     // "Parcelas"
     QRadioButton *rb_umauma, *rb_lote;
     QLineEdit *ed_nparcela;           // "Nº Parcela:" (99/99)
-    QDateEdit *dt_vencimento;         // "Vencimento:"
+    ui::DateEdit *dt_vencimento;         // "Vencimento:"
     QLineEdit *ed_valorparcela;       // "Valor Parcela:"
     QSpinBox *sp_inicial, *sp_final;  // "Inicial:", "Final:"
-    QDateEdit *dt_primeira;           // "Vencimento da 1ª:"
+    ui::DateEdit *dt_primeira;           // "Vencimento da 1ª:"
     QLineEdit *ed_valorlote;          // "Valor de cada parcela:"
     QComboBox *cb_intervalo;          // "Invervalo:": "Mensal", "A cada x dias"
     QSpinBox *sp_dias;                // "Dias:"

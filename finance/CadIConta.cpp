@@ -440,10 +440,8 @@ TTransfForm::TTransfForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("TransfForm"));
     setWindowTitle(QStringLiteral("Transferêcia entre contas"));
-    dt_data = new QDateEdit(QDate::currentDate(), this);
+    dt_data = new ui::DateEdit(QDate::currentDate(), this);
     dt_data->setObjectName(QStringLiteral("dt_data"));
-    dt_data->setCalendarPopup(true);
-    dt_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cb_origem = new QComboBox(this);
     cb_origem->setObjectName(QStringLiteral("cb_origem"));
     cb_destino = new QComboBox(this);
@@ -571,10 +569,8 @@ TConferenciaMovForm::TConferenciaMovForm(QWidget *parent)
         e->setFocusPolicy(Qt::NoFocus);
     }
     ed_idconta->setMaximumWidth(60);
-    dt_data = new QDateEdit(QDate::currentDate(), this);
+    dt_data = new ui::DateEdit(QDate::currentDate(), this);
     dt_data->setObjectName(QStringLiteral("dt_data"));
-    dt_data->setCalendarPopup(true);
-    dt_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ed_valor = new CampoValor(this);
     ed_valor->setObjectName(QStringLiteral("ed_valor"));
     mm_obs = new QPlainTextEdit(this);

@@ -11,7 +11,7 @@
 // (sDBLookupComboBox1, item data IDCONTA) lists the current company's accounts of ContasQuery,
 // and the read-only sEdit1 holds the chosen account's key.
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +86,7 @@ public:
     explicit TTransfForm(QWidget *parent = nullptr);
     ~TTransfForm() override;
 
-    QDateEdit *dt_data;              // "Data de Lançamento"
+    ui::DateEdit *dt_data;              // "Data de Lançamento"
     QComboBox *cb_origem;            // "Conta de Origem", item data IDCONTA
     CampoValor *ed_saida;            // "Valor de Saída"
     QComboBox *cb_destino;           // "Conta de Destino"
@@ -107,7 +107,7 @@ public:
     ~TConferenciaMovForm() override;
 
     QLineEdit *ed_idconta, *ed_nomeconta; // "Conta:" (read-only)
-    QDateEdit *dt_data;                   // "Data:"
+    ui::DateEdit *dt_data;                   // "Data:"
     CampoValor *ed_valor;                 // "Valor:"
     QPlainTextEdit *mm_obs;               // "Observações:"
     QPushButton *bt_gravar, *bt_cancelar;

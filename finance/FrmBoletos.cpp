@@ -108,10 +108,8 @@ bool perguntadata(const QString &titulo, const QString &pergunta, QDate &data, Q
     auto *texto = new QLabel(pergunta, &d);
     texto->setWordWrap(true);
     l->addWidget(texto);
-    auto *campo = new QDateEdit(QDate::currentDate(), &d);
+    auto *campo = new ui::DateEdit(QDate::currentDate(), &d);
     campo->setObjectName(QStringLiteral("dt_data"));
-    campo->setCalendarPopup(true);
-    campo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     l->addWidget(campo);
     auto *botoes = new QDialogButtonBox(&d);
     QPushButton *ok = botoes->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -309,13 +307,11 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
                        QStringLiteral("Cancelado")},
                       status, 0, true);
     rg_status->setObjectName(QStringLiteral("rg_status"));
-    dt_inicial = new QDateEdit(QDate::currentDate(), this);
+    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new QDateEdit(QDate::currentDate(), this);
+    dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (QDateEdit *d : {dt_inicial, dt_final}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
         d->setEnabled(false);
     }
     connect(datas, &QButtonGroup::idClicked, this, [this](int id) {

@@ -6,7 +6,7 @@
 // (TBoletoRetornoForm). "Dados Boleto" edits the current slip (TCadBoletoForm).
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,7 +41,7 @@ public:
     // Bottom panel
     QGroupBox *rg_data;              // "por Data"
     QButtonGroup *datas;
-    QDateEdit *dt_inicial, *dt_final;
+    ui::DateEdit *dt_inicial, *dt_final;
     QGroupBox *rg_status;            // "Filtro por Status"
     QButtonGroup *status;
 

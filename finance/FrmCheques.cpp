@@ -103,13 +103,11 @@ TFrameCheques::TFrameCheques(QWidget *parent)
                                QStringLiteral("Recebimento")},
                               datas, 0);
     rg_data->setObjectName(QStringLiteral("rg_data"));
-    dt_inicial = new QDateEdit(QDate::currentDate(), this);
+    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new QDateEdit(QDate::currentDate(), this);
+    dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (QDateEdit *d : {dt_inicial, dt_final}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
         d->setEnabled(false);
     }
     connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });

@@ -4,7 +4,7 @@
 // kind, with the latest event of each cheque's history; "Histórico do Cheque" opens the
 // cheque's history (TCadChequeForm). Cheques are entered and received in the receivables.
 #include <QButtonGroup>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -20,7 +20,7 @@ public:
     QButtonGroup *status;
     QGroupBox *rg_data;              // "por Data": "Nenhum", "Emissão", "Vencimento", "Recebimento"
     QButtonGroup *datas;
-    QDateEdit *dt_inicial, *dt_final;
+    ui::DateEdit *dt_inicial, *dt_final;
 
     void bt_historicoClick();
 

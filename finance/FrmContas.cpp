@@ -164,13 +164,11 @@ TFrameContas::TFrameContas(QWidget *parent)
     };
 
     // bottom bar
-    dt_inicial = new QDateEdit(QDate::currentDate(), this);
+    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new QDateEdit(QDate::currentDate(), this);
+    dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (QDateEdit *d : {dt_inicial, dt_final}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
     }
     cb_conta = new QComboBox(this);
     cb_conta->setObjectName(QStringLiteral("cb_conta"));

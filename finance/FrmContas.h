@@ -8,7 +8,7 @@
 // Set-up runs at every resize (the first when the main window docks the frame): the grid's
 // column states from tabelas.ini ("CONTAS"), the account selector back on the company's
 // default account, the statement, the user's rights.
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ public:
     QMenu *menu_outros;
     QAction *ac_exportar, *ac_ofx, *ac_ofc, *ac_conferencia;
     ui::DBGrid *grid;
-    QDateEdit *dt_inicial, *dt_final;
+    ui::DateEdit *dt_inicial, *dt_final;
     QComboBox *cb_conta;                // item data: IDCONTA
     QPushButton *bt_pesquisar;          // "Pesquisar / Atualizar"
     QLineEdit *ed_entradas, *ed_saidas, *ed_total, *ed_saldo;

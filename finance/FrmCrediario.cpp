@@ -346,10 +346,8 @@ TPagCrediarioForm::TPagCrediarioForm(QWidget *parent)
         return e;
     };
     ed_valorparcela = linha("ed_valorparcela", true);
-    dt_pagamento = new QDateEdit(pn_quitacao);
+    dt_pagamento = new ui::DateEdit(pn_quitacao);
     dt_pagamento->setObjectName(QStringLiteral("dt_pagamento"));
-    dt_pagamento->setCalendarPopup(true);
-    dt_pagamento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ed_jurosp = linha("ed_jurosp", false);
     ed_juros = linha("ed_juros", false);
     ed_jurosp->setText(QStringLiteral("0,00"));

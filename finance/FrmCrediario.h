@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -67,7 +67,7 @@ public:
     QPushButton *bt_quitar;         // "Quitar Parcela"
     QFrame *pn_quitacao;            // ":: Quitação de Parcela"
     QLineEdit *ed_valorparcela;     // "Valor Parcela:"
-    QDateEdit *dt_pagamento;        // "Data de Pagamento:"
+    ui::DateEdit *dt_pagamento;        // "Data de Pagamento:"
     QLineEdit *ed_jurosp, *ed_juros; // "Juros / Desc:" in % and in R$
     QLineEdit *ed_valorpagar;       // "Valor a Pagar:"
     QComboBox *cb_conta;            // "Conta:"

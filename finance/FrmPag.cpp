@@ -1,4 +1,5 @@
 #include "FrmPag.h"
+#include "ui/ColunasGrade.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -120,13 +121,11 @@ TFramePag::TFramePag(QWidget *parent)
                            QStringLiteral("Pagamento")},
                           datas, 0);
     rg_data->setObjectName(QStringLiteral("rg_data"));
-    dt_inicial = new QDateEdit(QDate::currentDate(), this);
+    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new QDateEdit(QDate::currentDate(), this);
+    dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (QDateEdit *d : {dt_inicial, dt_final}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
         d->setEnabled(false);
     }
     connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
@@ -208,6 +207,7 @@ TFramePag::TFramePag(QWidget *parent)
         topo->insertWidget(pos, dica);
     }
     arvore = new QTreeWidget(this);
+    ui::titulosinteiros(arvore->header());
     arvore->setObjectName(QStringLiteral("arvore"));
     arvore->hide();
     if (auto *principal = qobject_cast<QBoxLayout *>(layout()))

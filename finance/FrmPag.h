@@ -5,7 +5,7 @@
 // deleting, paying and reversing, duplicating and the fixed payables.
 #include <QAction>
 #include <QButtonGroup>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ public:
     QButtonGroup *status;
     QGroupBox *rg_data;             // "por Data": "Nenhum", "Emissão", "Vencimento", "Pagamento"
     QButtonGroup *datas;
-    QDateEdit *dt_inicial, *dt_final;
+    ui::DateEdit *dt_inicial, *dt_final;
     QLineEdit *ed_total, *ed_totalpago;
     // Grouping by a column (a right click on its title): the rows under one line per value,
     // with the sum of "Valor da Conta".

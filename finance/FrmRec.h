@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSplitter>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,7 @@ public:
     QButtonGroup *status;
     QGroupBox *rg_data;             // "por Data": "Nenhum", "Emissão", "Vencimento", "Recebimento"
     QButtonGroup *datas;
-    QDateEdit *dt_inicial, *dt_final;
+    ui::DateEdit *dt_inicial, *dt_final;
     QLineEdit *ed_total, *ed_totalrecebido;
     // Grouping by a column (a right click on its title): the rows under one line per value,
     // with the sum of "Valor da Conta".

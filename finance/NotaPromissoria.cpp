@@ -22,10 +22,8 @@ TNotaPromissoriaForm::TNotaPromissoriaForm(QWidget *parent)
     setObjectName(QStringLiteral("NotaPromissoriaForm"));
     setWindowTitle(QStringLiteral("Nota Promissória"));
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(QDate::currentDate(), this);
+        auto *d = new ui::DateEdit(QDate::currentDate(), this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         return d;
     };
     auto edit = [this](const char *nome) {

@@ -2,7 +2,7 @@
 
 // "Nota Promissória": a promissory note filled from a receivable and its customer; "Gerar"
 // fills and previews the printed note TNotaPromissoria2Form (210 x 150 mm). Nothing is stored.
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,8 +16,8 @@ public:
     explicit TNotaPromissoriaForm(QWidget *parent = nullptr);
     ~TNotaPromissoriaForm() override;
 
-    QDateEdit *dt_emissao;          // "Data de Emissão"
-    QDateEdit *dt_vencimento;       // "Vencimento"
+    ui::DateEdit *dt_emissao;          // "Data de Emissão"
+    ui::DateEdit *dt_vencimento;       // "Vencimento"
     QLineEdit *ed_documento;        // "Documento:"
     CampoValor *ed_valor;           // "Valor:"
     QLineEdit *ed_credor, *ed_credorcpf;     // "Nome do Credor:", "CPF/CNPJ:"

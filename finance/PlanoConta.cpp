@@ -1,4 +1,5 @@
 #include "PlanoConta.h"
+#include "ui/ColunasGrade.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ TPlanoContaForm::TPlanoContaForm(QWidget *parent)
     db::Dataset *q = DM->PlanodecontaQuery;
 
     tv_plano = new QTreeWidget(this);
+    ui::titulosinteiros(tv_plano->header());
     tv_plano->setObjectName(QStringLiteral("tv_plano"));
     tv_plano->setHeaderHidden(true);
     tv_plano->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,4 +1,5 @@
 #include "PrevCaixa.h"
+#include "ui/ColunasGrade.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,6 +59,7 @@ TFramePrevCaixa::TFramePrevCaixa(QWidget *parent)
     bt_exportar = new QPushButton(QStringLiteral("Exportar"), this);
     bt_exportar->setObjectName(QStringLiteral("bt_exportar"));
     grid = new QTableWidget(this);
+    ui::titulosinteiros(grid);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();

@@ -1092,7 +1092,7 @@ void TCadProdForm::abrirEstatisticas()
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     auto data = [](const QVariant &v) { return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
     auto dinheiro = [&br, this](const QVariant &v) {
-        return v.isValid() ? QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', casasDecimais()) : QString();
+        return v.isValid() ? formatarmoeda(v.toDouble(), casasDecimais()) : QString();
     };
     try {
         const QString vendas = QStringLiteral("from IVENDAS i join VENDAS v on v.NVENDA = i.NVENDA and v.EMPRESA = i.EMPRESA "

@@ -29,6 +29,10 @@ CadastroGrade::CadastroGrade(const Config &config, QWidget *parent)
     ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &CadastroGrade::bt_cancelarClick);
     connect(grid, &ui::DBGrid::rowDoubleClicked, this, &CadastroGrade::bt_alterarClick);
+    // nothing to change or delete in an empty list
+    if (db::Dataset *t = dataset())
+        for (auto sinal : {&db::Query::opened, &db::Query::closed, &db::Query::rowsChanged})
+            connect(t, sinal, this, &CadastroGrade::atualizarbotoes);
 }
 
 CadastroGrade::~CadastroGrade()
@@ -78,8 +82,9 @@ void CadastroGrade::reabrir(const QString &sql, const QVariantMap &params)
 void CadastroGrade::modo(bool editando)
 {
     m_editando = editando;
-    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar, bt_alterar, bt_excluir})
+    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar})
         w->setEnabled(!editando);
+    atualizarbotoes();
     // bound controls enable themselves with their row: the form decides over them
     for (QWidget *w : m_edicao)
         w->setEnabled(editando);
@@ -87,6 +92,12 @@ void CadastroGrade::modo(bool editando)
         w->setEnabled(false);
     if (editando && m_primeiro)
         m_primeiro->setFocus();
+}
+
+void CadastroGrade::atualizarbotoes()
+{
+    bt_alterar->setEnabled(!m_editando && temlinha());
+    bt_excluir->setEnabled(!m_editando && temlinha());
 }
 
 bool CadastroGrade::temlinha() const

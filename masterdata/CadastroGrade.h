@@ -2,7 +2,8 @@
 
 // A small register of the current company edited beside its list, in place in one
 // data-module dataset, in two modes:
-// - browsing: the list, "Cadastrar", "Alterar" and "Excluir" (a double click alters);
+// - browsing: the list, "Cadastrar", "Alterar" and "Excluir" (a double click alters; the
+//   last two off while the list shows no row);
 // - editing: the fields, "Gravar" and "Cancelar", the focus on the first field.
 // "Cadastrar" starts a row (inserted on an empty list, else appended), "Alterar" and
 // "Excluir" act only on a row that has its key, "Excluir" asks naming the row, "Gravar"
@@ -72,6 +73,8 @@ protected:
 private:
     void modo(bool editando);
     bool temlinha() const;
+    // "Alterar" and "Excluir": off while editing or while the list shows no row
+    void atualizarbotoes();
     void cancelarpendentes();
 
     Config m_cfg;

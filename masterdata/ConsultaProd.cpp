@@ -1,4 +1,5 @@
 #include "ConsultaProd.h"
+#include "VexaUtils.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,7 @@ namespace {
 
 QString consultaDinheiro(double v)
 {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    return formatarmoeda(v);
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 #include "Numeracao.h"
 #include "Precos.h"
 #include "db/Transaction.h"
+#include "db/TextoData.h"
 #include "ui/Maiusculas.h"
+#include "ui/DateEdit.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 #include "ui/Pesquisa.h"
@@ -629,14 +631,13 @@ TFrameCotacao::TFrameCotacao(QWidget *parent)
                 break;
             }
 
-    ed_data1 = new QLineEdit(this);
-    ed_data1->setObjectName(QStringLiteral("ed_data1"));
-    ed_data2 = new QLineEdit(this);
-    ed_data2->setObjectName(QStringLiteral("ed_data2"));
-    for (QLineEdit *e : {ed_data1, ed_data2}) {
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setFixedWidth(90);
+    for (QLineEdit **e : {&ed_data1, &ed_data2}) {
+        auto *d = new ui::DateEdit(this);
+        d->setEmptyAllowed(true);
+        *e = d;
     }
+    ed_data1->setObjectName(QStringLiteral("ed_data1"));
+    ed_data2->setObjectName(QStringLiteral("ed_data2"));
     auto *gd = new QGroupBox(QStringLiteral("por Data de Emissão"), this);
     auto *ld = new QHBoxLayout(gd);
     ld->addWidget(new QLabel(QStringLiteral("Período Inicial:"), gd));
@@ -667,9 +668,9 @@ TFrameCotacao::TFrameCotacao(QWidget *parent)
 
 void TFrameCotacao::condicoes(ui::Condicoes &c) const
 {
-    const QDate d1 = QDate::fromString(ed_data1->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d1 = db::lerdata(ed_data1->text());
     if (d1.isValid()) {
-        const QDate d2 = QDate::fromString(ed_data2->text(), QStringLiteral("dd/MM/yyyy"));
+        const QDate d2 = db::lerdata(ed_data2->text());
         // without an end date, from the start date on
         c.adicionar(QStringLiteral("COTACAO.DATAEMISSAO >= %1"), d1);
         if (d2.isValid())

@@ -1,4 +1,5 @@
 #include "EtiquetasConf.h"
+#include "ui/ColunasGrade.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +121,7 @@ TEtiquetasConfForm::TEtiquetasConfForm(QWidget *parent)
     ed_espacamento = inteiro(this, "ed_espacamento");
 
     grid = new QTableWidget(int(std::size(LINHAS)), 10, this);
+    ui::titulosinteiros(grid);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Visível"), QStringLiteral("Prefixo"),
                                      QStringLiteral("Vertical"), QStringLiteral("Horizontal"), QStringLiteral("Fonte"),

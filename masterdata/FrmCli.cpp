@@ -10,11 +10,13 @@
 #include <QMenu>
 
 #include "DM.h"
+#include "EnvioEmail.h"
 #include "NovosRegistros.h"
 #include "Principal.h"
 #include "ui/AbrirTela.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
+#include "ui/ModalForm.h"
 #include "ui/ScreenRegistry.h"
 
 namespace frmcli {
@@ -236,14 +238,13 @@ void TFrameCli::enviaremail()
     const QString razao = q->asString(QStringLiteral("RAZAO"));
     const QString email1 = q->asString(QStringLiteral("EMAIL1"));
     const QString email2 = q->asString(QStringLiteral("EMAIL2"));
-    ui::abrirtela(QStringLiteral("TEnvioEmailForm"), [&](QDialog &d) {
-        if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("sEdit4")))
-            e->setText(razao);
-        if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("sEdit2")))
-            e->setText(email1);
-        if (auto *l = d.findChild<QListWidget *>(QStringLiteral("sListBox1")); l && !email2.isEmpty())
-            l->addItem(email2);
-    }, this);
+    // a plain message: no document
+    ui::executar(EnvioEmailForm, this, [&](TEnvioEmailForm &f) {
+        f.sEdit4->setText(razao);
+        f.sEdit2->setText(email1);
+        if (!email2.isEmpty())
+            f.sListBox1->addItem(email2);
+    });
 }
 
 void TFrameCli::historicoprodutos()

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,8 +31,6 @@
 #include "ui/ScreenRegistry.h"
 
 namespace {
-
-const QDate frmcomprasSemData(1900, 1, 1);
 
 QPushButton *frmcomprasBotao(QWidget *pai, const char *nome, const QString &texto)
 {
@@ -107,13 +105,9 @@ TFrameCompras::TFrameCompras(QWidget *parent)
     auto *periodo = new QGroupBox(QStringLiteral("por Data do Pedido"), this);
     auto *lp = new QHBoxLayout(periodo);
     auto data = [periodo](const char *nome) {
-        auto *d = new QDateEdit(periodo);
+        auto *d = new ui::DateEdit(periodo);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumDate(frmcomprasSemData);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(frmcomprasSemData);
+        d->setEmptyAllowed(true); // blank: no period
         return d;
     };
     ed_data1 = data("ed_data1");
@@ -164,9 +158,9 @@ bool TFrameCompras::eventFilter(QObject *watched, QEvent *event)
 
 void TFrameCompras::filtrostexto(ui::Condicoes &c) const
 {
-    if (ed_data1->date() != frmcomprasSemData) {
+    if (ed_data1->date().isValid()) {
         const QString de = c.parametro(ed_data1->date());
-        const QString ate = c.parametro(ed_data2->date() == frmcomprasSemData ? QVariant() : QVariant(ed_data2->date()));
+        const QString ate = c.parametro(ed_data2->date().isValid() ? QVariant(ed_data2->date()) : QVariant());
         c.adicionar(QStringLiteral("DATAPEDIDO between %1 and %2").arg(de, ate));
     }
     using T = ui::TipoPesquisa;

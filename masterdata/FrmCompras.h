@@ -6,7 +6,7 @@
 #include "ui/FrameLista.h"
 
 class QCheckBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QPushButton;
 class QAction;
@@ -19,7 +19,7 @@ public:
     QPushButton *bt_imprimir, *bt_email, *bt_xml, *bt_entrega, *bt_estornar, *bt_faturar;
     QAction *ac_etiquetas;            // "Outros" ▸ "Gerar Etiquetas"
     QCheckBox *ck_pendente, *ck_entregue, *ck_faturado; // "por Status"
-    QDateEdit *ed_data1, *ed_data2;   // "Período Inicial:", "Período Final:" (blank: no period)
+    ui::DateEdit *ed_data1, *ed_data2;   // "Período Inicial:", "Período Final:" (blank: no period)
     QLineEdit *ed_fornecedor, *ed_nf, *ed_numero;
 
     void bt_entregaClick();

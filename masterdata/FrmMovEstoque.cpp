@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -71,10 +71,8 @@ TFrameMovEstoque::TFrameMovEstoque(QWidget *parent)
     connect(ac_saida, &QAction::triggered, this, [this] { novomovimento(estoque::SAIDA); });
 
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(QDate::currentDate(), this);
+        auto *d = new ui::DateEdit(QDate::currentDate(), this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         return d;
     };
     ed_data1 = data("ed_data1");

@@ -6,7 +6,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QMenu;
 
 class TFrameMovEstoque : public ui::FrameLista {
@@ -16,7 +16,7 @@ public:
 
     QMenu *menu_cadastrar;
     QAction *ac_entrada, *ac_saida;   // "Entrada de Mercadoria", "Saída de Mercadoria"
-    QDateEdit *ed_data1, *ed_data2;   // "por Data:"
+    ui::DateEdit *ed_data1, *ed_data2;   // "por Data:"
     QComboBox *cb_status;             // "por Status:"
     QComboBox *cb_tipo;               // "por Tipo:"
 

@@ -1,4 +1,5 @@
 #include "Serie.h"
+#include "ui/ColunasGrade.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -98,6 +99,7 @@ TSerieForm::TSerieForm(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Movimentação de Estoque - Número de Serie"));
     StringGrid1 = new QTableWidget(0, 3, this);
+    ui::titulosinteiros(StringGrid1);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Nº de Serie")});
     StringGrid1->verticalHeader()->setFixedWidth(14);

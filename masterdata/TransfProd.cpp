@@ -1,6 +1,7 @@
 #include "TransfProd.h"
+#include "ui/ColunasGrade.h"
 
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,10 +100,8 @@ TTransfProdForm::TTransfProdForm(QWidget *parent)
     setObjectName(QStringLiteral("TransfProdForm"));
     setWindowTitle(QStringLiteral("Transferência entre Empresas"));
 
-    ed_data = new QDateEdit(QDate::currentDate(), this);
+    ed_data = new ui::DateEdit(QDate::currentDate(), this);
     ed_data->setObjectName(QStringLiteral("ed_data"));
-    ed_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    ed_data->setCalendarPopup(true);
     tx_id_func = campo(this, "tx_id_func");
     tx_nome_func = campo(this, "tx_nome_func", true);
     tx_empresa_origi = campo(this, "tx_empresa_origi");
@@ -122,6 +121,7 @@ TTransfProdForm::TTransfProdForm(QWidget *parent)
     ed_qtdeprod->setValue(1);
 
     AdvStringGrid1 = new QTableWidget(1, 4, this);
+    ui::titulosinteiros(AdvStringGrid1);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtde")});

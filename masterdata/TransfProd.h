@@ -6,7 +6,7 @@
 // missing in the destination is first copied there with quantity 0.
 #include <QDialog>
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class TTransfProdForm : public QDialog {
 public:
     explicit TTransfProdForm(QWidget *parent = nullptr);
 
-    QDateEdit *ed_data;                          // "Data"
+    ui::DateEdit *ed_data;                          // "Data"
     QLineEdit *tx_id_func, *tx_nome_func;        // "Funcionário Responsável"
     QLineEdit *tx_empresa_origi, *tx_nome_origem; // "Empresa Origem"
     QLineEdit *tx_empresa_dest, *tx_nome_destino; // "Empresa Destino"

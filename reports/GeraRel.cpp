@@ -6,7 +6,9 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/TextoData.h"
 #include "ui/AbrirTela.h"
+#include "ui/DateEdit.h"
 #include "ui/FormsAbertos.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
@@ -29,10 +31,9 @@ const QString FORMATO_DATA = QStringLiteral("dd/MM/yyyy");
 
 QLineEdit *editdata(QWidget *pai, const char *nome)
 {
-    auto *e = new QLineEdit(pai);
+    auto *e = new ui::DateEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999; "));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    e->setEmptyAllowed(true);
     return e;
 }
 
@@ -46,7 +47,7 @@ bool temdigitos(const QLineEdit *e)
 
 QDate data(const QLineEdit *e)
 {
-    return QDate::fromString(e->text(), FORMATO_DATA);
+    return db::lerdata(e->text());
 }
 
 void sodigitos(QLineEdit *e)

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "db/TextoData.h"
+#include "ui/DateEdit.h"
+
 BuscaDocumento::BuscaDocumento(QWidget *parent)
     : FormBusca(parent)
 {
-    ed_data = new QLineEdit(this);
+    auto *data = new ui::DateEdit(this);
+    data->setEmptyAllowed(true);
+    ed_data = data;
     ed_data->setObjectName(QStringLiteral("ed_data"));
-    ed_data->setInputMask(QStringLiteral("99/99/9999;_"));
-    ed_data->setFixedWidth(ed_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     auto *linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("por Data:"), this));
     linha->addWidget(ed_data);
@@ -35,7 +38,7 @@ ui::FormBusca::Config BuscaDocumento::documento(const QString &numero, const QSt
 void BuscaDocumento::condicoes(ui::Condicoes &c) const
 {
     c.adicionar(QStringLiteral("EMPRESA = %1"), empresa());
-    const QDate d = QDate::fromString(ed_data->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate d = db::lerdata(ed_data->text());
     if (d.isValid())
         c.adicionar(QStringLiteral("DATA = %1"), d);
 }

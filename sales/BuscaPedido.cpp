@@ -8,7 +8,9 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "db/Query.h"
+#include "db/TextoData.h"
 #include "ui/DBControls.h"
+#include "ui/DateEdit.h"
 
 TBuscaPedidoForm *BuscaPedidoForm = nullptr;
 
@@ -39,11 +41,10 @@ TBuscaPedidoForm::TBuscaPedidoForm(QWidget *parent)
     configurar(c);
     BuscaQuery->setDisplayFormat(QStringLiteral("TOTALVENDA"), QStringLiteral("2"));
 
-    sDateEdit1 = new QLineEdit(this);
+    auto *data = new ui::DateEdit(agora().date(), this);
+    data->setEmptyAllowed(true);
+    sDateEdit1 = data;
     sDateEdit1->setObjectName(QStringLiteral("sDateEdit1"));
-    sDateEdit1->setInputMask(QStringLiteral("99/99/9999; "));
-    sDateEdit1->setText(agora().date().toString(QStringLiteral("dd/MM/yyyy")));
-    sDateEdit1->setFixedWidth(sDateEdit1->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     auto *linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("por Data:"), this));
     linha->addWidget(sDateEdit1);
@@ -55,7 +56,7 @@ TBuscaPedidoForm::TBuscaPedidoForm(QWidget *parent)
 
 QDate TBuscaPedidoForm::data() const
 {
-    return QDate::fromString(sDateEdit1->text(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(sDateEdit1->text());
 }
 
 void TBuscaPedidoForm::condicoes(ui::Condicoes &c) const

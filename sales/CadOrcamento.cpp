@@ -127,7 +127,7 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     ed_norcamento->setMaximumWidth(90);
     ed_data = new ui::DBDateEdit(q, QStringLiteral("DATA"), this);
     ed_data->setObjectName(QStringLiteral("ed_data"));
-    ed_data->setFixedWidth(ed_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ed_data->setFixedWidth(ed_data->minimumWidth()); // the date and its calendar button
     ed_validade = edit("ed_validade", "VALIDADE");
     ed_validade->setMaximumWidth(160);
     cb_tabela = combo("cb_tabela", "TABELAPRECO");

@@ -183,13 +183,9 @@ TFrameListaVendas::TFrameListaVendas(QWidget *parent)
     rg_status->button(0)->setChecked(true);
 
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(this);
+        auto *d = new ui::DateEdit(this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        // the earliest date stands for a blank field
-        d->setMinimumDate(QDate(1899, 12, 30));
-        d->setSpecialValueText(QStringLiteral(" "));
+        d->setEmptyAllowed(true); // blank: no period
         d->setDate(agora().date());
         return d;
     };
@@ -288,7 +284,7 @@ void TFrameListaVendas::aplicarmodelos()
 
 void TFrameListaVendas::condicoes(ui::Condicoes &c) const
 {
-    if (ed_dataini->date() != ed_dataini->minimumDate()) {
+    if (ed_dataini->date().isValid()) {
         c.adicionar(QStringLiteral("VENDAS.DATAVENDA >= %1"), ed_dataini->date());
         c.adicionar(QStringLiteral("VENDAS.DATAVENDA <= %1"), ed_datafim->date());
     }
@@ -439,7 +435,7 @@ void TFrameListaVendas::listagem()
         auto legenda = [&rel](const char *rotulo, const QString &texto) {
             QMetaObject::invokeMethod(rel.get(), "setCaption", Q_ARG(QString, QString::fromLatin1(rotulo)), Q_ARG(QString, texto));
         };
-        legenda("QRLabel10", ed_dataini->date() != ed_dataini->minimumDate()
+        legenda("QRLabel10", ed_dataini->date().isValid()
                                  ? QStringLiteral("Filtro por data do pedido: ") + ed_dataini->date().toString(QStringLiteral("dd/MM/yyyy"))
                                        + QStringLiteral(" à ") + ed_datafim->date().toString(QStringLiteral("dd/MM/yyyy"))
                                  : QString());

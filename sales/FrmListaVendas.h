@@ -6,7 +6,7 @@
 // the list report, the e-mail and the packing list of the ticked orders.
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QLineEdit>
 #include <QSet>
 
@@ -20,7 +20,7 @@ public:
     QToolButton *bt_impressao;       // "Impressão" (menu pmRECIBO)
     QMenu *pmRECIBO, *pmOUTROS;
     QButtonGroup *rg_status;         // "Todos", "a Faturar", "Faturado", "Estornado"
-    QDateEdit *ed_dataini, *ed_datafim;
+    ui::DateEdit *ed_dataini, *ed_datafim;
     QLineEdit *ed_cliente, *ed_numero;
     QComboBox *sComboBox1;           // salesmen, IDFUNCIONARIO as item data
     QLineEdit *ed_afaturar, *ed_faturado, *ed_estornado;

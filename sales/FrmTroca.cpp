@@ -14,6 +14,8 @@
 #include "Troca.h"
 #include "Trocas.h"
 #include "db/Dataset.h"
+#include "db/TextoData.h"
+#include "ui/DateEdit.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 
@@ -21,17 +23,15 @@ namespace {
 
 QLineEdit *frmtrocaData(QWidget *pai, const char *nome)
 {
-    auto *e = new QLineEdit(pai);
+    auto *e = new ui::DateEdit(agora().date(), pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999; "));
-    e->setText(agora().date().toString(QStringLiteral("dd/MM/yyyy")));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    e->setEmptyAllowed(true);
     return e;
 }
 
 QDate frmtrocaLerData(const QLineEdit *e)
 {
-    return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(e->text());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FrmVendasFlex.h"
+#include "VexaUtils.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -11,9 +12,11 @@
 #include "Principal.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/TextoData.h"
 #include "db/Transaction.h"
 #include "ui/ColunasGrade.h"
 #include "ui/DBControls.h"
+#include "ui/DateEdit.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
 
@@ -23,12 +26,12 @@ const QString CHAVE = QStringLiteral("VENDASFLEX");
 
 QString moeda(double v)
 {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    return formatarmoeda(v);
 }
 
 QDate data(const QLineEdit *e)
 {
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(e->text());
 }
 
 bool podeexcluir()
@@ -63,10 +66,9 @@ TFrameVendasFlex::TFrameVendasFlex(QWidget *parent)
     cb_vendedor->setObjectName(QStringLiteral("cb_vendedor"));
     cb_vendedor->setMinimumWidth(220);
     auto data = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
+        auto *e = new ui::DateEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        e->setEmptyAllowed(true);
         return e;
     };
     ed_data1 = data("ed_data1");

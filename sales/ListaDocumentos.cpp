@@ -10,12 +10,14 @@
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/TextoData.h"
+#include "ui/DateEdit.h"
 
 namespace listadocumentos {
 
 QDate data(const QLineEdit *e)
 {
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(e->text());
 }
 
 } // namespace listadocumentos
@@ -24,10 +26,9 @@ void ListaDocumentos::montarfiltros(const Campos &campos, bool hoje)
 {
     m_campos = campos;
     auto campodata = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
+        auto *e = new ui::DateEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        e->setEmptyAllowed(true);
         return e;
     };
     ed_data1 = campodata("ed_data1");

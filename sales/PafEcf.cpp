@@ -1,4 +1,5 @@
 #include "PafEcf.h"
+#include "ui/ColunasGrade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -440,14 +441,12 @@ TPafEcfForm::TPafEcfForm(QWidget *parent) : QDialog(parent)
     ck_condicoes->setEnabled(false);
 
     const auto grupo = [this](const QString &titulo, QCheckBox *ck, QRadioButton *&todos, QRadioButton *&atualizados,
-                              QDateEdit *&dt) {
+                              ui::DateEdit *&dt) {
         auto *g = new QGroupBox(titulo, this);
         todos = new QRadioButton(QStringLiteral("Todos"), g);
         atualizados = new QRadioButton(QStringLiteral("Atualizados"), g);
         todos->setChecked(true);
-        dt = new QDateEdit(agora().date(), g);
-        dt->setCalendarPopup(true);
-        dt->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        dt = new ui::DateEdit(agora().date(), g);
         dt->setEnabled(false);
         auto *l = new QHBoxLayout(g);
         l->addWidget(todos);
@@ -746,6 +745,7 @@ TPDVForm::TPDVForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
     marca->setAlignment(Qt::AlignCenter);
     ld->addWidget(marca);
     auto *grade = new QTableWidget(0, 2, direita);
+    ui::titulosinteiros(grade);
     grade->setHorizontalHeaderLabels({QString(), QString()});
     grade->verticalHeader()->hide();
     grade->horizontalHeader()->setStretchLastSection(true);
@@ -756,7 +756,7 @@ TPDVForm::TPDVForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
     dados->addWidget(new QLabel(QStringLiteral("CLIENTE:")), 1, 0);
     dados->addWidget(new QLineEdit(direita), 1, 1);
     dados->addWidget(new QLabel(QStringLiteral("DATA:")), 2, 0);
-    dados->addWidget(new QDateEdit(agora().date(), direita), 2, 1);
+    dados->addWidget(new ui::DateEdit(agora().date(), direita), 2, 1);
     ld->addLayout(dados);
 
     auto *corpo = new QHBoxLayout;

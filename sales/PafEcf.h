@@ -5,7 +5,7 @@
 // Windows-1252 with CR LF) and the front end's sale files (*.djm, "DOC" coupons and "DIT"
 // lines split at "|") turned into billed orders "X000000X" of operator "ECF".
 #include <QCheckBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +73,7 @@ public:
     QPushButton *bt_exportar, *bt_carregar, *bt_importar;
     QCheckBox *ck_clientes, *ck_produtos, *ck_vendedores, *ck_formas, *ck_condicoes;
     QRadioButton *rb_cli_todos, *rb_cli_atualizados, *rb_prod_todos, *rb_prod_atualizados;
-    QDateEdit *dt_clientes, *dt_produtos;
+    ui::DateEdit *dt_clientes, *dt_produtos;
     QProgressBar *pb_progresso;
     QPlainTextEdit *mm_datas;
     QListWidget *lb_arquivos, *lb_log;

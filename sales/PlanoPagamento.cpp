@@ -1,4 +1,5 @@
 #include "PlanoPagamento.h"
+#include "VexaUtils.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -18,9 +19,7 @@ QString rotulo(int i, int n)
 
 QString texto(qint64 c)
 {
-    const QString sinal = c < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = c < 0 ? -c : c;
-    return sinal + QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return formatarmoeda(double(c) / 100.0);
 }
 
 qint64 ler(const QString &t)

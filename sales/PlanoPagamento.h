@@ -21,7 +21,7 @@ struct Parcela {
 qint64 centavos(double valor);
 // "i/n", two digits each.
 QString rotulo(int i, int n);
-// "1234,56" with the decimal comma, as the grid shows and reads it.
+// The amount as money ("R$ 1.234,56"), as the grid shows it.
 QString texto(qint64 centavos);
 // Cents of a grid text ("1.234,56", "R$ 10,5", "33.33"); 0 when it is no number.
 qint64 ler(const QString &texto);

@@ -125,7 +125,7 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     ed_codigo->setMaximumWidth(90);
     ed_data = new ui::DBDateEdit(q, QStringLiteral("DATA"), this);
     ed_data->setObjectName(QStringLiteral("ed_data"));
-    ed_data->setFixedWidth(ed_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ed_data->setFixedWidth(ed_data->minimumWidth()); // the date and its calendar button
     ed_hora = edit("ed_hora", "HORA");
     ed_hora->setFocusPolicy(Qt::NoFocus);
     ed_hora->setFixedWidth(60);

@@ -1,4 +1,5 @@
 #include "Vendas.h"
+#include "ui/ColunasGrade.h"
 
 #include <QApplication>
 #include <QDate>
@@ -84,6 +85,8 @@ void TVendasCombo::recarregar()
     m_loading = true;
     const QString t = m_link->value().toString();
     const int i = findText(t);
+    // a stored value the list does not offer ("Estornado") is still shown, not chosen
+    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
     if (i >= 0)
         setCurrentIndex(i);
     else if (isEditable())
@@ -181,7 +184,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     ed_nvenda = edit("ed_nvenda", "NVENDA");
     ed_datavenda = new ui::DBDateEdit(q, QStringLiteral("DATAVENDA"), this);
     ed_datavenda->setObjectName(QStringLiteral("ed_datavenda"));
-    ed_datavenda->setFixedWidth(ed_datavenda->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ed_datavenda->setFixedWidth(ed_datavenda->minimumWidth()); // the date and its calendar button
     ed_horavenda = edit("ed_horavenda", "HORAVENDA");
     ed_horavenda->setFixedWidth(60);
     sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");
@@ -455,6 +458,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     DBComboBox3->setMinimumWidth(200);
     bt_condpagto = botao("bt_condpagto", QStringLiteral("Lançar"));
     AdvStringGrid1 = new QTableWidget(this);
+    ui::titulosinteiros(AdvStringGrid1);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setColumnCount(4);
     AdvStringGrid1->setHorizontalHeaderLabels(

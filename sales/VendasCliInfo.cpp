@@ -1,4 +1,5 @@
 #include "VendasCliInfo.h"
+#include "VexaUtils.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ namespace vendascliinfo {
 
 QString moeda(double v)
 {
-    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    return formatarmoeda(v);
 }
 
 } // namespace vendascliinfo

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "Contexto.h"
+#include "VexaUtils.h"
 #include "DM.h"
 #include "Faturamento.h"
 #include "MovEstoque.h"
@@ -29,8 +30,7 @@ bool prazo(const QString &tipo2)
 
 QString reais(qint64 centavos)
 {
-    return QStringLiteral("R$ ")
-           + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(centavos) / 100.0, 'f', 2);
+    return formatarmoeda(double(centavos) / 100.0);
 }
 
 } // namespace vendasgravar

@@ -1,7 +1,7 @@
 // The totals of the sales order, its payment kind and condition, and the payment plan grid.
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDoubleValidator>
+#include "ui/DateEdit.h"
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -34,19 +34,18 @@ public:
             c->addItems(registros::grupofin(QStringLiteral("ES")));
             return c;
         }
-        case 2: {
-            auto *d = new QDateEdit(parent);
-            d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            d->setCalendarPopup(true);
-            return d;
-        }
+        case 2:
+            return new ui::DateEdit(parent);
         case 3: {
-            auto *e = new QLineEdit(parent);
-            auto *val = new QDoubleValidator(0, 1e12, 2, e);
-            val->setNotation(QDoubleValidator::StandardNotation);
-            val->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            e->setValidator(val);
+            auto *e = new QDoubleSpinBox(parent);
+            e->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+            e->setPrefix(QStringLiteral("R$ "));
+            e->setDecimals(2);
+            e->setRange(0, 1e12);
+            e->setGroupSeparatorShown(true);
+            e->setButtonSymbols(QAbstractSpinBox::NoButtons);
             e->setAlignment(Qt::AlignRight);
+            e->setFrame(false);
             return e;
         }
         default:
@@ -59,12 +58,14 @@ public:
         const QString t = index.data().toString();
         if (auto *c = qobject_cast<QComboBox *>(editor))
             c->setCurrentIndex(c->findText(t));
-        else if (auto *d = qobject_cast<QDateEdit *>(editor)) {
+        else if (auto *d = qobject_cast<ui::DateEdit *>(editor)) {
             const QDate dt = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
             d->setDate(dt.isValid() ? dt : QDate::currentDate());
-        } else if (auto *e = qobject_cast<QLineEdit *>(editor))
-            e->setText(t);
-        else
+            d->selectAll();
+        } else if (auto *e = qobject_cast<QDoubleSpinBox *>(editor)) {
+            e->setValue(double(plano::ler(t)) / 100.0);
+            e->selectAll();
+        } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
@@ -72,11 +73,12 @@ public:
     {
         if (auto *c = qobject_cast<QComboBox *>(editor))
             model->setData(index, c->currentText());
-        else if (auto *d = qobject_cast<QDateEdit *>(editor))
+        else if (auto *d = qobject_cast<ui::DateEdit *>(editor))
             model->setData(index, d->date().toString(QStringLiteral("dd/MM/yyyy")));
-        else if (auto *e = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, plano::texto(plano::ler(e->text())));
-        else
+        else if (auto *e = qobject_cast<QDoubleSpinBox *>(editor)) {
+            e->interpretText();
+            model->setData(index, plano::texto(plano::centavos(e->value())));
+        } else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 };

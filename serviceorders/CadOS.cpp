@@ -165,7 +165,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     auto data = [this, q](const char *nome, const char *campo) {
         auto *e = new ui::DBDateEdit(q, QString::fromLatin1(campo), this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+        e->setFixedWidth(e->minimumWidth()); // the date and its calendar button
         return e;
     };
     auto combo = [this, q](const char *nome, const char *campo, const QStringList &itens, bool editavel) {

@@ -1,4 +1,5 @@
 #include "CadOSMulti.h"
+#include "ui/ColunasGrade.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -78,6 +79,7 @@ TCadOSMultiForm::TCadOSMultiForm(QWidget *parent)
     ed_qtde->setObjectName(QStringLiteral("ed_qtde"));
     ed_qtde->setRange(1, 50);
     grid = new QTableWidget(1, 4, this);
+    ui::titulosinteiros(grid);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels({QStringLiteral("Equipamento"), QStringLiteral("Nº de Serie"),
                                      QStringLiteral("Marca"), QStringLiteral("Defeito")});

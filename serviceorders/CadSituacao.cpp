@@ -53,7 +53,7 @@ TCadSituacaoForm::TCadSituacaoForm(QWidget *parent)
     cb_cor = new QComboBox(this);
     cb_cor->setObjectName(QStringLiteral("cb_cor"));
     for (const QString &c : ui::coresnomeadas())
-        cb_cor->addItem(cadsituacao::amostra(c), c, c);
+        cb_cor->addItem(cadsituacao::amostra(c), ui::nomedacor(c), c);
     const ui::BotoesCadastro b(this);
     bt_cadastrar = b.cadastrar;
     bt_alterar = b.alterar;
@@ -132,7 +132,7 @@ void TCadSituacaoForm::definircor(const QString &texto)
     // the colour keeps the text it is stored under, a name or a number
     int i = cb_cor->findData(texto.trimmed());
     if (i < 0) {
-        cb_cor->addItem(cadsituacao::amostra(texto.trimmed()), texto.trimmed(), texto.trimmed());
+        cb_cor->addItem(cadsituacao::amostra(texto.trimmed()), ui::nomedacor(texto), texto.trimmed());
         i = cb_cor->count() - 1;
     }
     cb_cor->setCurrentIndex(i);

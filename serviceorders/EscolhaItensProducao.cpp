@@ -1,4 +1,5 @@
 #include "EscolhaItensProducao.h"
+#include "ui/ColunasGrade.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,7 @@ TEscolhaItensProducaoForm::TEscolhaItensProducaoForm(QWidget *parent)
     resize(820, 420);
 
     grid_materias = new QTableWidget(0, 6, this);
+    ui::titulosinteiros(grid_materias);
     grid_materias->setObjectName(QStringLiteral("grid_materias"));
     grid_materias->setHorizontalHeaderLabels({QString(), QStringLiteral(" Código"), QStringLiteral("Descrição"),
                                               QStringLiteral("UN"), QStringLiteral("Qtde."),

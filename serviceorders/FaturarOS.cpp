@@ -1,7 +1,9 @@
 #include "FaturarOS.h"
+#include "ui/ColunasGrade.h"
+#include "VexaUtils.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +38,7 @@ db::Dataset *os()
 
 QString dinheiro(qint64 centavos)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(faturamento::reais(centavos), 'f', 2);
+    return formatarmoeda(faturamento::reais(centavos));
 }
 
 // The payment kinds of the company, by name.
@@ -77,19 +79,17 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *e = new QDateEdit(parent);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *e = new ui::DateEdit(parent);
         return e;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QDate d = index.data(Qt::EditRole).toDate();
-        static_cast<QDateEdit *>(editor)->setDate(d.isValid() ? d : agora().date());
+        static_cast<ui::DateEdit *>(editor)->setDate(d.isValid() ? d : agora().date());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        const QDate d = static_cast<QDateEdit *>(editor)->date();
+        const QDate d = static_cast<ui::DateEdit *>(editor)->date();
         model->setData(index, d, Qt::EditRole);
         model->setData(index, d.toString(QStringLiteral("dd/MM/yyyy")), Qt::DisplayRole);
     }
@@ -165,6 +165,7 @@ TFaturarOSForm::TFaturarOSForm(QWidget *parent)
     gb_terceirizados = new QGroupBox(QStringLiteral("Faturamento de Serviços Terceirizados"), this);
     gb_terceirizados->setObjectName(QStringLiteral("gb_terceirizados"));
     AdvStringGrid1 = new QTableWidget(0, 4, gb_terceirizados);
+    ui::titulosinteiros(AdvStringGrid1);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("Cod. Forne."), QStringLiteral("Fornecedor"), QStringLiteral("Valor Total"), QStringLiteral("Vencimento")});

@@ -209,6 +209,8 @@ TFrameOS::TFrameOS(QWidget *parent)
     bt_faturar = new QPushButton(QStringLiteral("Faturar"), this);
     bt_faturar->setObjectName(QStringLiteral("bt_faturar"));
     ui::aoclicar(bt_faturar, this, &TFrameOS::faturaros);
+    bt_faturarmultiplo = new QPushButton(QStringLiteral("Faturar Multiplo"), this);
+    bt_faturarmultiplo->setObjectName(QStringLiteral("bt_faturarmultiplo"));
     bt_imprimir = new QToolButton(this);
     bt_imprimir->setObjectName(QStringLiteral("bt_imprimir"));
     bt_imprimir->setText(QStringLiteral("Imprimir"));
@@ -262,8 +264,9 @@ TFrameOS::TFrameOS(QWidget *parent)
     auto *l = static_cast<QVBoxLayout *>(layout());
     auto *topo = static_cast<QHBoxLayout *>(l->itemAt(0)->layout());
     int p = topo->indexOf(bt_excluir) + 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{bt_email, bt_variasos, bt_faturar, bt_imprimir})
+    for (QWidget *w : std::initializer_list<QWidget *>{bt_email, bt_variasos, bt_faturar, bt_faturarmultiplo, bt_imprimir})
         topo->insertWidget(p++, w);
+    bt_faturarmultiplo->hide(); // exists, hidden, and does nothing
     p = topo->indexOf(bt_outros) + 1;
     topo->insertWidget(p++, bt_marcartodos);
     topo->insertSpacing(p++, 12);
@@ -320,9 +323,9 @@ TFrameOS::TFrameOS(QWidget *parent)
         datas << QString::fromUtf8(d.titulo);
     QGroupBox *gp = radios("rg_prioridade", QStringLiteral("Prioridade"), prioridades, rg_prioridade);
     QGroupBox *gd = radios("rg_data", QStringLiteral("por Data"), datas, rg_data);
-    ed_dataini = new QDateEdit(QDate::currentDate(), this);
+    ed_dataini = new ui::DateEdit(QDate::currentDate(), this);
     ed_dataini->setObjectName(QStringLiteral("ed_dataini"));
-    ed_datafim = new QDateEdit(QDate::currentDate(), this);
+    ed_datafim = new ui::DateEdit(QDate::currentDate(), this);
     ed_datafim->setObjectName(QStringLiteral("ed_datafim"));
     auto *gdatas = new QWidget(this);
     auto *ldatas = new QGridLayout(gdatas);
@@ -331,9 +334,7 @@ TFrameOS::TFrameOS(QWidget *parent)
     ldatas->addWidget(ed_dataini, 0, 1);
     ldatas->addWidget(new QLabel(QStringLiteral("Período Final:")), 1, 0);
     ldatas->addWidget(ed_datafim, 1, 1);
-    for (QDateEdit *e : {ed_dataini, ed_datafim}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    for (ui::DateEdit *e : {ed_dataini, ed_datafim}) {
         e->setEnabled(false);
     }
     connect(rg_data, &QButtonGroup::idClicked, this, [this](int id) {

@@ -7,7 +7,7 @@
 // column index counting the row indicator as 0); rows in the colour of their situation
 // (the first 20 situations of the company by IDOSTIPO); check marks that the list's
 // commands take.
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSet>
@@ -29,6 +29,7 @@ public:
     int svar = 0;
 
     QPushButton *bt_email, *bt_faturar;
+    QPushButton *bt_faturarmultiplo; // "Faturar Multiplo": hidden, no action
     QToolButton *bt_variasos, *bt_imprimir, *bt_marcartodos;
     QAction *ac_exportarexcel, *ac_exportarweb, *ac_exportarnfe, *ac_importarorcamento, *ac_estornar,
         *ac_recibosimples;
@@ -42,7 +43,7 @@ public:
     QSplitter *sp_situacoes;
     QCheckBox *ck_esconder;
     QButtonGroup *rg_prioridade, *rg_data;
-    QDateEdit *ed_dataini, *ed_datafim;
+    ui::DateEdit *ed_dataini, *ed_datafim;
     QComboBox *cb_filtro[3];   // kinds
     QComboBox *ed_filtro[3];   // values (typed or chosen)
 

@@ -19,6 +19,8 @@
 #include "db/Dataset.h"
 #include "db/Transaction.h"
 #include "ui/AcaoBotao.h"
+#include "db/TextoData.h"
+#include "ui/DateEdit.h"
 #include "ui/Messages.h"
 
 TLancarRecForm *LancarRecForm = nullptr;
@@ -93,10 +95,10 @@ TLancarRecForm::TLancarRecForm(QWidget *parent)
     rb_avista->setChecked(true);
     rb_aprazo = new QRadioButton(QStringLiteral("à Prazo (Contas à Receber)"), fat);
     rb_aprazo->setObjectName(QStringLiteral("rb_aprazo"));
-    ed_vencimento = new QLineEdit(fat);
+    auto *vencimento = new ui::DateEdit(fat);
+    vencimento->setEmptyAllowed(true);
+    ed_vencimento = vencimento;
     ed_vencimento->setObjectName(QStringLiteral("ed_vencimento"));
-    ed_vencimento->setInputMask(QStringLiteral("00/00/0000;_"));
-    ed_vencimento->setFixedWidth(100);
     ed_vencimento->setEnabled(false);
     auto *lf = new QVBoxLayout(fat);
     lf->addWidget(rb_avista);
@@ -171,7 +173,7 @@ void TLancarRecForm::carregar()
 
 QDate TLancarRecForm::vencimento() const
 {
-    return QDate::fromString(ed_vencimento->text(), QStringLiteral("dd/MM/yyyy"));
+    return db::lerdata(ed_vencimento->text());
 }
 
 void TLancarRecForm::bt_gravarClick()

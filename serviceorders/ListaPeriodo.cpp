@@ -1,7 +1,7 @@
 #include "ListaPeriodo.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -19,10 +19,8 @@ void ListaPeriodo::montarfiltros(const QString &rotulo, QComboBox *situacao, con
         m_campos << campo;
     }
     auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(agora().date(), this);
+        auto *d = new ui::DateEdit(agora().date(), this);
         d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         d->setEnabled(false);
         return d;
     };

@@ -8,13 +8,13 @@
 #include "ui/FrameLista.h"
 
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 
 class ListaPeriodo : public ui::FrameLista {
     Q_OBJECT
 public:
     QComboBox *cb_data = nullptr;
-    QDateEdit *ed_data1 = nullptr, *ed_data2 = nullptr;
+    ui::DateEdit *ed_data1 = nullptr, *ed_data2 = nullptr;
 
 protected:
     using FrameLista::FrameLista;

@@ -1,7 +1,7 @@
 #include "OSMulti.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,13 +52,11 @@ OSMultiBase::OSMultiBase(QWidget *parent, const QString &tagVendedor, const QStr
 {
     using namespace osmulti_;
     setWindowTitle(QStringLiteral("Abertura de Multiplas OSs"));
-    ed_datacad = new QDateEdit(QDate::currentDate(), this);
+    ed_datacad = new ui::DateEdit(QDate::currentDate(), this);
     ed_datacad->setObjectName(QStringLiteral("ed_datacad"));
-    ed_dataprevista = new QDateEdit(QDate::currentDate(), this);
+    ed_dataprevista = new ui::DateEdit(QDate::currentDate(), this);
     ed_dataprevista->setObjectName(QStringLiteral("ed_dataprevista"));
-    for (QDateEdit *d : {ed_datacad, ed_dataprevista}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+    for (ui::DateEdit *d : {ed_datacad, ed_dataprevista}) {
     }
     ed_prazo = new QSpinBox(this);
     ed_prazo->setObjectName(QStringLiteral("ed_prazo"));
@@ -104,7 +102,7 @@ OSMultiBase::OSMultiBase(QWidget *parent, const QString &tagVendedor, const QStr
         ed_dataprevista->setDate(ed_datacad->date().addDays(dias));
         m_datas = false;
     });
-    connect(ed_dataprevista, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    connect(ed_dataprevista, &ui::DateEdit::dateChanged, this, [this](const QDate &d) {
         if (m_datas)
             return;
         m_datas = true;

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -16,9 +16,9 @@ class QSpinBox;
 class OSMultiBase : public QDialog {
     Q_OBJECT
 public:
-    QDateEdit *ed_datacad;            // "Data de Cadastro:"
+    ui::DateEdit *ed_datacad;            // "Data de Cadastro:"
     QSpinBox *ed_prazo;               // "Prazo Conclusão (dias):"
-    QDateEdit *ed_dataprevista;       // the promised date
+    ui::DateEdit *ed_dataprevista;       // the promised date
     QLineEdit *sEdit3, *sEdit4;       // "Vendedor:" code and name
     QLineEdit *sEdit5, *sEdit6;       // "Técnico:" code and name
     QComboBox *cb_tipo, *cb_local;    // "Tipo de Atendimento:", "Local de Atendimento:"

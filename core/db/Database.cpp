@@ -94,10 +94,16 @@ void Database::prepareEngine()
 
 QString Database::setUpEngineFolders()
 {
+    // the user's cache folder as the environment names it: XDG_CACHE_HOME, else $HOME/.cache;
+    // the password file's home only when neither is set
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
-        const passwd *pw = ::getpwuid(::geteuid());
-        cache = (pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QDir::homePath()) + QStringLiteral("/.cache");
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+            const passwd *pw = ::getpwuid(::geteuid());
+            home = pw && pw->pw_dir ? QFile::decodeName(pw->pw_dir) : QDir::homePath();
+        }
+        cache = home + QStringLiteral("/.cache");
     }
     if (!QDir().mkpath(cache))
         return QStringLiteral("Não foi possível criar a pasta %1.").arg(cache);

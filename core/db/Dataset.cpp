@@ -1,5 +1,6 @@
 #include "Dataset.h"
 #include "Database.h"
+#include "TextoData.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
@@ -10,22 +11,23 @@ namespace {
 
 const QString ROW_GONE = QStringLiteral("O registro foi excluído ou alterado em outro terminal.");
 
-// "dd/mm/yyyy" (and "dd/mm/yyyy hh:mm[:ss]") read field by field: no time zone is involved,
+// A typed date (and "dd/mm/yyyy hh:mm[:ss]") read field by field: no time zone is involved,
 // so a day that starts inside a daylight-saving gap is still a day.
 QDate parseDate(const QString &text, QTime *time = nullptr, bool *hasTime = nullptr)
 {
+    // the date as typed (lerdata), then the time of a timestamp
     static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+        "^\\s*(\\S+)(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (hasTime)
         *hasTime = false;
     if (!m.hasMatch())
         return QDate();
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!m.captured(4).isEmpty()) {
+    const QDate d = lerdata(m.captured(1));
+    if (!m.captured(2).isEmpty()) {
         if (!time)
             return QDate();
-        *time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        *time = QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
         if (hasTime)
             *hasTime = true;
         if (!time->isValid())
@@ -238,7 +240,7 @@ void Dataset::setValue(const QString &name, const QVariant &v)
     case FieldType::Double:
         if (!empty) {
             if (v.metaType().id() == QMetaType::QString) {
-                QString s = v.toString().trimmed();
+                QString s = v.toString().remove(QStringLiteral("R$")).remove(QLatin1Char(' ')); // money as shown
                 value = s.toDouble(&ok);
                 if (!ok) {
                     s.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
@@ -291,7 +293,11 @@ void Dataset::setValue(const QString &name, const QVariant &v)
     }
     if (!ok) {
         const bool isDate = f.type == FieldType::Date || f.type == FieldType::Timestamp;
-        throw DbError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(v.toString(), f.name),
+        const QString texto = v.toString().trimmed();
+        const QString msg = isDate ? QStringLiteral("'%1' não é uma data válida para o campo %2. Digite-a como "
+                                                    "17/01/2027, 17012027 ou 170127.")
+                                   : QStringLiteral("'%1' não é um valor válido para o campo %2.");
+        throw DbError(msg.arg(texto, fieldLabel(f.name)),
                       isDate ? QList<qint64>{DbError::ConvertError, DbError::ClientInvalidDate}
                              : QList<qint64>{DbError::ConvertError});
     }
@@ -303,6 +309,19 @@ void Dataset::setValue(const QString &name, const QVariant &v)
         computeCalcFields(row);
     if (!m_controlsDisabled)
         emit fieldChanged(f.name);
+}
+
+void Dataset::setFieldLabel(const QString &name, const QString &label)
+{
+    if (label.trimmed().isEmpty())
+        m_labels.remove(name.toUpper());
+    else
+        m_labels.insert(name.toUpper(), label.trimmed());
+}
+
+QString Dataset::fieldLabel(const QString &name) const
+{
+    return m_labels.value(name.toUpper(), name);
 }
 
 void Dataset::post()
@@ -319,7 +338,19 @@ void Dataset::post()
     if (fromGenerator)
         currentRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
     const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifyChangedSQL();
-    const qint64 written = Query::exec(m_tra, sql, bindValues(sql));
+    qint64 written = 0;
+    try {
+        written = Query::exec(m_tra, sql, bindValues(sql));
+    } catch (const DbError &e) {
+        // the statement names a refused value by its column: the screens' caption instead
+        QString msg = e.message();
+        for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
+            msg.replace(QRegularExpression(QStringLiteral("campo %1\\b").arg(QRegularExpression::escape(it.key()))),
+                        QStringLiteral("campo %1").arg(it.value()));
+        if (msg == e.message())
+            throw;
+        throw DbError(msg, e.codes(), e.sqlCode(), e.engineMessage());
+    }
     if (m_state == DatasetState::Edit && written == 0)
         throw DbError(ROW_GONE, {DbError::RowGone});
     m_oldRow.clear();
@@ -340,7 +371,7 @@ void Dataset::checkRequired(int skip) const
             continue;
         const QVariant &v = row.value(i);
         if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-            throw DbError(QStringLiteral("O campo %1 é obrigatório: preencha-o antes de gravar.").arg(f.name),
+            throw DbError(QStringLiteral("O campo %1 é obrigatório: preencha-o antes de gravar.").arg(fieldLabel(f.name)),
                           {DbError::RequiredField});
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "Query.h"
 
 namespace db {
@@ -59,6 +61,12 @@ public:
     QVariant oldValue(const QString &name) const;
     void setValue(const QString &name, const QVariant &value);
 
+    // The caption a screen shows for a field ("Vencimento" for VENCTO): messages that name
+    // the field use it. Kept across reopenings; the field's own name until one is given.
+    void setFieldLabel(const QString &name, const QString &label);
+    QString fieldLabel(const QString &name) const;
+    bool hasFieldLabel(const QString &name) const { return m_labels.contains(name.toUpper()); }
+
     // Moves to the first row whose field equals the value; true when found.
     bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
     bool locate(const QStringList &fields, const QVariantList &values);
@@ -98,6 +106,7 @@ private:
     int m_savedCur = -1;
     mutable QStringList m_writable; // writableFields() of the open result
     mutable bool m_writableKnown = false;
+    QHash<QString, QString> m_labels;
 };
 
 } // namespace db

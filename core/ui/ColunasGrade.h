@@ -11,6 +11,9 @@
 // lacks are skipped, so a grid that gains a column still restores the rest.
 #include <QString>
 
+class QHeaderView;
+class QTableView;
+
 namespace ui {
 
 class DBGrid;
@@ -25,5 +28,14 @@ void aplicarestadocolunas(DBGrid *grid, const QString &estado);
 void carregarcolunas(DBGrid *grid, const QString &chave);
 // Writes the grid's state to tabelas.ini; false when the file cannot be written.
 bool gravarcolunas(const DBGrid *grid, const QString &chave);
+
+// The width a column needs to show its whole heading (bold, as the header draws the
+// headings of a selected row, with the sort indicator when the header shows one); 0 for a
+// column without a heading.
+int larguradotitulo(const QHeaderView *cabecalho, int coluna);
+// Keeps every column of the grid at least as wide as its heading: designed widths, widths
+// restored from tabelas.ini and widths the user drags are all raised to it.
+void titulosinteiros(QTableView *grade);
+void titulosinteiros(QHeaderView *cabecalho);
 
 } // namespace ui

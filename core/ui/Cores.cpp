@@ -79,6 +79,29 @@ QString corparatexto(const QColor &cor)
     return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+QString nomedacor(const QString &texto)
+{
+    static const struct {
+        const char *nome, *portugues;
+    } nomes[] = {
+        {"clBlack", "Preto"},           {"clMaroon", "Marrom"},          {"clGreen", "Verde"},
+        {"clOlive", "Verde-oliva"},     {"clNavy", "Azul-marinho"},      {"clPurple", "Roxo"},
+        {"clTeal", "Azul-petróleo"},    {"clGray", "Cinza"},             {"clSilver", "Prata"},
+        {"clRed", "Vermelho"},          {"clLime", "Verde-limão"},       {"clYellow", "Amarelo"},
+        {"clBlue", "Azul"},             {"clFuchsia", "Fúcsia"},         {"clAqua", "Ciano"},
+        {"clWhite", "Branco"},          {"clLtGray", "Cinza-claro"},     {"clDkGray", "Cinza-escuro"},
+        {"clMoneyGreen", "Verde-claro"}, {"clSkyBlue", "Azul-celeste"}, {"clCream", "Creme"},
+        {"clMedGray", "Cinza médio"},
+    };
+    const QString t = texto.trimmed();
+    for (const auto &n : nomes)
+        if (t.compare(QLatin1String(n.nome), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(n.portugues);
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
+        return QStringLiteral("Cor do sistema");
+    return textoparacor(t) ? QStringLiteral("Personalizada") : t;
+}
+
 QStringList coresnomeadas()
 {
     QStringList l;

@@ -18,5 +18,9 @@ QString corparatexto(const QColor &cor);
 
 // The standard colours offered by a colour list, by name ("clBlack" ... "clMedGray").
 QStringList coresnomeadas();
+// What a colour list shows for a colour text: the Portuguese name of a standard colour
+// ("clMaroon" gives "Marrom"), "Cor do sistema" for a system colour, "Personalizada" for a
+// number. The text itself stays what is stored.
+QString nomedacor(const QString &texto);
 
 } // namespace ui

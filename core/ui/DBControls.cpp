@@ -1,16 +1,25 @@
 #include "DBControls.h"
 
 #include <QFont>
+#include "ColunasGrade.h"
+#include "DateEdit.h"
 #include "Messages.h"
+#include "VexaUtils.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QHeaderView>
 #include <QMetaMethod>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+
+#include "db/TextoData.h"
 
 namespace ui {
 
@@ -68,7 +77,7 @@ QString displayText(const QVariant &v, const db::FieldDef *f)
         if (f && f->displayFormat.startsWith(QLatin1String("currency"))) {
             bool ok = false;
             const int casas = f->displayFormat.mid(8).toInt(&ok);
-            return QStringLiteral("R$ ") + brLocale().toString(v.toDouble(), 'f', ok && casas >= 0 && casas <= 6 ? casas : 2);
+            return formatarmoeda(v.toDouble(), ok && casas >= 0 && casas <= 6 ? casas : 2);
         }
         if (f && !f->displayFormat.isEmpty()) {
             bool ok = false;
@@ -95,11 +104,92 @@ QString qtInputMask(const QString &editMask)
 
 // ---------------------------------------------------------------- FieldLink
 
+namespace {
+
+QString legendalimpa(const QLabel *l)
+{
+    QString t = l->text();
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    t = t.trimmed();
+    // "R$", "%" and the like sit between a caption and its field
+    return t.contains(QRegularExpression(QStringLiteral("[A-Za-zÀ-ú]{2}"))) && t != QLatin1String("R$") ? t : QString();
+}
+
+QLayout *layoutde(QLayout *l, QWidget *w)
+{
+    if (!l)
+        return nullptr;
+    if (l->indexOf(w) >= 0)
+        return l;
+    for (int i = 0; i < l->count(); ++i)
+        if (QLayout *sub = l->itemAt(i)->layout())
+            if (QLayout *achado = layoutde(sub, w))
+                return achado;
+    return nullptr;
+}
+
+QString legendadolayout(QLayout *l, QWidget *w)
+{
+    auto rotulo = [](QLayoutItem *item) -> QString {
+        auto *lb = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        return lb ? legendalimpa(lb) : QString();
+    };
+    if (auto *f = qobject_cast<QFormLayout *>(l)) {
+        if (auto *lb = qobject_cast<QLabel *>(f->labelForField(w)))
+            return legendalimpa(lb);
+        return QString();
+    }
+    const int i = l->indexOf(w);
+    if (auto *g = qobject_cast<QGridLayout *>(l)) {
+        int linha, coluna, linhas, colunas;
+        g->getItemPosition(i, &linha, &coluna, &linhas, &colunas);
+        for (int c = coluna - 1; c >= 0; --c) {
+            const QString t = rotulo(g->itemAtPosition(linha, c));
+            if (!t.isEmpty())
+                return t;
+            if (g->itemAtPosition(linha, c) && g->itemAtPosition(linha, c)->widget()
+                && !qobject_cast<QLabel *>(g->itemAtPosition(linha, c)->widget()))
+                break;
+        }
+        return linha > 0 ? rotulo(g->itemAtPosition(linha - 1, coluna)) : QString();
+    }
+    for (int k = i - 1; k >= 0; --k) {
+        const QString t = rotulo(l->itemAt(k));
+        if (!t.isEmpty())
+            return t;
+        if (l->itemAt(k)->widget() && !qobject_cast<QLabel *>(l->itemAt(k)->widget()))
+            break;
+    }
+    return QString();
+}
+
+// The caption the user reads beside a control: its buddy label, or the label before it (or
+// above it) in its layout.
+QString legendadocontrole(QWidget *w)
+{
+    QWidget *pai = w->parentWidget();
+    if (!pai)
+        return QString();
+    for (QLabel *l : pai->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->buddy() == w)
+            return legendalimpa(l);
+    QLayout *l = layoutde(pai->layout(), w);
+    return l ? legendadolayout(l, w) : QString();
+}
+
+} // namespace
+
 FieldLink::FieldLink(QObject *owner, db::Dataset *dataset, const QString &field)
     : QObject(owner), m_ds(dataset), m_field(field.toUpper())
 {
     if (!dataset)
         return;
+    // messages about the field name it by the caption beside its control
+    if (auto *w = qobject_cast<QWidget *>(owner))
+        w->installEventFilter(this);
     connect(dataset, &db::Query::currentChanged, this, &FieldLink::changed);
     connect(dataset, &db::Query::rowsChanged, this, &FieldLink::changed);
     connect(dataset, &db::Dataset::stateChanged, this, &FieldLink::changed);
@@ -107,6 +197,19 @@ FieldLink::FieldLink(QObject *owner, db::Dataset *dataset, const QString &field)
         if (name.compare(m_field, Qt::CaseInsensitive) == 0)
             emit changed();
     });
+}
+
+bool FieldLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == parent()) {
+        watched->removeEventFilter(this);
+        if (m_ds && !m_ds->hasFieldLabel(m_field)) {
+            const QString legenda = legendadocontrole(static_cast<QWidget *>(watched));
+            if (!legenda.isEmpty())
+                m_ds->setFieldLabel(m_field, legenda);
+        }
+    }
+    return false;
 }
 
 const db::FieldDef *FieldLink::fieldDef() const
@@ -175,6 +278,8 @@ bool DBEdit::commitText()
     m_loading = false;
     if (!ok)
         m_dirty = true;
+    else if (f && (f->type == db::FieldType::Date || f->type == db::FieldType::Timestamp))
+        reload(); // "17012027" shows as 17/01/2027
     return ok;
 }
 
@@ -183,24 +288,45 @@ void DBEdit::reload()
     if (m_loading)
         return;
     const db::FieldDef *f = m_link->fieldDef();
-    if (f && inputMask().isEmpty() && !f->editMask.isEmpty())
+    // a date takes its digits without a mask (the one date editor's typing)
+    const bool data = f && (f->type == db::FieldType::Date || f->type == db::FieldType::Timestamp);
+    if (f && !data && inputMask().isEmpty() && !f->editMask.isEmpty())
         setInputMask(qtInputMask(f->editMask));
     // a limit set on the control that is narrower than the column stays
     if (f && f->type == db::FieldType::String && f->size > 0 && inputMask().isEmpty())
         setMaxLength(qMin(maxLength(), f->size));
+    m_recarregando = true;
+    setReadOnly(!m_link->canModify());
+    m_recarregando = false;
     m_loading = true;
-    const QString t = editText(m_link->value(), f);
+    // money that cannot be typed into shows as everywhere else ("R$ 1.234,56")
+    const bool moeda = f && f->type == db::FieldType::Double && f->displayFormat.startsWith(QLatin1String("currency"));
+    const QString t = moeda && (isReadOnly() || !isEnabled()) ? ui::displayText(m_link->value(), f)
+                                                             : editText(m_link->value(), f);
     if (t != text())
         setText(t);
     m_loading = false;
     m_dirty = false;
-    setReadOnly(!m_link->canModify());
+}
+
+void DBEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if ((event->type() == QEvent::ReadOnlyChange || event->type() == QEvent::EnabledChange) && !m_recarregando
+        && !m_loading && !m_dirty)
+        reload();
 }
 
 DBDateEdit::DBDateEdit(db::Dataset *dataset, const QString &field, QWidget *parent)
     : DBEdit(dataset, field, parent)
 {
-    setInputMask(QStringLiteral("99/99/9999;_"));
+    comportamentodata(this, [this](const QDate &d) {
+        if (isReadOnly())
+            return;
+        setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+        emit textEdited(text());
+        commitText();
+    });
 }
 
 // ---------------------------------------------------------------- DBMemo
@@ -309,6 +435,8 @@ void DBComboBox::reload()
     m_loading = true;
     const QString t = m_link->value().toString();
     const int i = findText(t);
+    // a stored value the list does not offer ("Estornado") is still shown, not chosen
+    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
     if (i >= 0)
         setCurrentIndex(i);
     else if (isEditable())
@@ -457,6 +585,7 @@ void DatasetModel::setDataset(db::Query *q)
             });
     }
     endResetModel();
+    rotularcampos();
 }
 
 void DatasetModel::setColumns(const QList<Column> &columns)
@@ -464,6 +593,18 @@ void DatasetModel::setColumns(const QList<Column> &columns)
     beginResetModel();
     m_columns = columns;
     endResetModel();
+    rotularcampos();
+}
+
+void DatasetModel::rotularcampos()
+{
+    // messages about a field name it by the grid's caption
+    auto *ds = qobject_cast<db::Dataset *>(m_q.data());
+    if (!ds)
+        return;
+    for (const Column &c : m_columns)
+        if (!c.field.isEmpty() && !c.caption.trimmed().isEmpty() && !ds->hasFieldLabel(c.field))
+            ds->setFieldLabel(c.field, c.caption);
 }
 
 void DatasetModel::setCaption(int column, const QString &caption)
@@ -598,6 +739,69 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 // ---------------------------------------------------------------- DBGrid
 
+namespace {
+
+// The cell editors of a grid: the date editor for date fields, Qt's own for the others.
+class EditorGrade : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static const db::FieldDef *campo(const QModelIndex &index)
+    {
+        const auto *m = qobject_cast<const DatasetModel *>(index.model());
+        db::Query *q = m ? m->dataset() : nullptr;
+        return q ? q->fieldDef(m->fieldAt(index.column())) : nullptr;
+    }
+    static bool data(const QModelIndex &index)
+    {
+        const db::FieldDef *f = campo(index);
+        return f && (f->type == db::FieldType::Date || f->type == db::FieldType::Timestamp);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!data(index))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *e = new DateEdit(parent);
+        e->setEmptyAllowed(true);
+        e->setFrame(false);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<DateEdit *>(editor);
+        if (!e)
+            return QStyledItemDelegate::setEditorData(editor, index);
+        const QVariant v = index.data(Qt::EditRole);
+        e->setDate(v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+        e->selectAll();
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<DateEdit *>(editor);
+        if (!e)
+            return QStyledItemDelegate::setModelData(editor, model, index);
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) {
+            model->setData(index, QVariant(), Qt::EditRole);
+            return;
+        }
+        const QDate d = db::lerdata(t);
+        if (!d.isValid()) {
+            // the dataset's own message, naming the column by its caption
+            model->setData(index, t, Qt::EditRole);
+            return;
+        }
+        const QVariant antes = index.data(Qt::EditRole);
+        if (antes.metaType().id() == QMetaType::QDateTime)
+            model->setData(index, QDateTime(d, antes.toDateTime().time()), Qt::EditRole);
+        else
+            model->setData(index, d, Qt::EditRole);
+    }
+};
+
+} // namespace
+
 DBGrid::DBGrid(QWidget *parent)
     : QTableView(parent), m_model(new DatasetModel(this))
 {
@@ -608,6 +812,8 @@ DBGrid::DBGrid(QWidget *parent)
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
+    titulosinteiros(this);
+    setItemDelegate(new EditorGrade(this));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
         db::Query *q = m_model->dataset();
         if (m_syncing || !q || !cur.isValid() || cur.row() == q->recNo())

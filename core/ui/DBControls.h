@@ -41,6 +41,9 @@ public:
 signals:
     void changed(); // the shown value must be reloaded
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<db::Dataset> m_ds;
     QString m_field;
@@ -55,14 +58,19 @@ public:
     // before the dataset posts).
     bool commitText();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void reload();
     FieldLink *m_link;
     bool m_loading = false;
     bool m_dirty = false;
+    bool m_recarregando = false;
 };
 
-// Date field typed as dd/mm/yyyy; an empty text stores NULL.
+// Date field typed as the date editor takes it (DateEdit.h): "17012027", "170127",
+// "17/01/2027", shown as dd/mm/yyyy; an empty text stores NULL.
 class DBDateEdit : public DBEdit {
     Q_OBJECT
 public:
@@ -191,6 +199,7 @@ public:
     std::function<bool(const db::Query &query, int row)> negrito;
 
 private:
+    void rotularcampos();
     QPointer<db::Query> m_q;
     QList<Column> m_columns;
     QStringList m_editable;

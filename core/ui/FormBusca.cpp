@@ -118,7 +118,12 @@ bool FormBusca::eventFilter(QObject *watched, QEvent *event)
     if (watched == ed_pesquisa && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            pesquisar();
+            // rows shown for this very text: Enter takes the current one
+            if (BuscaQuery->active() && !BuscaQuery->isEmpty() && ed_pesquisa->text() == m_pesquisado
+                && cb_pesquisa->currentIndex() == m_tipoPesquisado)
+                bt_okClick();
+            else
+                pesquisar();
             return true;
         }
         // Down leaves the search text for the rows
@@ -155,6 +160,8 @@ bool FormBusca::abrir(int coluna, bool decrescente)
                            .arg(m_cfg.selecao.isEmpty() ? QStringLiteral("*") : m_cfg.selecao, m_cfg.tabela, c.sql(), ordem));
     c.passar(*BuscaQuery);
     BuscaQuery->open();
+    m_pesquisado = ed_pesquisa->text();
+    m_tipoPesquisado = cb_pesquisa->currentIndex();
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The picker pattern: a small modal dialog that searches one register with a query of its
-// own and, on "OK" (double click, Enter in the grid), writes the chosen row straight into
+// own and, on "OK" (double click, Enter in the grid, Enter in the search text while the rows
+// of that text are shown), writes the chosen row straight into
 // the caller's data, then closes (also when nothing was written). Escape closes it.
 //
 // The caller creates it, sets the tag (`svar`, `variavel` or `sparam`) and filters, shows it
@@ -142,6 +143,8 @@ private:
     bool m_decrescente = false;
     bool m_mostrado = false;
     bool m_restaurando = false;
+    QString m_pesquisado;        // the text and kind of the search whose rows are shown
+    int m_tipoPesquisado = -1;
 };
 
 } // namespace ui

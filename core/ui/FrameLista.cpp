@@ -1,6 +1,7 @@
 #include "FrameLista.h"
 
 #include <QAction>
+#include <utility>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -209,6 +210,9 @@ void FrameLista::configurar(const Config &config)
     grid->datasetModel()->corFonte = [this](const db::Query &, int row) { return corLinha(row); };
     grid->horizontalHeader()->setSortIndicator(m_colunaOrdem, Qt::AscendingOrder);
     if (config.lista) {
+        // nothing to change or delete in an empty list
+        for (auto sinal : {&db::Query::opened, &db::Query::closed, &db::Query::rowsChanged})
+            connect(config.lista, sinal, this, &FrameLista::atualizarbotoes);
         connect(config.lista, &db::Query::currentChanged, this, &FrameLista::atualizarcodigo);
         connect(config.lista, &db::Query::rowsChanged, this, &FrameLista::atualizarcodigo);
         connect(config.lista, &db::Query::opened, this, &FrameLista::atualizarcodigo);
@@ -252,6 +256,28 @@ void FrameLista::resizeEvent(QResizeEvent *event)
     } catch (const std::exception &e) {
         erro(e);
     }
+    semlinha();
+}
+
+void FrameLista::atualizarbotoes()
+{
+    aplicarDireitos();
+    semlinha();
+}
+
+void FrameLista::semlinha()
+{
+    const bool temlinha = lista() && lista()->active() && lista()->recordCount() > 0 && lista()->recNo() >= 0;
+    if (temlinha) {
+        for (QWidget *b : std::exchange(m_religar, {}))
+            b->setEnabled(true);
+        return;
+    }
+    for (QWidget *b : {static_cast<QWidget *>(bt_alterar), static_cast<QWidget *>(bt_excluir)})
+        if (b->isEnabled()) {
+            b->setEnabled(false);
+            m_religar << b;
+        }
 }
 
 void FrameLista::posicionarcolunas()
@@ -273,6 +299,7 @@ void FrameLista::carrega_colunas()
 
 void FrameLista::aplicarDireitos()
 {
+    m_religar.clear();
     bt_cadastrar->setEnabled(permitido(m_cfg.direitoCadastrar));
     bt_alterar->setEnabled(permitido(m_cfg.direitoAlterar));
     bt_excluir->setEnabled(permitido(m_cfg.direitoExcluir));

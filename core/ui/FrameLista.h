@@ -12,8 +12,9 @@
 // - A header click flips the direction (every click) and sorts by that column in the
 //   database, under the same cap; refused: the rows stay as they were.
 // - `codigo`: the key (as text) of the current row.
-// - "Cadastrar", "Alterar", "Excluir", double click, a typed letter that finds a row, the
-//   column chooser, the spreadsheet, PDF and CSV exports.
+// - "Cadastrar", "Alterar", "Excluir" (the last two disabled while the list is empty), double
+//   click, a typed letter that finds a row, the column chooser, the spreadsheet, PDF and CSV
+//   exports. No column is narrower than its heading.
 //
 // A frame declares its table, columns, search kinds and rights, and overrides what differs:
 //
@@ -180,9 +181,15 @@ protected:
 private:
     bool abrir(int coluna, bool decrescente);
     void atualizarcodigo();
+    // The rights, then "Alterar" and "Excluir" off while the list is empty (semlinha).
+    void atualizarbotoes();
+    void semlinha();
     void posicionarcolunas();
 
     Config m_cfg;
+    // the buttons semlinha turned off, given back when a row comes (for frames whose
+    // rights leave the buttons alone)
+    QList<QWidget *> m_religar;
     int m_colunaOrdem = 0;
     bool m_decrescente = false;
     bool m_restaurando = false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -270,6 +271,20 @@ TEST_F(Acesso, AUserWithoutAMenuRowSeesOnlyConfigurarMenuAndTwoTickedShortcutsSh
             if (caixa && grade->item(r, 1)->checkState() == Qt::Checked)
                 ADD_FAILURE() << "ticked without a row: " << r;
         }
+        // "Posição" takes digits only; "Botão" is not typed into
+        grade->setFocus();
+        grade->setCurrentCell(0, 1);
+        QTest::keyClick(grade, '1');
+        auto *posicao = grade->findChild<QLineEdit *>("ed_posicao");
+        ASSERT_NE(posicao, nullptr);
+        QTest::keyClicks(posicao, "x2");
+        QTest::keyClick(posicao, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(grade->item(0, 1)->text(), "12");
+        grade->setCurrentCell(0, 2);
+        QTest::keyClicks(grade, "7");
+        EXPECT_EQ(grade->item(0, 2)->text(), "Clientes");
+        EXPECT_GE(grade->columnWidth(1), grade->fontMetrics().horizontalAdvance("Posição"));
         for (const char *t : {"Clientes", "Fornecedores", "Ordem de Serviço"})
             grade->item(grade->findItems(t, Qt::MatchExactly).first()->row(), 1)->setCheckState(Qt::Checked);
         EXPECT_EQ(grade->findItems("Clientes", Qt::MatchExactly).first()->foreground().color(), QColor(0, 128, 0));

@@ -549,6 +549,7 @@ TEST_F(ConfigFin, BackgroundColourIsWrittenAndPaintedAtOnce)
     const QStringList nomes = ui::coresnomeadas();
     const int verde = int(nomes.indexOf("clMoneyGreen"));
     ASSERT_GE(verde, 0);
+    EXPECT_EQ(f.lb_cores->item(verde)->text(), "Verde-claro");
     f.lb_cores->setCurrentRow(verde);
     f.bt_alterarcor->click();
     EXPECT_EQ(amb.ini().readString("geral", "corfundo"), "clMoneyGreen");
@@ -602,6 +603,21 @@ TEST(Cores, ColourTextIsAStandardNameOrEightHexDigits)
     EXPECT_EQ(ui::corparatexto(QColor(0x12, 0x34, 0x56)), "$00563412");
     for (const QString &n : ui::coresnomeadas())
         EXPECT_EQ(ui::corparatexto(*ui::textoparacor(n)), n);
+}
+
+TEST(Cores, ColourListsShowPortugueseNamesOfTheStoredTexts)
+{
+    EXPECT_EQ(ui::nomedacor("clMaroon"), "Marrom");
+    EXPECT_EQ(ui::nomedacor("clBlack"), "Preto");
+    EXPECT_EQ(ui::nomedacor("clbtnface"), "Cor do sistema");
+    EXPECT_EQ(ui::nomedacor("$00563412"), "Personalizada");
+    QStringList vistos;
+    for (const QString &n : ui::coresnomeadas()) {
+        const QString nome = ui::nomedacor(n);
+        EXPECT_FALSE(nome.contains(n.mid(2), Qt::CaseInsensitive)) << n.toStdString() << " shown in English";
+        EXPECT_FALSE(vistos.contains(nome)) << nome.toStdString() << " twice";
+        vistos << nome;
+    }
 }
 
 int main(int argc, char **argv)

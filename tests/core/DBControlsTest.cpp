@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 
 #include "Dataset.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 #include "Transaction.h"
+#include "TextoData.h"
 #include "ui/DBControls.h"
+#include "ui/DateEdit.h"
 
 using namespace db;
 
@@ -54,7 +59,7 @@ TEST(DBControls, EditsShowTheCurrentRowAndWriteBackPuttingTheDatasetInEdit)
     f.ds->next();
     EXPECT_EQ(desc.text(), "dois");
     EXPECT_FALSE(ativo.isChecked());
-    EXPECT_EQ(data.text(), "//");
+    EXPECT_EQ(data.text(), "");
 
     desc.setFocus();
     desc.selectAll();
@@ -133,6 +138,147 @@ TEST(DBControls, ChoiceControlsFollowTheRowButStayLockedWhenTheirFormLocksThem)
         f.ds->open(); // back to a row: enabled again by the control
         EXPECT_TRUE(w->isEnabled());
     }
+}
+
+// The one date editor: a free field (a filter), a field bound to a date column (a form) and a
+// grid cell. Each takes the date however a shop types it, after one click anywhere in it,
+// and keeps it whether the user leaves with Tab, Enter or a click elsewhere.
+TEST(DateEditor, TakesTheDateHoweverItIsTypedAndKeepsItWhateverWayTheUserLeaves)
+{
+    Fixture f;
+    MessageRecorder rec;
+    f.ds->setEditMask("DATA", "99/99/9999;1;_"); // a date column with a mask (the sales order's) types as any
+    QWidget janela;
+    auto *g = new QGridLayout(&janela);
+    auto *livre = new ui::DateEdit(QDate(2026, 3, 5), &janela);
+    auto *vinculado = new ui::DBDateEdit(f.ds.get(), "DATA", &janela);
+    auto *grade = new ui::DBGrid(&janela);
+    grade->setDataset(f.ds.get());
+    grade->setColumns({{"DESCRICAO", "Descrição", 100}, {"DATA", "Vencimento", 120}});
+    grade->setEditableFields({"DATA"});
+    auto *outro = new QLineEdit(&janela);
+    g->addWidget(new QLabel("Vencimento:", &janela), 0, 0);
+    g->addWidget(vinculado, 0, 1);
+    g->addWidget(livre, 1, 1);
+    g->addWidget(outro, 2, 1);
+    g->addWidget(grade, 3, 0, 1, 2);
+    janela.resize(500, 400);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+
+    enum Saida { Tab, Enter, Clique };
+    enum Campo { Livre, Vinculado, Celula };
+    const char *digitados[] = {"17012027", "17/01/2027", "170127", "17/01/27", "17-01-2027", " 17.01.27"};
+    const QDate esperada(2027, 1, 17);
+    auto clicar = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() * 2 / 3, w->height() / 2)); };
+    for (Campo campo : {Livre, Vinculado, Celula})
+        for (Saida saida : {Tab, Enter, Clique})
+            for (const char *digitado : digitados) {
+                SCOPED_TRACE(testing::Message() << "campo " << campo << ", saída " << saida << ", '" << digitado << "'");
+                f.ds->cancel();
+                f.ds->first();
+                livre->setDate(QDate(2026, 3, 5));
+                QWidget *editor = nullptr;
+                if (campo == Celula) {
+                    const QModelIndex i = grade->model()->index(0, 1);
+                    const QRect r = grade->visualRect(i);
+                    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+                    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+                    editor = QApplication::focusWidget();
+                    ASSERT_NE(qobject_cast<ui::DateEdit *>(editor), nullptr);
+                } else {
+                    editor = campo == Livre ? static_cast<QWidget *>(livre) : vinculado;
+                    outro->setFocus();
+                    clicar(editor);
+                    ASSERT_EQ(QApplication::focusWidget(), editor);
+                }
+                QTest::keyClicks(editor, QString::fromLatin1(digitado).trimmed());
+                if (saida == Tab)
+                    QTest::keyClick(editor, Qt::Key_Tab);
+                else if (saida == Enter)
+                    QTest::keyClick(editor, Qt::Key_Return);
+                else
+                    clicar(outro);
+                QApplication::processEvents();
+                if (campo == Livre) {
+                    EXPECT_EQ(livre->date(), esperada);
+                    EXPECT_EQ(livre->text(), "17/01/2027");
+                } else {
+                    EXPECT_EQ(f.ds->valueAt(0, "DATA").toDate(), esperada);
+                    if (campo == Vinculado) {
+                        EXPECT_EQ(vinculado->text(), "17/01/2027");
+                    } else {
+                        EXPECT_EQ(grade->model()->index(0, 1).data().toString(), "17/01/2027");
+                    }
+                }
+                EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+            }
+
+    // what is no date is refused in words, naming the field by its caption
+    f.ds->cancel();
+    f.ds->first();
+    const QVariant antes = f.ds->value("DATA");
+    outro->setFocus();
+    clicar(vinculado);
+    QTest::keyClicks(vinculado, "31022026");
+    QTest::keyClick(vinculado, Qt::Key_Tab);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.last().text.contains("Vencimento")) << rec.last().text.toStdString();
+    EXPECT_FALSE(rec.last().text.contains("DATA")) << rec.last().text.toStdString();
+    EXPECT_EQ(f.ds->value("DATA"), antes);
+    rec.shown.clear();
+    livre->setFocus();
+    livre->selectAll();
+    QTest::keyClicks(livre, "3113");
+    QTest::keyClick(livre, Qt::Key_Return);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(livre->date(), QDate(2026, 3, 5)) << "the field keeps its date";
+    EXPECT_EQ(livre->text(), "05/03/2026");
+}
+
+// A message about a field names it as the screen does: by the grid's heading or by the caption
+// beside its control, never by its column.
+TEST(DBControls, MessagesNameAFieldByTheCaptionTheUserReads)
+{
+    Fixture f;
+    QWidget tela;
+    auto *g = new QGridLayout(&tela);
+    g->addWidget(new QLabel("Descrição do Item:", &tela), 0, 0);
+    g->addWidget(new ui::DBEdit(f.ds.get(), "DESCRICAO", &tela), 0, 1);
+    auto *grade = new ui::DBGrid(&tela);
+    grade->setDataset(f.ds.get());
+    grade->setColumns({{"VALOR", "Valor Unitário", 80}});
+    g->addWidget(grade, 1, 0, 1, 2);
+    tela.show();
+
+    f.ds->edit();
+    try {
+        f.ds->setValue("VALOR", "doze");
+        ADD_FAILURE() << "taken";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.message(), "'doze' não é um valor válido para o campo Valor Unitário.");
+    }
+    f.ds->setValue("DESCRICAO", QString::fromUtf8("café ☕"));
+    try {
+        f.ds->post();
+        ADD_FAILURE() << "posted";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains("O campo Descrição do Item contém")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("DESCRICAO")) << e.message().toStdString();
+    }
+}
+
+TEST(DateEditor, ReadsTwoDigitYearsNearTodayAndNothingThatIsNoDate)
+{
+    const int ano = QDate::currentDate().year();
+    const int seculo = ano - ano % 100;
+    EXPECT_EQ(db::lerdata(QStringLiteral("01/01/%1").arg(ano % 100 + 19, 2, 10, QLatin1Char('0'))),
+              QDate(seculo + ano % 100 + 19, 1, 1));
+    EXPECT_EQ(db::lerdata(QStringLiteral("01/01/%1").arg((ano + 20) % 100, 2, 10, QLatin1Char('0'))),
+              QDate(ano + 20 - 100, 1, 1));
+    for (const char *t : {"", "17", "1701", "1701202", "170120270", "31/02/2026", "17/13/2027", "a7/01/2027", "17/01"})
+        EXPECT_FALSE(db::lerdata(QString::fromLatin1(t)).isValid()) << t;
+    EXPECT_EQ(db::lerdata("7/1/2027"), QDate(2027, 1, 7));
 }
 
 int main(int argc, char **argv)

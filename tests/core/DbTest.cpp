@@ -1054,10 +1054,15 @@ TEST(Database, TheEngineFoldersArePrivateToTheUser)
     auto t = itemsDb();
     QTemporaryDir cache;
     const QString raiz = cache.path() + "/brevant-firebird";
-    auto rodar = [&] {
+    auto rodar = [&](const QString &home = QString()) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CACHE_HOME", cache.path());
+        if (home.isEmpty()) {
+            env.insert("XDG_CACHE_HOME", cache.path());
+        } else {
+            env.remove("XDG_CACHE_HOME");
+            env.insert("HOME", home);
+        }
         env.remove("FIREBIRD");
         env.remove("FIREBIRD_LOCK");
         p.setProcessEnvironment(env);
@@ -1069,6 +1074,11 @@ TEST(Database, TheEngineFoldersArePrivateToTheUser)
         struct stat info;
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
     };
+
+    // without XDG_CACHE_HOME, the cache folder of $HOME, whatever the password file says
+    QTemporaryDir casa;
+    ASSERT_EQ(rodar(casa.path()), "ok");
+    EXPECT_EQ(modo(casa.path() + "/.cache/brevant-firebird"), 0700);
 
     ASSERT_EQ(rodar(), "ok");
     EXPECT_EQ(modo(raiz), 0700);

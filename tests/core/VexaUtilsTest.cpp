@@ -292,6 +292,20 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatFloat, testing::Values(
     CasoFloat{"0.00;(0.00);'zero'", 0, "zero"},
     CasoFloat{"'Total: 'R$ #,##0.00", 10, "Total: R$ 10,00"}));
 
+// Money shows one way on every screen, as the money pattern of the prints gives it, whatever the
+// workstation's locale.
+TEST(FormatarMoeda, OneWayForEveryAmountAsTheMoneyPattern)
+{
+    for (double v : {1234.56, -275.0, 0.0, -0.004, 0.125, 1234567.891, -0.01}) {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const QString padrao = formatfloat("R$ #,##0.00", v);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(formatarmoeda(v), padrao) << v;
+    }
+    EXPECT_EQ(formatarmoeda(-275), "-R$ 275,00");
+    EXPECT_EQ(formatarmoeda(1.5, 3), "R$ 1,500");
+}
+
 TEST(MascaraCasasDec, SeisCasasOuDuas)
 {
     EXPECT_EQ(mascaracasasdec(1), "R$ #,#0.0");

@@ -671,7 +671,7 @@ TEST_F(BoletosTest, LiquidarECancelarSoEmAberto)
     f.marcar(1);
     mensagens.answer(QMessageBox::Yes);
     DialogoModal d([](QDialog &dlg) {
-        dlg.findChild<QDateEdit *>("dt_data")->setDate(QDate(2025, 4, 9));
+        dlg.findChild<ui::DateEdit *>("dt_data")->setDate(QDate(2025, 4, 9));
         dlg.findChild<QPushButton *>("bt_ok")->click();
     });
     f.ac_liquidar->trigger();

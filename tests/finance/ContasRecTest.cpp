@@ -162,7 +162,7 @@ TEST_F(ContasRecTest, ReceberParteComSaldoLiquidaBoletoEAbreORestante)
         mensagens.answer(QMessageBox::Yes);
         DialogoModal venc([&](QDialog &d) {
             perguntouvencimento = d.windowTitle() == "Data de Vencimento";
-            filho<QDateEdit>(&d, "dt_vencimento")->setDate(QDate(2031, 5, 10));
+            filho<ui::DateEdit>(&d, "dt_vencimento")->setDate(QDate(2031, 5, 10));
             filho<QPushButton>(&d, "bt_ok")->click();
         });
         f.bt_confirmar->click();

@@ -86,10 +86,16 @@ TEST_F(Cidades, ThePickerListsTheCitiesOfItsStateAndWritesIntoEveryRegisterBeing
     DialogoModal escolher([&](QDialog &d) {
         d.activateWindow();
         QApplication::setActiveWindow(&d);
-        QTest::keyClicks(f.ed_pesquisa, "rio de jan");
+        QTest::keyClicks(f.ed_pesquisa, "rio de");
         QTest::keyClick(f.ed_pesquisa, Qt::Key_Return);
-        QTest::keyClick(f.ed_pesquisa, Qt::Key_Down);
-        QTest::keyClick(f.grid, Qt::Key_Return);
+        EXPECT_TRUE(f.isVisible()) << "Enter searches first";
+        QTest::keyClicks(f.ed_pesquisa, " jan");
+        QTest::keyClick(f.ed_pesquisa, Qt::Key_Return);
+        EXPECT_TRUE(f.isVisible()) << "a changed text searches again";
+        EXPECT_EQ(nomes(f), QStringList({"Rio de Janeiro/RJ"}));
+        // the rows of this text are shown: Enter takes the current one
+        QTest::keyClick(f.ed_pesquisa, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
     });
     f.exec();
     ASSERT_TRUE(escolher.abriu());

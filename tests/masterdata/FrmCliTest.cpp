@@ -14,6 +14,7 @@
 
 #include "Clientes.h"
 #include "DialogoModal.h"
+#include "EnvioEmail.h"
 #include "FrmCli.h"
 #include "Widgets.h"
 #include "ui/ColunasGrade.h"
@@ -258,8 +259,15 @@ TEST_F(FrameCliente, TheColumnChooserAndColumnWidthsAreKeptInTabelasIni)
     QApplication::processEvents();
     EXPECT_FALSE(frame->bt_colunas->isVisible());
     EXPECT_FALSE(frame->bt_cadastrar->isEnabled());
-    EXPECT_TRUE(frame->bt_alterar->isEnabled());
+    EXPECT_FALSE(frame->bt_alterar->isEnabled()) << "an empty list has nothing to change";
     EXPECT_FALSE(frame->bt_excluir->isEnabled());
+    gravarcliente(DM->Transaction, {"0001", "ANA", "Ativo", 1});
+    QTest::mouseClick(frame->bt_pesquisar, Qt::LeftButton);
+    EXPECT_TRUE(frame->bt_alterar->isEnabled());
+    EXPECT_FALSE(frame->bt_excluir->isEnabled()) << "denied, row or not";
+    frame->ed_pesquisa->setText("NINGUEM");
+    QTest::mouseClick(frame->bt_pesquisar, Qt::LeftButton);
+    EXPECT_FALSE(frame->bt_alterar->isEnabled());
     EXPECT_TRUE(frame->ac_pedido->isEnabled());
     EXPECT_FALSE(frame->ac_orcamento->isEnabled()) << "the quotation entry checks COM_ORC_CAD as the ribbon does";
 }
@@ -277,6 +285,46 @@ TEST_F(FrameCliente, TheEmailExportWritesEachAddressOnItsOwnLine)
     QFile f(dir.filePath("emails.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("E-mails de clientes;\r\nana@x.com.br;\r\nana2@x.com.br;\r\nbrun\xE3o@x.com.br;\r\n"));
+}
+
+TEST_F(FrameCliente, EnviarEmailOpensTheEmailDialogAddressedToTheCurrentCustomer)
+{
+    gravarcliente(DM->Transaction, {"0001", "ANA", "Ativo", 1, {{"EMAIL1", "ana@x.com.br"}, {"EMAIL2", "ana2@x.com.br"}}});
+    gravarcliente(DM->Transaction, {"0002", "BRUNO", "Ativo", 1, {{"EMAIL1", "bruno@x.com.br"}}});
+    DM->Transaction->commitRetaining();
+    abrir();
+    frame->ac_email->trigger();
+    EXPECT_TRUE(amb.mensagens.shown.isEmpty()) << "no row, no dialog";
+    QTest::mouseClick(frame->bt_pesquisar, Qt::LeftButton);
+    for (const char *cod : {"0001", "0002"}) {
+        SCOPED_TRACE(cod);
+        ASSERT_TRUE(DM->CliQuery->locate("COD", cod));
+        QString tipo, destinatario, email;
+        QStringList copias;
+        DialogoModal d([&](QDialog &dlg) {
+            auto *f = qobject_cast<TEnvioEmailForm *>(&dlg);
+            ASSERT_NE(f, nullptr) << dlg.metaObject()->className();
+            tipo = f->tipo;
+            destinatario = f->sEdit4->text();
+            email = f->sEdit2->text();
+            for (int i = 0; i < f->sListBox1->count(); ++i)
+                copias << f->sListBox1->item(i)->text();
+        });
+        frame->ac_email->trigger();
+        ASSERT_TRUE(d.abriu());
+        EXPECT_EQ(tipo, "") << "a plain message, no document";
+        if (QString(cod) == "0001") {
+            EXPECT_EQ(destinatario, "ANA");
+            EXPECT_EQ(email, "ana@x.com.br");
+            EXPECT_EQ(copias, QStringList({"ana2@x.com.br"}));
+        } else {
+            EXPECT_EQ(destinatario, "BRUNO");
+            EXPECT_EQ(email, "bruno@x.com.br");
+            EXPECT_EQ(copias, QStringList());
+        }
+    }
+    for (const ui::Message &m : amb.mensagens.shown)
+        EXPECT_FALSE(m.text.contains("não está disponível")) << m.text.toStdString();
 }
 
 TEST_F(FrameCliente, TheSpreadsheetHoldsTheSearchedRowsWithTheColumnsAsShown)

@@ -3,7 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

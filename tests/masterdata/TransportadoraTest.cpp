@@ -67,11 +67,13 @@ TEST_F(Transportadoras, GravarNeedsTheNameAndTheScreenSwitchesModes)
     EXPECT_EQ(db::Query::scalar(DM->Transaction, "select count(*) from TRANSPORTADOR").toInt(), 2);
 }
 
-TEST_F(Transportadoras, OnAnEmptyListAlterarAndExcluirDoNothingAndClosingCancels)
+TEST_F(Transportadoras, OnAnEmptyListAlterarAndExcluirAreOffAndClosingCancels)
 {
     TCadTransportadoraForm f;
     f.show();
     QApplication::processEvents();
+    EXPECT_FALSE(f.bt_alterar->isEnabled());
+    EXPECT_FALSE(f.bt_excluir->isEnabled());
     QTest::mouseClick(f.bt_alterar, Qt::LeftButton);
     QTest::mouseClick(f.bt_excluir, Qt::LeftButton);
     EXPECT_FALSE(f.editando());
@@ -79,6 +81,7 @@ TEST_F(Transportadoras, OnAnEmptyListAlterarAndExcluirDoNothingAndClosingCancels
 
     QTest::mouseClick(f.bt_cadastrar, Qt::LeftButton);
     QTest::keyClicks(f.ed_razao, "NAO GRAVADA");
+    EXPECT_FALSE(f.bt_alterar->isEnabled()) << "the new row is no row to change yet";
     f.reject();
     EXPECT_FALSE(DM->TransportadorQuery->editing());
     EXPECT_EQ(db::Query::scalar(DM->Transaction, "select count(*) from TRANSPORTADOR").toInt(), 0);

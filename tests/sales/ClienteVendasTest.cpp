@@ -160,7 +160,7 @@ TEST_F(ClienteVendas, FlexTotalsCountActiveRowsOnlyAndExcluirAsksFirst)
     EXPECT_EQ(DM->IVendasFlexQuery->recordCount(), 1);
     EXPECT_EQ(DM->IVendasFlexQuery->asString("VENDEDOR"), "ANA");
     EXPECT_EQ(DM->IVendasFlexQuery->value("DATACAD").toDate(), QDate(2025, 1, 5));
-    EXPECT_EQ(f.ed_totalperiodo->text(), "R$ -2,00");
+    EXPECT_EQ(f.ed_totalperiodo->text(), "-R$ 2,00");
     EXPECT_EQ(f.ed_flexatual->text(), "R$ 4,00");
 
     amb.mensagens.answer(QMessageBox::No);

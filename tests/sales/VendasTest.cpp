@@ -37,11 +37,11 @@ TEST(Plano, LancarSplitsInCentsAndTheLastTakesTheDifference)
         QStringList valores;
     };
     const Caso casos[] = {
-        {100.00, {3, 0, 30, 0}, {"33,33", "33,33", "33,34"}},
-        {100.01, {3, 0, 30, 0}, {"33,34", "33,34", "33,33"}},
-        {100.00, {3, 0, 30, 50}, {"50,00", "25,00", "25,00"}},
-        {0.10, {3, 0, 30, 0}, {"0,03", "0,03", "0,04"}},
-        {99.99, {1, 0, 0, 0}, {"99,99"}},
+        {100.00, {3, 0, 30, 0}, {"R$ 33,33", "R$ 33,33", "R$ 33,34"}},
+        {100.01, {3, 0, 30, 0}, {"R$ 33,34", "R$ 33,34", "R$ 33,33"}},
+        {100.00, {3, 0, 30, 50}, {"R$ 50,00", "R$ 25,00", "R$ 25,00"}},
+        {0.10, {3, 0, 30, 0}, {"R$ 0,03", "R$ 0,03", "R$ 0,04"}},
+        {99.99, {1, 0, 0, 0}, {"R$ 99,99"}},
     };
     for (const Caso &c : casos) {
         const auto p = plano::lancar(plano::centavos(c.total), c.c, QDate(2025, 1, 10), "DINHEIRO");
@@ -170,7 +170,7 @@ TEST_F(Vendas, BarcodeMergesIntoOneLineAndLancarPlansTheTotal)
     f->DBComboBox3->setCurrentText("3X");
     emit f->DBComboBox3->activated(f->DBComboBox3->currentIndex());
     QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
-    EXPECT_EQ(parcelas(*f), QStringList({"33,33", "33,33", "33,34", "100,00"}));
+    EXPECT_EQ(parcelas(*f), QStringList({"R$ 33,33", "R$ 33,33", "R$ 33,34", "R$ 100,00"}));
     EXPECT_EQ(f->AdvStringGrid1->item(0, 0)->text(), "01/03");
     EXPECT_EQ(f->AdvStringGrid1->item(0, 1)->text(), "DINHEIRO");
     EXPECT_EQ(f->AdvStringGrid1->item(0, 2)->text(), "09/02/2025");
@@ -368,9 +368,9 @@ TEST_F(Vendas, TotalsCapsAndConditions)
     EXPECT_EQ(f->AdvStringGrid1->item(0, 0)->text(), "01/04");
     DM->VendasQuery->setValue("TOTALVENDA", 100.0);
     f->AdvStringGrid1->item(0, 3)->setText("40,00");
-    EXPECT_EQ(parcelas(*f), QStringList({"40,00", "20,00", "20,00", "20,00", "100,00"}));
+    EXPECT_EQ(parcelas(*f), QStringList({"R$ 40,00", "R$ 20,00", "R$ 20,00", "R$ 20,00", "R$ 100,00"}));
     f->AdvStringGrid1->item(3, 3)->setText("30,00");
-    EXPECT_EQ(parcelas(*f), QStringList({"40,00", "20,00", "20,00", "30,00", "110,00"}));
+    EXPECT_EQ(parcelas(*f), QStringList({"R$ 40,00", "R$ 20,00", "R$ 20,00", "R$ 30,00", "R$ 110,00"}));
     QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
 }
 
@@ -404,9 +404,12 @@ TEST_F(Vendas, LoadingByNumberEditingAndTheInvoiceCfop)
         const QString n = DM->VendasQuery->asString("NVENDA");
         EXPECT_TRUE(n == "000012" || n == "000112") << typed;
         EXPECT_EQ(valores(DM->IVendasQuery, "DESCRICAO"), QStringList({"LINHA " + n}));
-        EXPECT_EQ(parcelas(*f), QStringList({"10,00", "10,00"}));
+        EXPECT_EQ(parcelas(*f), QStringList({"R$ 10,00", "R$ 10,00"}));
         EXPECT_EQ(f->AdvStringGrid1->item(0, 2)->text(), "05/01/2025");
         EXPECT_EQ(f->lb_estornado->isVisible(), n == "000112");
+        // "Estornado" is no choice of the status list, yet the list shows it
+        EXPECT_EQ(f->cb_status->currentIndex() < 0 ? f->cb_status->placeholderText() : f->cb_status->currentText(),
+                  n == "000112" ? "Estornado" : "a Faturar");
         EXPECT_FALSE(f->editando());
     }
     ASSERT_EQ(DM->VendasQuery->asString("NVENDA"), "000112");
@@ -662,6 +665,7 @@ TEST_F(Vendas, EstornarUndoesTheBillingWholeOrNotAtAll)
               "Confirma o estorno do pedido selecionado?\nPedido nº: 000042");
     EXPECT_EQ(amb.mensagens.last().text, "Pedido estornado com sucesso!");
     EXPECT_TRUE(f->lb_estornado->isVisible());
+    EXPECT_EQ(f->cb_status->placeholderText(), "Estornado");
     EXPECT_EQ(linhas(id), 0);
     EXPECT_EQ(linhas(outro), 7) << "another order keeps its rows";
     EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", {{"v", id}}).toString(), "Estornado");

@@ -113,7 +113,7 @@ TEST_F(FaturarOS, ThreeSlipInstalmentsBillTheOrderAndTheConclusionTakesItsProduc
     TFaturarOSForm f;
     f.FormShow();
     EXPECT_FALSE(f.gb_terceirizados->isVisibleTo(&f));
-    EXPECT_EQ(f.advTOTFAT->text(), "300,00");
+    EXPECT_EQ(f.advTOTFAT->text(), "R$ 300,00");
     condicao(f, "BOLETO", "03");
     EXPECT_EQ(f.sComboBox2->currentText(), "3X 30/60/90");
     f.bt_condpagtoClick();
@@ -241,8 +241,8 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
         TFaturarOSForm f;
         f.FormShow();
         condicao(f, "DINHEIRO", "01");
-        EXPECT_EQ(f.advDESC->text(), "15,00");
-        EXPECT_EQ(f.advTOTFAT->text(), "285,00");
+        EXPECT_EQ(f.advDESC->text(), "R$ 15,00");
+        EXPECT_EQ(f.advTOTFAT->text(), "R$ 285,00");
         for (double v : {100.0, 185.0}) {
             parcela("DINHEIRO", QDate(2026, 12, 16), v);
         }
@@ -260,7 +260,7 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
-    EXPECT_EQ(f.advTOTFAT->text(), "215,00");
+    EXPECT_EQ(f.advTOTFAT->text(), "R$ 215,00");
     db::Dataset *fat = DM_OS->FatOSQuery;
     ASSERT_EQ(fat->recordCount(), 2);
     fat->first();
@@ -402,7 +402,7 @@ TEST_F(FaturarOS, TheProgramEndedAtTheConclusionQuestionLeavesNothingOfTheBillin
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
-    EXPECT_EQ(f.advTOTFAT->text(), "300,00");
+    EXPECT_EQ(f.advTOTFAT->text(), "R$ 300,00");
     condicao(f, "BOLETO", "03");
     f.bt_condpagtoClick();
     ASSERT_TRUE(f.sBitBtn4Click());

@@ -98,6 +98,19 @@ protected:
 
 } // namespace
 
+TEST_F(FrmOS, FaturarMultiploExistsHiddenAndDoesNothing)
+{
+    abrir();
+    auto *b = frame->findChild<QPushButton *>("bt_faturarmultiplo");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "Faturar Multiplo");
+    EXPECT_FALSE(b->isVisible());
+    b->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(amb.mensagens.shown.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(FrmOS, TickedSituationsFilterAndAreRememberedAndNoTickListsOnlyOrdersWithoutOne)
 {
     ASSERT_EQ(frame->lb_situacoes->count(), 2);

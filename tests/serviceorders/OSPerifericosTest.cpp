@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include "CadOSMultiContratos.h"
 #include "DM.h"
 #include "DialogoModal.h"
+#include "MessageRecorder.h"
 #include "OSImagens.h"
 #include "TelasOS.h"
 #include "WebCam.h"
@@ -129,10 +132,13 @@ TEST_F(Equipamentos, CustomerWithoutEquipmentShowsNothingAndOkStays)
 
 // ------------------------------------------------------------ attachments and webcam
 
-// A camera that hands in a fixed frame, or none at all.
+// A camera that hands in a fixed frame, or none at all, and records into a list of what it
+// was asked.
 class CameraDeTeste : public FonteVideo {
 public:
-    explicit CameraDeTeste(bool liga) : m_liga(liga) {}
+    explicit CameraDeTeste(bool liga, bool existe = true) : m_liga(liga), m_existe(existe) {}
+    bool conectar(int dispositivo) override { return m_existe && dispositivo == 0; }
+    QString descricao() const override { return "Câmera de teste"; }
     bool ativar(QWidget *) override { return m_liga; }
     QImage quadro() override
     {
@@ -141,9 +147,21 @@ public:
         return q;
     }
     void desativar() override {}
+    bool gravar(const QString &arquivo, int quadros) override
+    {
+        pedidos << QString("gravar %1 %2").arg(QFileInfo(arquivo).fileName()).arg(quadros);
+        aoGravando(true);
+        return true;
+    }
+    void parar() override
+    {
+        pedidos << "parar";
+        aoGravando(false);
+    }
+    QStringList pedidos;
 
 private:
-    bool m_liga;
+    bool m_liga, m_existe;
 };
 
 class Anexos : public testing::Test {
@@ -289,6 +307,85 @@ TEST_F(Anexos, SnapshotIsFiledAsBitmapAndCommittedWithTheOrder)
     EXPECT_EQ(amb.lerfora("select count(*) from OSIMAGENS").toInt(), 0);
     doc.save();
     EXPECT_EQ(amb.lerfora("select EXTENSAO from OSIMAGENS").toString(), ".bmp");
+}
+
+TEST(Camera, CopiesAFrameRecordsVideoWithItsSettingsStopsAndRaisesItsEvents)
+{
+    CameraDeTeste *fonte = nullptr;
+    TCamera::setFabrica([&fonte] {
+        auto f = std::make_unique<CameraDeTeste>(true);
+        fonte = f.get();
+        return f;
+    });
+    MessageRecorder mensagens;
+    TCamera cam;
+    EXPECT_EQ(cam.VideoDriverNombre(), "No hay driver");
+    // settings given before activation hold once it is active
+    cam.setFramesCaptura(30);
+    cam.TiempoActivado = true;
+    cam.Secondes = 2;
+    QStringList eventos;
+    QObject::connect(&cam, &TCamera::OnStatus, [&](int id, const QString &) { eventos << QString("status %1").arg(id); });
+    QObject::connect(&cam, &TCamera::OnControl, [&](int e) { eventos << QString("controle %1").arg(e); });
+    QObject::connect(&cam, &TCamera::OnVideoStream, [&](const QImage &q) { eventos << QString("video %1").arg(q.width()); });
+    cam.GrabarImagenPortaPapeles(); // inactive: nothing
+    cam.CaptureVideoDisque();
+    EXPECT_TRUE(eventos.isEmpty());
+
+    cam.setActif(true);
+    ASSERT_NE(fonte, nullptr);
+    EXPECT_EQ(cam.VideoDriverNombre(), "Câmera de teste");
+    QApplication::clipboard()->clear();
+    cam.GrabarImagenPortaPapeles();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(320, 240));
+
+    cam.CaptureVideoDisque();
+    EXPECT_TRUE(cam.Grabando());
+    EXPECT_EQ(fonte->pedidos, QStringList({"gravar Video.avi 30"}));
+    fonte->aoQuadro();
+    fonte->aoDuracao(1999);
+    EXPECT_TRUE(cam.Grabando()) << "under the time limit";
+    fonte->aoDuracao(2000);
+    EXPECT_FALSE(cam.Grabando()) << "stopped at the time limit";
+    EXPECT_EQ(fonte->pedidos, QStringList({"gravar Video.avi 30", "parar"}));
+    EXPECT_EQ(eventos, QStringList({"controle 1", "status 300", "video 320", "status 301"}));
+
+    // without a file: frames go to the event only, and StopVideo ends it
+    eventos.clear();
+    fonte->pedidos.clear();
+    cam.TiempoActivado = false;
+    cam.CaptureVideoSansDisque();
+    fonte->aoQuadro();
+    EXPECT_TRUE(cam.Grabando());
+    cam.StopVideo();
+    EXPECT_FALSE(cam.Grabando());
+    EXPECT_EQ(fonte->pedidos, QStringList());
+    EXPECT_EQ(eventos, QStringList({"controle 1", "status 300", "video 320", "status 301"}));
+
+    // a file that cannot be written is told, and the capture starts anyway
+    cam.FichierVideo = "/proc/brevant-sem-acesso/Video.avi";
+    cam.CaptureVideoDisque();
+    ASSERT_EQ(mensagens.shown.size(), 1);
+    EXPECT_EQ(mensagens.last().text, "Câmera de teste: Error en capFileSetCaptureFile");
+    EXPECT_TRUE(cam.Grabando());
+    cam.setActif(false);
+    EXPECT_FALSE(cam.Grabando());
+
+    // the activation errors of the camera layer
+    for (const auto &[fabrica, texto] : std::vector<std::pair<TCamera::Fabrica, std::string>>{
+             {[] { return std::make_unique<CameraDeTeste>(true, false); }, "Putain ! Il est encore planté ce bordel !"},
+             {[] { return std::make_unique<CameraDeTeste>(false); }, "Ah merde ! Pas de connection !"}}) {
+        TCamera::setFabrica(fabrica);
+        TCamera outra;
+        try {
+            outra.setActif(true);
+            ADD_FAILURE() << "activated";
+        } catch (const ErroCamera &e) {
+            EXPECT_EQ(e.what(), texto);
+        }
+        EXPECT_FALSE(outra.Actif());
+    }
+    TCamera::setFabrica({});
 }
 
 // ------------------------------------------------------------ batch openings

@@ -123,7 +123,7 @@ TEST_F(Recarga_, SearchByCustomerIgnoresCaseAndRightsHideCommands)
     EXPECT_TRUE(f.ac_exportar->isVisible());
     amb.direito("OS_RECA_EXP", 2);
     amb.direito("OS_RECA_FAT", 2);
-    f.resize(1201, 600);
+    f.resize(f.width() + 100, 600);
     QApplication::processEvents();
     EXPECT_FALSE(f.ac_exportar->isVisible());
     EXPECT_FALSE(f.bt_faturar->isEnabled());
