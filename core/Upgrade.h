@@ -2,6 +2,8 @@
 
 // Building and upgrading the database schema described by core/schema.
 #include <QStringList>
+#include <chrono>
+#include <functional>
 
 #include "Schema.h"
 
@@ -20,6 +22,11 @@ int protegersenhas(db::Transaction *transaction);
 // Widens the columns that keep encrypted secrets (EMAIL.SENHA, CONFIG.OSWSENHA) where an
 // older database keeps them narrower than their encrypted form needs.
 void alargarsegredos(db::Transaction *transaction);
+
+// The pause with the splash up before the steps. Tests put their own in place (an empty one:
+// the thread sleeps); answers the one replaced.
+using PausaInicio = std::function<void(std::chrono::milliseconds)>;
+PausaInicio definirpausainicio(PausaInicio pausa);
 
 // True when the arguments ask for the quiet start ("-sc" first).
 bool inicioSilencioso(const QStringList &arguments);

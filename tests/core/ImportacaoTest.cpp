@@ -9,6 +9,7 @@
 
 #include <xlsxwriter.h>
 
+#include "Hoje.h"
 #include "AmbienteLogin.h"
 #include "Auditoria.h"
 #include "DialogoModal.h"
@@ -249,6 +250,7 @@ TEST_F(Importacao, CustomersWithoutACodeAreNumberedAfterTheCompanysHighestAndFil
     f.show();
     previsualizar(f, arquivo("tres.xlsx"));
     EXPECT_EQ(f.lb_qtde->text(), "Qtde de Registros: 4");
+    const Hoje hoje;
     importar(f);
     EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!");
     db::Query q(DM->Database, DM->Transaction);
@@ -273,7 +275,7 @@ TEST_F(Importacao, CustomersWithoutACodeAreNumberedAfterTheCompanysHighestAndFil
         EXPECT_EQ(q.asDate("DATANASC"), e.nasc) << e.cod;
         EXPECT_EQ(q.asInteger("EMPRESA"), 1);
         EXPECT_EQ(q.asString("BLOQUEADO"), "Ativo");
-        EXPECT_EQ(q.asDate("DATACAD"), QDate::currentDate());
+        EXPECT_TRUE(hoje.contem(q.asDate("DATACAD")));
         q.next();
     }
     q.first();

@@ -176,6 +176,38 @@ int conectarsemler(quint16 porta)
   return s;
 }
 
+// Waits until the server has accepted each peer: a probe the first one sends (again and
+// again, as a connection the server has not yet accepted misses it) reaches every reader and
+// the raw connection `parado`; then a mark sent after it, read up to by every reader, leaves
+// nothing of the probes to read.
+bool aceitos(QTcpSocket* emissor, const std::vector<QTcpSocket*>& leitores, int parado = -1)
+{
+  std::vector<QByteArray> lido(leitores.size());
+  const bool todos = QTest::qWaitFor([&] {
+    emissor->write(".");
+    emissor->flush();
+    bool ok = true;
+    for (size_t i = 0; i < leitores.size(); ++i) {
+      lido[i] += leitores[i]->readAll();
+      ok = ok && !lido[i].isEmpty();
+    }
+    char c;
+    return ok && (parado < 0 || ::recv(parado, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 1);
+  }, 10000);
+  if (!todos)
+    return false;
+  emissor->write("#");
+  return QTest::qWaitFor([&] {
+    bool ok = true;
+    for (size_t i = 0; i < leitores.size(); ++i) {
+      if (!lido[i].endsWith('#'))
+        lido[i] += leitores[i]->readAll();
+      ok = ok && lido[i].endsWith('#');
+    }
+    return ok;
+  }, 10000);
+}
+
 // The listening socket's queue of connections not yet accepted, and its size.
 tcp_info infotcp(qintptr s)
 {
@@ -269,7 +301,7 @@ TEST(ServidorSozinho, AClientThatNeverReadsIsClosedAndTheServerStaysSmallWhileTh
   std::unique_ptr<QTcpSocket> remetente(conectarbruto(porta));
   std::unique_ptr<QTcpSocket> leitor(conectarbruto(porta));
   const int parado = conectarsemler(porta);
-  QTest::qWait(200); // all three accepted
+  ASSERT_TRUE(aceitos(remetente.get(), {remetente.get(), leitor.get()}, parado));
   const qint64 base = memoria(pid, "VmRSS");
   ASSERT_GT(base, 0);
   QFile zerar(QStringLiteral("/proc/%1/clear_refs").arg(pid));
@@ -384,7 +416,7 @@ TEST(Programa, TralvahubRelaysOnPort3333WithoutANotificationArea)
   ASSERT_EQ(a->state(), QAbstractSocket::ConnectedState);
   b.reset(conectarbruto(chat::portachat));
   ASSERT_EQ(b->state(), QAbstractSocket::ConnectedState);
-  QTest::qWait(200); // both accepted
+  ASSERT_TRUE(aceitos(a.get(), {a.get(), b.get()}));
 
   const QByteArray mensagem = paraansi(u"Davi diz: está funcionando");
   a->write(mensagem);
