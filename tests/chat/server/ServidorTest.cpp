@@ -22,7 +22,11 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include "IniFile.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,6 +34,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,7 +50,7 @@ protected:
   void SetUp() override
   {
     mensagensvistas().clear();
-    servidor = std::make_unique<TServidorForm>(0); // any free port
+    servidor = std::make_unique<TServidorForm>(0, 500); // any free port
     ASSERT_TRUE(servidor->ativo());
     porta = servidor->Servidor->serverPort();
   }
@@ -249,6 +254,89 @@ TEST_F(Relay, EveryConnectionIsWatchedByKeepalive)
   EXPECT_EQ(valor, 1);
   ASSERT_EQ(getsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &valor, &n), 0);
   EXPECT_LE(valor, 300) << "a dead peer goes within minutes, not hours";
+}
+
+TEST(Limite, ConnectionsOverTheCapAreClosedAtOnceWhileTheOthersAreServed)
+{
+  mensagensvistas().clear();
+  QTemporaryDir pasta;
+  setAppDir(pasta.path());
+  rlimit descritores{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &descritores), 0);
+  const int cabem = int(descritores.rlim_cur) - TServidorForm::reservadescritores;
+  {
+    TServidorForm padrao(0);
+    EXPECT_EQ(padrao.maxconexoes(), std::min(TServidorForm::maxconexoespadrao, cabem));
+    // a setting past the process's descriptors is kept within them
+    IniFile(tralvahubini()).writeString("servidor", "maxconexoes", "100000000");
+    TServidorForm grande(0);
+    EXPECT_EQ(grande.maxconexoes(), cabem);
+  }
+  IniFile(tralvahubini()).writeString("servidor", "maxconexoes", "3");
+  TServidorForm servidor(0);
+  setAppDir(QString());
+  EXPECT_EQ(servidor.maxconexoes(), 3);
+  const quint16 porta = servidor.Servidor->serverPort();
+
+  std::vector<std::unique_ptr<QTcpSocket>> dentro;
+  for (int i = 0; i < 3; ++i)
+    dentro.emplace_back(conectarbruto(porta));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 3; }, 5000));
+  // two more: the server closes each at once instead of leaving it connected and unserved
+  std::vector<std::unique_ptr<QTcpSocket>> fora;
+  for (int i = 0; i < 2; ++i)
+    fora.emplace_back(conectarbruto(porta));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    for (auto& f : fora)
+      if (f->state() != QAbstractSocket::UnconnectedState)
+        return false;
+    return true;
+  }, 10000));
+  EXPECT_EQ(servidor.conexoes().size(), 3);
+  dentro[0]->write("oi");
+  for (auto& p : dentro)
+    EXPECT_EQ(receber(p.get(), 2), QByteArray("oi"));
+
+  // a place that frees up is taken by the next one
+  dentro[2]->disconnectFromHost();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 2; }, 5000));
+  dentro[2].reset(conectarbruto(porta));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 3; }, 5000));
+  dentro[2]->write("de novo");
+  EXPECT_EQ(receber(dentro[0].get(), 7), QByteArray("de novo"));
+  EXPECT_TRUE(mensagensvistas().empty());
+}
+
+TEST(Limite, WithoutDescriptorsTheServerWaitsInsteadOfRetryingAtOnceAndServesWhenTheyReturn)
+{
+  TServidorForm servidor(0);
+  ASSERT_TRUE(servidor.ativo());
+  const quint16 porta = servidor.Servidor->serverPort();
+  QSignalSpy erros(servidor.Servidor, &QTcpServer::acceptError);
+
+  // every descriptor of the process is taken but one, which the client's connection takes:
+  // the server's accept finds none
+  std::vector<int> tomados;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    tomados.push_back(fd);
+  ASSERT_FALSE(tomados.empty());
+  ::close(tomados.back());
+  tomados.pop_back();
+  const int cliente = conectarsemler(porta);
+  const bool falhou = QTest::qWaitFor([&] { return erros.count() >= 1; }, 10000);
+  // a server that tried again at once would fail again on every turn of its loop
+  for (int i = 0; i < 200; ++i)
+    QCoreApplication::processEvents();
+  const int tentativas = erros.count();
+  for (int fd : tomados)
+    ::close(fd);
+  ASSERT_GE(cliente, 0);
+  ASSERT_TRUE(falhou);
+  EXPECT_LE(tentativas, 2);
+
+  // descriptors back: the connection that waited is served
+  EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 1; }, 10000));
+  ::close(cliente);
 }
 
 // /proc/<pid>/status in kB: VmRSS (now) or VmHWM (the peak since the last reset).
