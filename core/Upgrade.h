@@ -23,6 +23,10 @@ int protegersenhas(db::Transaction *transaction);
 // older database keeps them narrower than their encrypted form needs.
 void alargarsegredos(db::Transaction *transaction);
 
+// Widens ICONTAS.NDOC, where an older database keeps it at 20 characters, to hold a bank
+// statement's whole transaction identifier.
+void alargarextrato(db::Transaction *transaction);
+
 // The pause with the splash up before the steps. Tests put their own in place (an empty one:
 // the thread sleeps); answers the one replaced.
 using PausaInicio = std::function<void(std::chrono::milliseconds)>;
