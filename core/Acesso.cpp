@@ -189,9 +189,11 @@ void TPrincipalForm::aplicaracesso(bool soMeuMenu)
                 if (Ribbon->widget(i)->objectName() == alvo)
                     pagina = i;
             if (pagina >= 0) {
-                // a hidden tab that is still enabled is where Ctrl+Tab and the wheel go
+                // a hidden tab that is still enabled is where Ctrl+Tab and the wheel go; a page
+                // a setting hides (not a right) is left enabled, and the ribbon turns back from it
                 Ribbon->setTabVisible(pagina, false);
-                Ribbon->setTabEnabled(pagina, false);
+                if (r.fonte == Fonte::Nivel)
+                    Ribbon->setTabEnabled(pagina, false);
             } else if (QWidget *w = findChild<QWidget *>(alvo)) {
                 if (r.efeito == Efeito::Desabilitar)
                     w->setEnabled(false);
