@@ -81,8 +81,8 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 99);
-    int tables = 0, generators = 0, columns = 0, views = 0;
+    ASSERT_EQ(d.steps.size(), 165);
+    int tables = 0, generators = 0, columns = 0, views = 0, indexes = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
@@ -109,9 +109,15 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
             ++views;
             EXPECT_NE(d.view(s.view), nullptr) << s.number;
             break;
+        case StepKind::Index:
+            ++indexes;
+            EXPECT_NE(d.index(s.index), nullptr) << s.number;
+            break;
         }
     }
     EXPECT_EQ(views, 1);
+    // every index of the schema has its step
+    EXPECT_EQ(indexes, d.indexes.size());
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
     EXPECT_EQ(columns, 82);
@@ -175,9 +181,11 @@ TEST(Schema, ViewsAndTriggersAreWholeStatements)
     EXPECT_TRUE(d.triggers[0].sql.trimmed().endsWith("END"));
 
     const QStringList all = createSchemaStatements(d);
-    EXPECT_EQ(all.size(), 83 + 83 + 2 * 80 + 11 + 1);
+    EXPECT_EQ(all.size(), 83 + 83 + 66 + 2 * 80 + 11 + 1);
     EXPECT_TRUE(all.first().startsWith("CREATE TABLE EMPRESA ("));
     EXPECT_EQ(all[83], "ALTER TABLE EMPRESA ADD CONSTRAINT PK_EMPRESA PRIMARY KEY (IDEMPRESA)");
+    // the indexes follow the keys
+    EXPECT_EQ(all[83 + 83], "CREATE INDEX IX_PRODUTOS_NPROD ON PRODUTOS (NPROD, EMPRESA)");
     EXPECT_EQ(all.last(), d.triggers[0].sql);
 }
 
@@ -192,6 +200,9 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"step table missing", table, "1 TABLE U\n", "table U is not in the schema"},
         {"step generator missing", table, "1 GENERATOR GEN_U_ID\n", "generator GEN_U_ID is not in the schema"},
         {"step view missing", table, "1 VIEW V\n", "view V is not in the schema"},
+        {"index of a missing column", table + "INDEX IX_T_B ON T (A, B)\n", "1 INDEX IX_T_B\n", "T.B is not in the schema"},
+        {"step index missing", table, "1 INDEX IX_T_A\n", "index IX_T_A is not in the schema"},
+        {"index line without columns", table + "INDEX IX_T_A ON T\n", "", "expected INDEX <name> ON <table> (<column>, ...)"},
         {"steps out of order", table, "2 GENERATOR GEN_T_ID\n", "numbered 1, 2, 3"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
