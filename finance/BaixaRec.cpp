@@ -1,4 +1,5 @@
 #include "BaixaRec.h"
+#include "ui/FrameLista.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -68,7 +69,7 @@ void reabrircontasrec(const QString &sqll, const QVariantMap &params, qint64 id)
     q->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q->setParam(it.key(), it.value());
-    q->open();
+    ui::FrameLista::abrirlista(q);
     q->locate(QStringLiteral("IDCONTAREC"), id);
 }
 

@@ -438,9 +438,15 @@ void TFrameBoletos::marcartodos(bool marcar)
 {
     db::Dataset *q = lista();
     marcados.clear();
-    if (marcar && q && q->active())
+    if (marcar && q && q->active()) {
+        try {
+            q->fetchAll(); // every row of the list, also those not read yet
+        } catch (const db::DbError &e) {
+            erro(e);
+        }
         for (int r = 0; r < q->recordCount(); ++r)
             marcados.insert(q->valueAt(r, QStringLiteral("IDCONTAREC")).toLongLong());
+    }
     if (bt_marcartodos->isChecked() != marcar) {
         const QSignalBlocker b(bt_marcartodos);
         bt_marcartodos->setChecked(marcar);

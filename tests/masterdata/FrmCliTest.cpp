@@ -74,7 +74,11 @@ TEST_F(FrameCliente, TheSearchCountsUnderTheCapBeforeLoadingAnyRow)
     amb.limite(700);
     QTest::keyClick(frame->ed_pesquisa, Qt::Key_Return);
     EXPECT_EQ(amb.mensagens.shown.size(), 1);
+    // the grid reads the rows in blocks as it scrolls; at the last row it holds them all
+    EXPECT_EQ(frame->grid->model()->rowCount(), ui::FrameLista::BLOCO);
+    DM->CliQuery->last();
     EXPECT_EQ(frame->grid->model()->rowCount(), 600) << "the inactive customer is left out";
+    DM->CliQuery->first();
     EXPECT_EQ(codigos().first(), "0001") << "sorted by \"Razão Social\"";
     EXPECT_EQ(frame->codigo, DM->CliQuery->asString("IDCLIENTE"));
 }
