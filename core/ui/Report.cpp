@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "DM.h"
+#include "ReportPreview.h"
 #include "ui/Messages.h"
 
 #include <QBuffer>
@@ -9,7 +10,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,8 +27,10 @@ struct Cancelled {};
 // One pass over the report: layout only (painter null) or layout and painting.
 struct Run {
     Report &report;
-    QPagedPaintDevice *device;
+    QPaintDevice *device;
     QPainter *painter;
+    std::function<void()> pageBreak;       // the device's next page
+    std::vector<PageTotal> *totals = nullptr; // recording: page numbers with the count go here
     double scale;      // device pixels per unit
     double pageHeight; // units
     double y = 0;
@@ -42,7 +48,7 @@ struct Run {
     };
     std::vector<std::unique_ptr<DeviceFont>> fonts;
 
-    Run(Report &r, QPagedPaintDevice *d, QPainter *p)
+    Run(Report &r, QPaintDevice *d, QPainter *p)
         : report(r), device(d), painter(p), scale(d->logicalDpiY() / 96.0),
           pageHeight(r.height())
     {
@@ -133,8 +139,8 @@ struct Run {
     {
         if (report.m_page > 0) {
             pageFooter(false);
-            if (painter)
-                device->newPage();
+            if (painter && pageBreak)
+                pageBreak();
         }
         ++report.m_page;
         y = 0;
@@ -345,6 +351,12 @@ void Text::paint(Run &run, double top) const
     if (m_current.isEmpty())
         return;
     const Run::DeviceFont &df = run.font(font);
+    if (run.totals && !m_pageTotal.isEmpty()) {
+        run.totals->push_back({run.report.page(), r, df.font,
+                               int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, color,
+                               m_pageTotal});
+        return;
+    }
     run.painter->setFont(df.font);
     run.painter->setPen(color);
     int flags = int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
@@ -597,9 +609,12 @@ Text &Report::pageNumber(Band &band, double x, double y, double w, double h, con
     const bool total = format.contains(QStringLiteral("%2"));
     if (total)
         m_countPages = true;
-    return band.field(x, y, w, h, [this, format, total] {
+    Text &t = band.field(x, y, w, h, [this, format, total] {
         return total ? format.arg(m_page).arg(m_pageCount) : format.arg(m_page);
     });
+    if (total)
+        t.m_pageTotal = format;
+    return t;
 }
 
 bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, int &done)
@@ -608,6 +623,7 @@ bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, 
     if (paint && !painter.begin(device))
         throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
     Run r(*this, device, paint ? &painter : nullptr);
+    r.pageBreak = [device] { device->newPage(); };
     m_page = 0;
     for (Band *b : m_bands)
         b->m_zebraOdd = false;
@@ -633,13 +649,66 @@ bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, 
     return ok;
 }
 
-bool Report::render(QPagedPaintDevice *device)
+int Report::rowCount() const
 {
-    // progress over the rows of the top sections, both passes together
     int total = 0;
     for (auto &s : m_sections)
         if (s->enabled && s->rows.count)
             total += s->rows.count();
+    return total;
+}
+
+bool Report::record(const std::function<bool(QPicture &, int)> &page, std::vector<PageTotal> &totals)
+{
+    QPicture picture;
+    QPainter painter;
+    const double px = picture.logicalDpiX() / 96.0;
+    const QRectF margins = m_layout.paintRectPixels(96);
+    auto begin = [&] {
+        picture = QPicture();
+        if (!painter.begin(&picture))
+            throw std::runtime_error("Não foi possível iniciar a visualização do relatório.");
+        painter.translate(margins.x() * px, margins.y() * px);
+    };
+    int done = 0;
+    Run r(*this, &picture, &painter);
+    r.totals = &totals;
+    r.done = &done;
+    r.pageBreak = [&] {
+        painter.end();
+        if (!page(picture, done))
+            throw Cancelled();
+        begin();
+    };
+    totals.clear();
+    m_page = 0;
+    m_pageCount = 0;
+    for (Band *b : m_bands)
+        b->m_zebraOdd = false;
+    if (beforeRun)
+        beforeRun();
+    begin();
+    try {
+        r.newPage();
+        for (auto &sec : m_sections)
+            r.section(*sec, true);
+        if (m_summary)
+            r.band(*m_summary, true);
+        r.finish();
+    } catch (const Cancelled &) {
+        if (painter.isActive())
+            painter.end();
+        return false;
+    }
+    painter.end();
+    m_pageCount = m_page;
+    return page(picture, done);
+}
+
+bool Report::render(QPagedPaintDevice *device)
+{
+    // progress over the rows of the top sections, both passes together
+    const int total = rowCount();
     std::unique_ptr<ui::Progress> progress;
     if (showProgress)
         progress = std::make_unique<ui::Progress>(QStringLiteral("Gerando relatório..."),
@@ -699,7 +768,18 @@ bool Report::exportPdf(const QString &path)
 
 void Report::preview(QWidget *parent)
 {
-    ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent, previewActions);
+    if (ui::hasHandler()) {
+        ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent, previewActions);
+        return;
+    }
+    {
+        Preview p(*this, parent);
+        p.generate();
+        if (p.isVisible())
+            p.exec();
+    }
+    // the pages are gone with the window: hand the memory back to the system
+    malloc_trim(0);
 }
 
 // ---------------------------------------------------------------- letterhead

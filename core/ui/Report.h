@@ -57,6 +57,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPicture;
 class QPrinter;
 class QWidget;
 
@@ -73,6 +74,17 @@ QPageSize paperMm(double width, double height); // e.g. paperMm(210, 150), paper
 class Report;
 class Band;
 struct Run;
+
+// A page number that shows the page count: a preview paints it on its page once the count is
+// known (device pixels of the recorded page).
+struct PageTotal {
+    int page = 0;
+    QRectF rect;
+    QFont font;
+    int flags = 0;
+    QColor color;
+    QString format; // %1 the page, %2 the pages
+};
 
 // Where a section's rows come from: how many there are and how to make row i current;
 // begin and end (optional) run around the section.
@@ -133,10 +145,12 @@ protected:
     void paint(Run &run, double top) const override;
 
 private:
+    friend class Report;
     QString m_caption;
     std::function<QString()> m_value;
     QString m_current;
     double m_height = 0;
+    QString m_pageTotal; // a page number's format when it shows the page count
 };
 
 // A straight line: horizontal when the rect has no height, vertical when it has no width.
@@ -306,8 +320,17 @@ public:
     // Writes the PDF file; false when cancelled (no file is left). Throws std::runtime_error
     // with the reason when the file cannot be written.
     bool exportPdf(const QString &path);
-    // The preview through the seam, from which the user prints or saves a PDF.
+    // The preview, from which the user prints or saves a PDF: its first page shows as soon as
+    // it is laid out, the rest follow while the user looks (report::Preview). Under a test
+    // handler, the whole document goes through the seam as a PDF.
     void preview(QWidget *parent = nullptr);
+    // One layout pass for a preview: each page is recorded (margins included, in the
+    // picture's own pixels) and handed to `page` as soon as it is complete, with the rows laid
+    // out so far; false from it stops the pass. Page numbers with the page count are left out
+    // of the pictures and listed in `totals`. False when stopped.
+    bool record(const std::function<bool(QPicture &page, int rowsDone)> &page, std::vector<PageTotal> &totals);
+    // The rows of the top sections (for progress).
+    int rowCount() const;
     // Further commands of the preview's toolbar (a spreadsheet export).
     QList<ui::PreviewAction> previewActions;
     // Progress bar while the report runs (on by default).

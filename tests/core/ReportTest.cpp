@@ -20,6 +20,7 @@
 #include "TestDb.h"
 #include "VexaUtils.h"
 #include "ui/Report.h"
+#include "ui/ReportPreview.h"
 
 using db::Query;
 using namespace report;
@@ -384,6 +385,45 @@ TEST_F(Relatorio, PreviaPassaPeloSeam)
     EXPECT_EQ(mensagens.last().kind, ui::Message::PrintPreview);
     EXPECT_EQ(mensagens.last().title, "Pedido de Compra");
     EXPECT_TRUE(lido.contains("PEDIDO DE COMPRA"));
+}
+
+// The preview shows its first page while the rest is still to be laid out; the page count
+// of "Página: 1 / N" fills in once known; closing the window stops the layout.
+TEST(Previa, PrimeiraPaginaAntesDoRestoEFecharInterrompe)
+{
+    int linha = 0;
+    Report r(QStringLiteral("Lista"));
+    Section &s = r.section();
+    s.rows = times(400, &linha);
+    s.detail(16).field(0, 0, 300, 16, [&] { return QStringLiteral("linha %1").arg(linha + 1); });
+    r.pageNumber(r.pageFooter(18), 0, 2, 300, 16);
+
+    Preview p(r);
+    int linhasNaPrimeira = -1;
+    bool mostrada = false;
+    QObject::connect(&p, &Preview::pageAdded, [&](int n) {
+        if (n != 1)
+            return;
+        linhasNaPrimeira = linha;
+        mostrada = p.currentPage() == 1 && !p.finished() && !p.pageImage(1).isNull();
+    });
+    ASSERT_TRUE(p.generate());
+    EXPECT_TRUE(mostrada);
+    EXPECT_LT(linhasNaPrimeira, 100); // the rows of page 1 only
+    EXPECT_GE(p.pageCount(), 7);
+    EXPECT_TRUE(p.finished());
+    EXPECT_TRUE(p.ac_imprimir->isEnabled());
+    p.reject();
+
+    // a second preview of the same report, closed at its second page
+    Preview q(r);
+    QObject::connect(&q, &Preview::pageAdded, [&](int n) {
+        if (n == 2)
+            q.reject();
+    });
+    EXPECT_FALSE(q.generate());
+    EXPECT_EQ(q.pageCount(), 2);
+    EXPECT_FALSE(q.ac_imprimir->isEnabled());
 }
 
 TEST_F(Relatorio, TimbreDaEmpresaAtualComLogoQuandoOArquivoExiste)
