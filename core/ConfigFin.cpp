@@ -1,4 +1,6 @@
 #include "ConfigFin.h"
+
+#include "EnvioEmail.h"
 #include "EscolhaPlanoConta.h"
 
 #include <QFormLayout>
@@ -271,6 +273,8 @@ TConfigFinForm::TConfigFinForm(QWidget *parent)
     };
     connect(DM->EmailQuery, &db::Query::currentChanged, this, &TConfigFinForm::atualizarsenhaemail);
     connect(DM->EmailQuery, &db::Query::rowsChanged, this, &TConfigFinForm::atualizarsenhaemail);
+    connect(DM->EmailQuery, &db::Query::currentChanged, this, &TConfigFinForm::atualizarcertificadoemail);
+    connect(DM->EmailQuery, &db::Query::rowsChanged, this, &TConfigFinForm::atualizarcertificadoemail);
 
     FormShow();
 }
@@ -603,6 +607,11 @@ QWidget *TConfigFinForm::criarEmails()
     });
     f->addRow(rotulo(QStringLiteral("Senha:")), ed_senhaemail);
     f->addRow(rotulo(QStringLiteral("Porta:")), c.numero(QStringLiteral("PORTA")));
+    ed_emailcertificado = textoconexao(QStringLiteral("email_certificado"));
+    ed_emailcertificado->setPlaceholderText(QStringLiteral("(autoridades certificadoras do sistema)"));
+    ed_emailcertificado->setToolTip(QStringLiteral("Arquivo PEM da autoridade certificadora que assina o certificado "
+                                                   "do servidor SMTP, guardado nesta estação."));
+    f->addRow(rotulo(QStringLiteral("Certificado da AC:")), ed_emailcertificado);
     l->addLayout(f);
     l->addWidget(c.check(QStringLiteral("AUTENTICA"), QStringLiteral("Meu servidor SMTP requer autenticação")));
     auto *seg = new QHBoxLayout;
@@ -965,6 +974,9 @@ void TConfigFinForm::FormShow()
     if (DM->ConfigQuery->active() && !DM->ConfigQuery->asString(QStringLiteral("SENHAMASTER")).isEmpty())
         ed_senhamaster->setPlaceholderText(QStringLiteral("(senha gravada)"));
     atualizarsenhaemail();
+    m_certificadosemail.clear();
+    m_idcertificadoemail = 0;
+    atualizarcertificadoemail();
 }
 
 void TConfigFinForm::carregarlistas()
@@ -1231,6 +1243,20 @@ void TConfigFinForm::atualizarsenhaemail()
     ed_senhaemail->setEnabled(linha);
 }
 
+void TConfigFinForm::atualizarcertificadoemail()
+{
+    if (m_idcertificadoemail != 0)
+        m_certificadosemail.insert(m_idcertificadoemail, ed_emailcertificado->text().trimmed());
+    db::Dataset *ds = DM->EmailQuery;
+    m_idcertificadoemail =
+        ds->active() && ds->recNo() >= 0 ? ds->asInteger(QStringLiteral("IDEMAIL")) : 0;
+    ed_emailcertificado->setText(m_idcertificadoemail == 0
+                                     ? QString()
+                                     : m_certificadosemail.value(m_idcertificadoemail,
+                                                                 certificadoemail(m_idcertificadoemail)));
+    ed_emailcertificado->setEnabled(m_idcertificadoemail != 0);
+}
+
 // ---------------------------------------------------------------- outside connections
 
 namespace configfin {
@@ -1280,6 +1306,10 @@ bool TConfigFinForm::gravarconexoes()
     p.certificado = ed_mobcertificado->text().trimmed();
     if (!p.senha.isEmpty() || configfin::resumomobile(p) != m_mobileoriginal)
         ok = remoto::gravarparametrosmobile(p) && ok;
+    atualizarcertificadoemail();
+    for (auto it = m_certificadosemail.cbegin(); it != m_certificadosemail.cend(); ++it)
+        if (it.value() != certificadoemail(it.key()))
+            ok = gravarcertificadoemail(it.key(), it.value()) && ok;
     if (!ok)
         ui::error(QStringLiteral("ERRO"),
                   QStringLiteral("Não foi possível gravar as configurações de conexão em %1.").arg(appDir()), this);

@@ -9,6 +9,7 @@
 // Every control bound to a column has the column's name as objectName.
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,6 +68,10 @@ public:
     QLineEdit *ed_senhamaster;    // objectName "SENHAMASTER"
     QLineEdit *ed_oswsenha;       // objectName "OSWSENHA"
     QLineEdit *ed_senhaemail;     // objectName "SENHA"
+    // The certificate authority this workstation trusts for the shown e-mail account's server
+    // (config.ini [email] "certificado_<IDEMAIL>", written by "Gravar"); enabled once the
+    // account is saved.
+    QLineEdit *ed_emailcertificado; // objectName "email_certificado"
 
     // Connection of the web export kept per workstation (config.ini "ordemservico"):
     // "osweb_tls" and "osweb_certificado".
@@ -139,6 +144,7 @@ private:
     bool gravarconexoes();
     void carregarcondicoes(const QString &condicao);
     void atualizarsenhaemail();
+    void atualizarcertificadoemail();
     void mostrarsenha(QLineEdit *edit, const QVariant &guardada);
     void mudarcor(const QString &texto);
     void abrirtela(const QString &classe, const QString &titulo, const std::function<void(QDialog &)> &preset);
@@ -147,6 +153,8 @@ private:
     std::function<void(db::Dataset &)> m_beforePostEmail;
     bool m_senhaemailalterada = false;
     int m_linhasenhaemail = -1;
+    QHash<qint64, QString> m_certificadosemail; // typed per account, until "Gravar"
+    qint64 m_idcertificadoemail = 0;            // the account the field shows
     QString m_corfundo;      // corfundo as the dialog found it
     bool m_coralterada = false;
     bool m_fechando = false;

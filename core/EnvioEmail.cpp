@@ -86,6 +86,19 @@ QString senhacontaemail(const db::Query &conta)
     return *senha;
 }
 
+QString certificadoemail(qint64 idemail)
+{
+    return IniFile(configIniPath())
+        .readString(QStringLiteral("email"), QStringLiteral("certificado_%1").arg(idemail))
+        .trimmed();
+}
+
+bool gravarcertificadoemail(qint64 idemail, const QString &arquivo)
+{
+    IniFile ini(configIniPath());
+    return ini.writeString(QStringLiteral("email"), QStringLiteral("certificado_%1").arg(idemail), arquivo.trimmed());
+}
+
 smtp::Account contaemail(const db::Query &conta, bool rotacomponente)
 {
     smtp::Account a;
@@ -118,6 +131,7 @@ smtp::Account contaemail(const db::Query &conta, bool rotacomponente)
         a.security = smtp::Security::StartTls;
     if (a.login)
         a.password = senhacontaemail(conta);
+    a.caFile = certificadoemail(conta.asInteger(QStringLiteral("IDEMAIL")));
     return a;
 }
 
@@ -425,8 +439,7 @@ void TEnvioEmailForm::sBitBtn1Click()
     StatusPanel->setText(QStringLiteral("Aguarde..."));
     QString erro;
     try {
-        smtp::Account a = contaemail(conta, componente);
-        a.caFile = certificados;
+        const smtp::Account a = contaemail(conta, componente);
         // the network calls block: they run aside while the window keeps answering
         QEventLoop espera;
         std::exception_ptr falha;

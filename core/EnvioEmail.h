@@ -56,9 +56,16 @@ QString senhacontaemail(const db::Query &conta);
 // The connection of an EMAIL row. The SMTP route: SSL and TLS give TLS from the start (port 25
 // becomes 465), SSL alone STARTTLS, TLS without SSL is refused; the invoice-mail route
 // ("tipoemail" = "1"): SSL gives TLS from the start, TLS gives STARTTLS, and any user name logs
-// in. A login without TLS goes over STARTTLS. Throws smtp::Error for a port that is no number
+// in. A login without TLS goes over STARTTLS. The certificate authority is this workstation's
+// for the account (certificadoemail). Throws smtp::Error for a port that is no number
 // and for a password that cannot be read.
 smtp::Account contaemail(const db::Query &conta, bool rotacomponente);
+
+// The certificate authority this workstation trusts for an account's server, for a server
+// whose certificate a private authority signed: config.ini [email] "certificado_<IDEMAIL>", a
+// PEM file; empty, the system's authorities. The server's certificate is checked either way.
+QString certificadoemail(qint64 idemail);
+bool gravarcertificadoemail(qint64 idemail, const QString &arquivo);
 
 class TEnvioEmailForm : public QDialog {
     Q_OBJECT
@@ -69,8 +76,6 @@ public:
     // The document to render and attach: "venda", "orcamento", "compra", "cotacao", "os",
     // "boleto"; anything else, nothing.
     QString tipo;
-    // Certificates to trust instead of the system's (a private certificate authority).
-    QString certificados;
 
     QComboBox *DBLookupComboBox1;  // "Conta de E-mail (Remetente)": IDENTIFICA of DM->EmailQuery
     QLineEdit *sEdit4;             // "Destinatário"

@@ -31,11 +31,18 @@ QVariant movcontaTexto(const QString &s)
 
 double arredondarvalor(double valor)
 {
-    const double x = valor * 100.0;
-    // a half stored as ...4999999 in binary still rounds away from zero
-    const double folga = std::max(1e-9, std::fabs(x) * 1e-12);
-    const double r = std::round(x + std::copysign(folga, x)) / 100.0;
-    return r == 0 ? 0.0 : r;
+    // past 2^53 cents a double holds no cents at all
+    if (!std::isfinite(valor) || std::fabs(valor) >= 9e13)
+        return valor;
+    // whole cents counted as an integer: the reais are exact, only the fraction is scaled, so a
+    // large amount never gains a cent
+    const double reais = std::trunc(valor);
+    const double fracao = std::fabs(valor - reais) * 100.0;
+    // a half stored as ...4999999 in binary still rounds away from zero: a fixed tolerance of
+    // half a millionth of a real
+    constexpr double tolerancia = 5e-5; // cents
+    const auto centavos = qint64(reais) * 100 + qint64(std::copysign(std::trunc(fracao + 0.5 + tolerancia), valor));
+    return centavos == 0 ? 0.0 : double(centavos) / 100.0;
 }
 
 QString formatarvalor(double valor)

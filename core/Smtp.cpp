@@ -112,6 +112,30 @@ QByteArray quotedPrintable(const QString &texto)
     return out;
 }
 
+// The Content-Disposition of an attachment: the file name quoted when it is plain ASCII,
+// otherwise as RFC 2231 gives it (UTF-8, percent-encoded).
+QByteArray disposicao(const QString &nome)
+{
+    const QString n = linha(nome);
+    bool simples = !n.isEmpty();
+    for (const QChar ch : n)
+        if (ch.unicode() < 32 || ch.unicode() > 126 || ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+            simples = false;
+    if (simples)
+        return "Content-Disposition: attachment; filename=\"" + n.toLatin1() + '"';
+    QByteArray valor;
+    for (const char ch : n.toUtf8()) {
+        const uchar c = uchar(ch);
+        // attribute-char of RFC 2231: ASCII but for controls, blanks and tspecials, "*", "'", "%"
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || QByteArray("!#$&+-.^_`|~").contains(char(c)))
+            valor += char(c);
+        else
+            valor += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+    }
+    return "Content-Disposition: attachment; filename*=UTF-8''" + valor;
+}
+
 QByteArray dataCabecalho()
 {
     // "+0300" style offset
@@ -200,6 +224,9 @@ void send(const Account &account, const Message &message, const std::atomic_bool
         throw Error(QStringLiteral("Informe o e-mail do destinatário."));
     if (!validAddress(message.from.trimmed()))
         throw Error(QStringLiteral("Endereço de e-mail do remetente inválido: \"%1\".").arg(message.from));
+    if (!account.caFile.isEmpty() && !(QFileInfo(account.caFile).isFile() && QFileInfo(account.caFile).isReadable()))
+        throw Error(QStringLiteral("Não foi possível ler o certificado da autoridade certificadora \"%1\".")
+                        .arg(account.caFile));
     for (const QString &arquivo : message.attachments) {
         const QFileInfo fi(arquivo);
         if (!fi.isFile() || !fi.isReadable())
@@ -271,16 +298,19 @@ void send(const Account &account, const Message &message, const std::atomic_bool
             e.headers = curl_slist_append(e.headers, h.constData());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, e.headers);
         e.mime = curl_mime_init(c);
+        // the text encoded here, with CR LF line breaks (curl's encoder would send a bare LF
+        // as "=0A")
         curl_mimepart *texto = curl_mime_addpart(e.mime);
-        const QByteArray t = message.text.toUtf8();
+        const QByteArray t = quotedPrintable(message.text);
         curl_mime_data(texto, t.constData(), size_t(t.size()));
         curl_mime_type(texto, "text/plain; charset=UTF-8");
-        curl_mime_encoder(texto, "quoted-printable");
+        curl_mime_headers(texto, curl_slist_append(nullptr, "Content-Transfer-Encoding: quoted-printable"), 1);
         static const QMimeDatabase tipos;
         for (const QString &arquivo : message.attachments) {
             curl_mimepart *p = curl_mime_addpart(e.mime);
             curl_mime_filedata(p, QFile::encodeName(arquivo).constData());
-            curl_mime_filename(p, QFileInfo(arquivo).fileName().toUtf8().constData());
+            // the name in a header of our own: curl would write it as raw UTF-8
+            curl_mime_headers(p, curl_slist_append(nullptr, disposicao(QFileInfo(arquivo).fileName()).constData()), 1);
             curl_mime_type(p, tipos.mimeTypeForFile(arquivo).name().toUtf8().constData());
             curl_mime_encoder(p, "base64");
         }

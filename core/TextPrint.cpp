@@ -42,13 +42,117 @@ QString CentralizarTexto(const QString &texto, int largura, QChar preenchimento)
     return CompletarDireita(QString(antes, preenchimento) + texto, largura, preenchimento);
 }
 
+QString linhaunica(const QString &texto)
+{
+    QString t;
+    t.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
+            continue; // CR LF is one break
+        t += (c < 32 || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029) ? QLatin1Char(' ') : texto.at(i);
+    }
+    return t;
+}
+
 namespace textprint {
+
+QString linhacolunas(const QList<Coluna> &colunas)
+{
+    const qsizetype n = colunas.size();
+    qsizetype corte = n; // the cuttable field; none: every field is laid out from the right
+    for (qsizetype i = 0; i < n && corte == n; ++i)
+        if (colunas[i].cortavel)
+            corte = i;
+    QStringList textos;
+    for (const Coluna &c : colunas)
+        textos << linhaunica(c.texto);
+    // from the right end: each field as its room allows, pushed left by the one after it
+    QList<qsizetype> inicio(n, 0);
+    qsizetype limite = -1; // where the text to the right starts; -1: nothing there
+    const qsizetype primeiro = corte < n ? corte + 1 : 0;
+    for (qsizetype i = n - 1; i >= primeiro; --i) {
+        const Coluna &c = colunas[i];
+        const qsizetype tam = textos[i].size();
+        qsizetype fim = c.largura > 0 ? c.coluna + c.largura : (limite >= 0 ? limite - 1 : c.coluna + tam);
+        if (limite >= 0)
+            fim = std::min(fim, limite - 1);
+        inicio[i] = c.direita ? fim - tam : std::min<qsizetype>(c.coluna, fim - tam);
+        if (tam > 0)
+            limite = inicio[i];
+    }
+    QString linha;
+    auto colocar = [&linha](qsizetype coluna, const QString &texto) {
+        if (texto.isEmpty())
+            return;
+        if (coluna > linha.size())
+            linha += QString(coluna - linha.size(), QLatin1Char(' '));
+        else if (!linha.isEmpty() && !linha.endsWith(QLatin1Char(' ')))
+            linha += QLatin1Char(' '); // no room left: after what is there, never touching it
+        linha += texto;
+    };
+    if (corte < n) {
+        for (qsizetype i = 0; i < corte; ++i)
+            colocar(colunas[i].coluna, textos[i]);
+        const Coluna &c = colunas[corte];
+        const qsizetype de = linha.size() < c.coluna || linha.isEmpty() || linha.endsWith(QLatin1Char(' '))
+                                 ? std::max<qsizetype>(c.coluna, linha.size())
+                                 : linha.size() + 1;
+        qsizetype ate = c.largura > 0 ? c.coluna + c.largura : de + textos[corte].size();
+        if (limite >= 0)
+            ate = std::min(ate, limite - 1);
+        colocar(de, textos[corte].left(std::max<qsizetype>(0, ate - de)));
+    }
+    for (qsizetype i = primeiro; i < n; ++i)
+        colocar(inicio[i], textos[i]);
+    return linha;
+}
+
+QStringList quebrarpalavras(const QString &texto, int largura)
+{
+    QStringList linhas;
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragrafo : t.split(QLatin1Char('\n'))) {
+        QString atual;
+        for (QString palavra : linhaunica(paragrafo).split(QLatin1Char(' '))) {
+            if (largura <= 0) {
+                atual += (atual.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+                continue;
+            }
+            if (!atual.isEmpty() && atual.size() + 1 + palavra.size() <= largura) {
+                atual += QLatin1Char(' ') + palavra;
+                continue;
+            }
+            if (!atual.isEmpty() || palavra.isEmpty()) {
+                if (!atual.isEmpty())
+                    linhas << atual;
+                atual.clear();
+            }
+            while (palavra.size() > largura) {
+                linhas << palavra.left(largura);
+                palavra.remove(0, largura);
+            }
+            atual = palavra;
+        }
+        linhas << atual;
+    }
+    return linhas;
+}
+
+void Document::colunas(const QList<Coluna> &campos)
+{
+    if (!m_current.isEmpty())
+        newLine();
+    m_current = linhacolunas(campos);
+    newLine();
+}
 
 void Document::print(int column, const QString &text, bool endLine)
 {
     if (column > m_current.size())
         m_current += QString(column - m_current.size(), QLatin1Char(' '));
-    m_current += text;
+    m_current += linhaunica(text);
     if (endLine)
         newLine();
 }
@@ -81,7 +185,8 @@ QByteArray toBytes(const QStringList &lines, bool ascii)
 {
     QByteArray out;
     for (const QString &l : lines) {
-        out += paraansi(ascii ? RemoverAcentos(l) : l);
+        const QString linha = linhaunica(l);
+        out += paraansi(ascii ? RemoverAcentos(linha) : linha);
         out += "\r\n";
     }
     return out;

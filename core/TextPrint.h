@@ -5,7 +5,8 @@
 //
 // Columns count from 0. A text printed at a column of the current line starts there (blanks
 // fill the line up to it); when the line already reaches past the column, the text follows
-// what is there directly.
+// what is there directly. A text never breaks the line: its line breaks and control
+// characters print as blanks (linhaunica).
 //
 // The coupon ("portaimp" of config.ini): the lines written, each ended by CR LF, in
 // Windows-1252, to the port:
@@ -48,8 +49,31 @@ QString CompletarEsquerda(const QString &texto, int largura, QChar preenchimento
 // a text as wide as the width or wider is cut to its first width characters.
 QString CentralizarTexto(const QString &texto, int largura, QChar preenchimento = QLatin1Char(' '));
 // RemoverAcentos, the accents taken out for the printer, is in VexaUtils.h.
+// The text on one line, as everything that goes to a printer must be: a line break (CR LF,
+// CR or LF) becomes one blank, and every other control character (TAB, ESC, backspace...)
+// a blank, so that no text can start a line or a command of its own.
+QString linhaunica(const QString &texto);
 
 namespace textprint {
+
+// A field of a line laid out in columns (linhacolunas).
+struct Coluna {
+    int coluna = 0;        // where the field's room starts
+    int largura = 0;       // its room; 0: up to the next field
+    QString texto;
+    bool direita = false;  // right-aligned in its room (amounts)
+    bool cortavel = false; // the one field cut to make room (a description); others print whole
+};
+// One line of fields at their columns, as "left in n" and "right in n" lay them out, except
+// that nothing but the cuttable field ever loses characters: a text wider than its room
+// takes room from the fields to its left (they move left, keeping one blank between texts)
+// down to the cuttable field, which is cut instead. Fields before the cuttable one print at
+// their columns. A text with no room left at all follows the one before it after a blank
+// (the line then passes its width).
+QString linhacolunas(const QList<Coluna> &colunas);
+// The text in lines of at most n characters, broken between words (a word longer than a line
+// is broken inside); its own line breaks are kept. An empty text gives one empty line.
+QStringList quebrarpalavras(const QString &texto, int largura);
 
 // Lines of text built at columns.
 class Document {
@@ -57,6 +81,8 @@ public:
     // The text at the column of the current line; endLine ends the line after it.
     void print(int column, const QString &text, bool endLine = false);
     void println(int column, const QString &text) { print(column, text, true); }
+    // A whole line of fields laid out by linhacolunas, at the start of a new line.
+    void colunas(const QList<Coluna> &campos);
     // The character n times at the column.
     void repeat(int column, QChar c, int n, bool endLine = false);
     // Ends the current line and adds n - 1 empty lines after it.
@@ -70,8 +96,8 @@ private:
     QString m_current;
 };
 
-// The bytes a printer gets: every line ended by CR LF, in Windows-1252, or in plain ASCII
-// with the accents removed.
+// The bytes a printer gets: every line on one line (linhaunica) ended by CR LF, in
+// Windows-1252, or in plain ASCII with the accents removed.
 QByteArray toBytes(const QStringList &lines, bool ascii);
 // The lines in pages of linesPerPage lines (the last page as long as it is).
 QStringList pages(const QStringList &lines, int linesPerPage);

@@ -1,6 +1,8 @@
 #include "Boletos.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 
@@ -289,7 +291,17 @@ ResultadoRemessa gerarremessa(db::Transaction *transacao, qint64 idconta, const 
         for (qint64 id : ids)
             db::Query::exec(transacao, QStringLiteral("update CONTASREC_BOLETOS set SITUACAO2 = :sit where IDCONTAREC = :id"),
                             {{QStringLiteral("sit"), REMESSA}, {QStringLiteral("id"), id}});
-        const QString nome = boleto::nomeArquivoRemessa(conta.cedente, hoje, conta.numremessa);
+        // A file of the day already in the folder (written by hand, or before the counter's
+        // date was kept) takes its number: the next free one is used and counted.
+        int numero = conta.numremessa;
+        QString nome = boleto::nomeArquivoRemessa(conta.cedente, hoje, numero);
+        while (!conta.dirremessa.isEmpty() && QFileInfo::exists(QDir(conta.dirremessa).filePath(nome)))
+            nome = boleto::nomeArquivoRemessa(conta.cedente, hoje, ++numero);
+        if (numero != conta.numremessa) {
+            db::Query::exec(transacao, QStringLiteral("update CONTAS set NUMREMESSA = :n where IDCONTA = :id"),
+                            {{QStringLiteral("n"), numero}, {QStringLiteral("id"), idconta}});
+            res.numremessa = numero;
+        }
         res.arquivo = boleto::gravarRemessa(r, conta.dirremessa, nome);
         guarda.release();
     }

@@ -73,7 +73,8 @@ struct ResultadoRemessa {
 // "Gerar Remessa": raises the account's counters, moves the slips to "Remessa" and writes the
 // file (temporary file renamed when complete) named by the day's number; everything is
 // committed only once the file exists. A file that cannot be written leaves counters and
-// states as they were (boleto::Erro). Slips settled or cancelled are refused.
+// states as they were (boleto::Erro). Slips settled or cancelled are refused. A file of the
+// day's number already in the folder moves the file to the next free number of the day.
 ResultadoRemessa gerarremessa(db::Transaction *transacao, qint64 idconta, const QList<qint64> &ids, int empresa,
                               const QDateTime &agora);
 

@@ -249,11 +249,15 @@ QStringList TReciboForm::linhascupom(const QStringList &cab, int n, const QDateT
     d.newLine();
     d.println(0, QStringLiteral("DATA: ") + quando.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
                      + quando.toString(QStringLiteral("hh:mm")));
-    d.println(0, QStringLiteral("RECEBEMOS DE: ") + sEdit1->text());
-    d.println(0, QStringLiteral("A QUANTIA DE: R$ ")
-                     + QString::number(AdvEdit1->valor(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
-    d.println(0, QStringLiteral("CORRESPONDENTE: ") + sEdit4->text());
-    d.println(0, sEdit5->text());
+    auto texto = [&d, n](const QString &t) {
+        for (const QString &l : textprint::quebrarpalavras(t, n))
+            d.println(0, l);
+    };
+    texto(QStringLiteral("RECEBEMOS DE: ") + sEdit1->text());
+    texto(QStringLiteral("A QUANTIA DE: R$ ")
+          + QString::number(AdvEdit1->valor(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    texto(QStringLiteral("CORRESPONDENTE: ") + sEdit4->text());
+    texto(sEdit5->text());
     d.newLine(2);
     d.repeat(0, QLatin1Char('-'), n, true);
     d.println(0, CentralizarTexto(sEdit10->text(), n));
@@ -275,13 +279,17 @@ QStringList TReciboForm::linhasmatricial(const QStringList &cab) const
         d.println(0, CentralizarTexto(sEdit11->text(), 80));
         d.repeat(0, QLatin1Char('-'), 80, true);
         d.newLine();
-        d.println(0, QStringLiteral("Recebi(emos) do Sr(a) ") + sEdit1->text());
+        // long texts go on to the next lines, broken between words
+        auto texto = [&d](const QString &t) {
+            for (const QString &l : textprint::quebrarpalavras(t, 80))
+                d.println(0, l);
+        };
+        texto(QStringLiteral("Recebi(emos) do Sr(a) ") + sEdit1->text());
         d.newLine();
-        d.println(0, QStringLiteral("a quantia de [ ") + reciboMoeda(AdvEdit1->valor()) + QStringLiteral(" ] ")
-                         + sEdit2->text());
-        d.println(0, sEdit3->text());
-        d.println(0, QStringLiteral("Correspondente a ") + sEdit4->text());
-        d.println(0, sEdit5->text());
+        texto(QStringLiteral("a quantia de [ ") + reciboMoeda(AdvEdit1->valor()) + QStringLiteral(" ] ") + sEdit2->text());
+        texto(sEdit3->text());
+        texto(QStringLiteral("Correspondente a ") + sEdit4->text());
+        texto(sEdit5->text());
         d.newLine();
         d.println(0, QStringLiteral("E para clareza firmo(amos) o presente."));
         d.newLine(4);

@@ -1,6 +1,5 @@
 #include "CadTransportadora.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,37 +7,21 @@
 #include <QVBoxLayout>
 
 #include "CadCli.h"
-#include "DM.h"
-#include "Registros.h"
-#include "ui/Messages.h"
 
 TCadTransportadoraForm *CadTransportadoraForm = nullptr;
 
 TCadTransportadoraForm::TCadTransportadoraForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    : CadastroGrade({&TDM::TransportadorQuery, QStringLiteral("IDTRANSPORTADOR"), QStringLiteral("RAZAOSOCIAL"),
+                     QStringLiteral("RAZAOSOCIAL")},
+                    parent)
 {
     setObjectName(QStringLiteral("CadTransportadoraForm"));
     setWindowTitle(QStringLiteral("Cadastro de Transportadoras"));
     db::Dataset *t = DM->TransportadorQuery;
 
-    grid = new ui::DBGrid(this);
-    grid->setObjectName(QStringLiteral("grid"));
     grid->setColumns({{QStringLiteral("IDTRANSPORTADOR"), QString(), 50},
                       {QStringLiteral("RAZAOSOCIAL"), QStringLiteral("Transportadora"), 240}});
-    grid->setDataset(t);
     grid->horizontalHeader()->setStretchLastSection(true);
-
-    auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        return b;
-    };
-    bt_cadastrar = botao(QStringLiteral("bt_cadastrar"), QStringLiteral("Cadastrar"));
-    bt_alterar = botao(QStringLiteral("bt_alterar"), QStringLiteral("Alterar"));
-    bt_excluir = botao(QStringLiteral("bt_excluir"), QStringLiteral("Excluir"));
-    bt_gravar = botao(QStringLiteral("bt_gravar"), QStringLiteral("Gravar"));
-    bt_cancelar = botao(QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar"));
 
     auto edit = [this, t](const QString &nome, const QString &campo) {
         auto *e = new ui::DBEdit(t, campo, this);
@@ -119,147 +102,12 @@ TCadTransportadoraForm::TCadTransportadoraForm(QWidget *parent)
     l->addLayout(corpo, 1);
     resize(900, 460);
 
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCadTransportadoraForm::bt_cancelarClick);
-    connect(grid, &ui::DBGrid::rowDoubleClicked, this, &TCadTransportadoraForm::bt_alterarClick);
-    modo(false);
-}
-
-TCadTransportadoraForm::~TCadTransportadoraForm()
-{
-    cancelarpendentes();
-}
-
-void TCadTransportadoraForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
+    controles({bt_gravar, bt_cancelar, ed_razao, ed_cnpj, ed_ie, ed_endereco, ed_municipio, cb_uf, ed_placa, cb_ufplaca,
+               ed_antt, ed_fone1, ed_fone2, mm_obs},
+              ed_razao, {ed_id});
 }
 
 void TCadTransportadoraForm::FormShow()
 {
-    db::Dataset *t = DM->TransportadorQuery;
-    try {
-        cancelarpendentes();
-        t->close();
-        t->setSQL(QStringLiteral("select * from TRANSPORTADOR where EMPRESA = :pempresa order by RAZAOSOCIAL"));
-        t->setParam(QStringLiteral("pempresa"), registros::empresa());
-        t->open();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    modo(false);
-}
-
-void TCadTransportadoraForm::modo(bool editando)
-{
-    m_editando = editando;
-    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar, bt_alterar, bt_excluir})
-        w->setEnabled(!editando);
-    for (QWidget *w : std::initializer_list<QWidget *>{bt_gravar, bt_cancelar, ed_razao, ed_cnpj, ed_ie, ed_endereco,
-                                                       ed_municipio, cb_uf, ed_placa, cb_ufplaca, ed_antt, ed_fone1,
-                                                       ed_fone2, mm_obs})
-        w->setEnabled(editando);
-    ed_id->setEnabled(false);
-    if (editando)
-        ed_razao->setFocus();
-}
-
-bool TCadTransportadoraForm::temlinha() const
-{
-    db::Dataset *t = DM->TransportadorQuery;
-    return t->active() && t->recNo() >= 0 && t->asInteger(QStringLiteral("IDTRANSPORTADOR")) != 0;
-}
-
-void TCadTransportadoraForm::bt_cadastrarClick()
-{
-    db::Dataset *t = DM->TransportadorQuery;
-    try {
-        if (!t->active())
-            FormShow();
-        if (temlinha())
-            t->append();
-        else
-            t->insert();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(true);
-}
-
-void TCadTransportadoraForm::bt_alterarClick()
-{
-    if (m_editando || !temlinha())
-        return;
-    try {
-        DM->TransportadorQuery->edit();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(true);
-}
-
-void TCadTransportadoraForm::bt_excluirClick()
-{
-    if (m_editando || !temlinha())
-        return;
-    db::Dataset *t = DM->TransportadorQuery;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + t->asString(QStringLiteral("RAZAOSOCIAL")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        t->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-}
-
-void TCadTransportadoraForm::bt_gravarClick()
-{
-    db::Dataset *t = DM->TransportadorQuery;
-    if (!t->editing())
-        return;
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    // no name, no save, and nothing to say
-    if (t->asString(QStringLiteral("RAZAOSOCIAL")).trimmed().isEmpty())
-        return;
-    try {
-        t->setValue(QStringLiteral("EMPRESA"), registros::empresa());
-        t->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(false);
-}
-
-void TCadTransportadoraForm::bt_cancelarClick()
-{
-    cancelarpendentes();
-    modo(false);
-}
-
-void TCadTransportadoraForm::cancelarpendentes()
-{
-    if (DM && DM->TransportadorQuery->editing())
-        DM->TransportadorQuery->cancel();
-}
-
-void TCadTransportadoraForm::reject()
-{
-    cancelarpendentes();
-    QDialog::reject();
+    reabrir(QStringLiteral("select * from TRANSPORTADOR where EMPRESA = :pempresa order by RAZAOSOCIAL"));
 }

@@ -43,14 +43,27 @@ QList<QVariantMap> linhas(db::Transaction *tra, const QString &sql)
     return l;
 }
 
-// A text of a command: quotes and backslashes escaped as the printer language wants them,
+// A text of a command: on one line (a line break or any other control character would start
+// a command of its own), quotes and backslashes escaped as the printer language wants them,
 // so that no text can end the command early.
 QByteArray texto(const QString &t)
 {
-    QByteArray b = RemoverAcentos(t).toLatin1();
+    QByteArray b = RemoverAcentos(linhaunica(t)).toLatin1();
     b.replace("\\", "\\\\");
     b.replace("\"", "\\\"");
     return '"' + b + '"';
+}
+
+// The barcode type of the layout as a parameter of the command: letters and digits only (the
+// printer's type codes), so that a typed comma, quote or line break cannot add parameters or
+// commands.
+QByteArray tipobarras(const QString &tipo)
+{
+    QByteArray b;
+    for (const char c : RemoverAcentos(tipo.trimmed()).toLatin1())
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            b += c;
+    return b;
 }
 
 } // namespace
@@ -110,7 +123,7 @@ QByteArray pplb(const QVariantMap &conf, const QList<QVariantMap> &fila)
                 const QString codigo = etq.value(QStringLiteral("VAR4")).toString().trimmed();
                 if (codigo.isEmpty())
                     continue;
-                job += "B" + h + "," + v + ",0," + RemoverAcentos(conf.value(QStringLiteral("CODBARRAS_TIPO")).toString().trimmed()).toLatin1()
+                job += "B" + h + "," + v + ",0," + tipobarras(conf.value(QStringLiteral("CODBARRAS_TIPO")).toString())
                        + "," + QByteArray::number(num(QStringLiteral("CODBARRAS_FINA"))) + ","
                        + QByteArray::number(num(QStringLiteral("CODBARRAS_LARGA"))) + ","
                        + QByteArray::number(num(QStringLiteral("CODBARRAS_ALTURA"))) + ",B," + texto(codigo) + "\r\n";

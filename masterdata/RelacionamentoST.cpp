@@ -11,9 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "DM.h"
-#include "Registros.h"
-#include "ui/BotoesCadastro.h"
+#include "db/DbError.h"
 #include "ui/Messages.h"
 
 TRelacionamentoSTForm *RelacionamentoSTForm = nullptr;
@@ -60,7 +58,7 @@ public:
 } // namespace relst
 
 TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    : CadastroGrade({&TDM::RelacionamentoSTQuery, QStringLiteral("CODIGO"), QStringLiteral("NCM"), QString()}, parent)
 {
     setObjectName(QStringLiteral("RelacionamentoSTForm"));
     setWindowTitle(QStringLiteral("Relacionamento (ST / UF / NCM)"));
@@ -75,13 +73,10 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
     bt_pesquisar->setObjectName(QStringLiteral("bt_pesquisar"));
     bt_pesquisar->setAutoDefault(false);
 
-    grid = new ui::DBGrid(this);
-    grid->setObjectName(QStringLiteral("grid"));
     QList<ui::DatasetModel::Column> cols;
     for (const relst::Coluna &c : relst::colunas)
         cols.append({QString::fromLatin1(c.mostra), QString::fromUtf8(c.titulo), c.largura});
     grid->setColumns(cols);
-    grid->setDataset(t);
     grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setCursor(Qt::PointingHandCursor);
@@ -90,13 +85,6 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
     auto *percentual = new relst::Percentual(grid);
     for (int c = 4; c <= 6; ++c)
         grid->setItemDelegateForColumn(c, percentual);
-
-    const ui::BotoesCadastro b(this);
-    bt_gravar = b.gravar;
-    bt_cancelar = b.cancelar;
-    bt_cadastrar = b.cadastrar;
-    bt_alterar = b.alterar;
-    bt_excluir = b.excluir;
 
     auto edit = [this, t](const QString &nome, const QString &campo) {
         auto *e = new ui::DBEdit(t, campo, this);
@@ -176,28 +164,9 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
     connect(bt_pesquisar, &QPushButton::clicked, this, &TRelacionamentoSTForm::Pesquisar);
     connect(ed_localizar, &QLineEdit::returnPressed, this, &TRelacionamentoSTForm::Pesquisar);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TRelacionamentoSTForm::ordenar);
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TRelacionamentoSTForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TRelacionamentoSTForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TRelacionamentoSTForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TRelacionamentoSTForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TRelacionamentoSTForm::bt_cancelarClick);
-    connect(grid, &ui::DBGrid::rowDoubleClicked, this, &TRelacionamentoSTForm::bt_alterarClick);
     connect(ed_ncm, &QLineEdit::editingFinished, this, &TRelacionamentoSTForm::buscarncm);
-    modo(false);
-}
-
-TRelacionamentoSTForm::~TRelacionamentoSTForm()
-{
-    cancelarpendentes();
-}
-
-void TRelacionamentoSTForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Pesquisar();
-    }
+    // the group's bound controls enable themselves: the group decides
+    controles({grupo}, ed_ncm, {ed_codigo, ed_descricaoncm});
 }
 
 bool TRelacionamentoSTForm::eventFilter(QObject *obj, QEvent *event)
@@ -211,12 +180,11 @@ bool TRelacionamentoSTForm::eventFilter(QObject *obj, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(obj, event);
+    return CadastroGrade::eventFilter(obj, event);
 }
 
 void TRelacionamentoSTForm::Pesquisar()
 {
-    db::Dataset *t = DM->RelacionamentoSTQuery;
     const QString texto = ed_localizar->text().trimmed();
     QString sql = QStringLiteral("select * from RELACIONAMENTOST where EMPRESA = :pempresa");
     if (!texto.isEmpty()) {
@@ -227,23 +195,15 @@ void TRelacionamentoSTForm::Pesquisar()
     }
     // the order column is one of the grid's own fields, never typed text
     sql += QStringLiteral(" order by ") + m_ordem + (m_desc ? QStringLiteral(" desc") : QString());
-    try {
-        cancelarpendentes();
-        t->close();
-        t->setSQL(sql);
-        t->setParam(QStringLiteral("pempresa"), registros::empresa());
-        if (!texto.isEmpty())
-            t->setParam(QStringLiteral("ptexto"), cb_por->currentIndex() == 0 ? texto : texto.toUpper());
-        t->open();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    modo(false);
+    QVariantMap params;
+    if (!texto.isEmpty())
+        params.insert(QStringLiteral("ptexto"), cb_por->currentIndex() == 0 ? texto : texto.toUpper());
+    reabrir(sql, params);
 }
 
 void TRelacionamentoSTForm::ordenar(int coluna)
 {
-    if (m_editando || coluna < 0 || coluna >= int(std::size(relst::colunas)))
+    if (editando() || coluna < 0 || coluna >= int(std::size(relst::colunas)))
         return;
     const QString campo = QString::fromLatin1(relst::colunas[coluna].ordena);
     m_desc = !m_desc;
@@ -251,73 +211,10 @@ void TRelacionamentoSTForm::ordenar(int coluna)
     Pesquisar();
 }
 
-void TRelacionamentoSTForm::modo(bool editando)
+void TRelacionamentoSTForm::novalinha(db::Dataset &ds)
 {
-    m_editando = editando;
-    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar, bt_alterar, bt_excluir})
-        w->setEnabled(!editando);
-    // the group's bound controls enable themselves: the group decides
-    grupo->setEnabled(editando);
-    ed_codigo->setEnabled(false);
-    ed_descricaoncm->setEnabled(false);
-    if (editando)
-        ed_ncm->setFocus();
-}
-
-bool TRelacionamentoSTForm::temlinha() const
-{
-    db::Dataset *t = DM->RelacionamentoSTQuery;
-    return t->active() && t->recNo() >= 0 && t->asInteger(QStringLiteral("CODIGO")) != 0;
-}
-
-void TRelacionamentoSTForm::bt_cadastrarClick()
-{
-    db::Dataset *t = DM->RelacionamentoSTQuery;
-    try {
-        if (!t->active())
-            Pesquisar();
-        if (temlinha())
-            t->append();
-        else
-            t->insert();
-        for (const char *f : {"ALIQORI", "ALIQDESTI", "MVA"})
-            t->setValue(QString::fromLatin1(f), 0.0);
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(true);
-}
-
-void TRelacionamentoSTForm::bt_alterarClick()
-{
-    if (m_editando || !temlinha())
-        return;
-    try {
-        DM->RelacionamentoSTQuery->edit();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(true);
-}
-
-void TRelacionamentoSTForm::bt_excluirClick()
-{
-    if (m_editando || !temlinha())
-        return;
-    db::Dataset *t = DM->RelacionamentoSTQuery;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + t->asString(QStringLiteral("NCM")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        t->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
+    for (const char *f : {"ALIQORI", "ALIQDESTI", "MVA"})
+        ds.setValue(QString::fromLatin1(f), 0.0);
 }
 
 void TRelacionamentoSTForm::buscarncm()
@@ -337,40 +234,4 @@ void TRelacionamentoSTForm::buscarncm()
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-}
-
-void TRelacionamentoSTForm::bt_gravarClick()
-{
-    db::Dataset *t = DM->RelacionamentoSTQuery;
-    if (!t->editing())
-        return;
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    try {
-        t->setValue(QStringLiteral("EMPRESA"), registros::empresa());
-        t->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    modo(false);
-}
-
-void TRelacionamentoSTForm::bt_cancelarClick()
-{
-    cancelarpendentes();
-    modo(false);
-}
-
-void TRelacionamentoSTForm::cancelarpendentes()
-{
-    if (DM && DM->RelacionamentoSTQuery->editing())
-        DM->RelacionamentoSTQuery->cancel();
-}
-
-void TRelacionamentoSTForm::reject()
-{
-    cancelarpendentes();
-    QDialog::reject();
 }

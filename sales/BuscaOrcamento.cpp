@@ -1,9 +1,6 @@
 #include "BuscaOrcamento.h"
 
 #include <QDate>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "Contexto.h"
 #include "DM.h"
@@ -21,11 +18,6 @@
 TBuscaOrcamentoForm *BuscaOrcamentoForm = nullptr;
 
 namespace buscaorcamento {
-
-QDate data(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
 
 QString config(const char *campo)
 {
@@ -48,9 +40,9 @@ QVariant caber(const QVariant &v, db::Query &destino, const QString &campo)
 } // namespace buscaorcamento
 
 TBuscaOrcamentoForm::TBuscaOrcamentoForm(QWidget *parent)
-    : FormBusca(parent)
+    : BuscaDocumento(parent)
 {
-    Config c;
+    Config c = documento(QStringLiteral("NORCAMENTO"), QStringLiteral("NOMECLI"));
     c.titulo = QStringLiteral("Localizar Orçamento");
     c.nome = QStringLiteral("BuscaOrcamentoForm");
     c.tabela = QStringLiteral("ORCAMENTO");
@@ -61,34 +53,9 @@ TBuscaOrcamentoForm::TBuscaOrcamentoForm(QWidget *parent)
                  {QStringLiteral("VALORTOTAL3"), QStringLiteral("Total")},
                  {QStringLiteral("STATUS"), QStringLiteral("Status")}};
     c.larguras = {80, 85, 80, 280, 100, 120};
-    c.tipos = {{QStringLiteral("Código"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NORCAMENTO")}},
-               {QStringLiteral("Cód. Cliente"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("IDCLIENTE")}},
-               {QStringLiteral("Nome Cliente"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECLI")}}};
-    c.limite = true;
-    c.chaveVazia = QStringLiteral("NORCAMENTO");
-    c.ficaSemLinha = true;
     configurar(c);
     BuscaQuery->setDisplayFormat(QStringLiteral("VALORTOTAL3"), QStringLiteral("currency"));
-
-    ed_data = new QLineEdit(this);
-    ed_data->setObjectName(QStringLiteral("ed_data"));
-    ed_data->setInputMask(QStringLiteral("99/99/9999;_"));
-    ed_data->setFixedWidth(ed_data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("por Data:"), this));
-    linha->addWidget(ed_data);
-    linha->addStretch();
-    if (auto *l = qobject_cast<QVBoxLayout *>(layout()))
-        l->insertLayout(0, linha);
     resize(780, 440);
-}
-
-void TBuscaOrcamentoForm::condicoes(ui::Condicoes &c) const
-{
-    c.adicionar(QStringLiteral("EMPRESA = %1"), empresa());
-    const QDate d = buscaorcamento::data(ed_data);
-    if (d.isValid())
-        c.adicionar(QStringLiteral("DATA = %1"), d);
 }
 
 bool TBuscaOrcamentoForm::gravar(const db::Query &linha)

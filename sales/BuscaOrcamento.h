@@ -3,21 +3,17 @@
 // "Localizar Orçamento": the current company's quotations, searched by number, customer code
 // or name and date. On "OK" with `svar` "venda" the chosen number goes into the sales order's
 // "Importar:" code; with "os" the quotation becomes a new service order.
-#include <QLineEdit>
+#include "BuscaDocumento.h"
 
-#include "ui/FormBusca.h"
-
-class TBuscaOrcamentoForm : public ui::FormBusca {
+class TBuscaOrcamentoForm : public BuscaDocumento {
     Q_OBJECT
     Q_PROPERTY(QString svar MEMBER svar)
 public:
     explicit TBuscaOrcamentoForm(QWidget *parent = nullptr);
 
     QString svar;
-    QLineEdit *ed_data; // "por Data:" (empty: any date)
 
 protected:
-    void condicoes(ui::Condicoes &c) const override;
     bool gravar(const db::Query &linha) override;
 };
 

@@ -38,6 +38,12 @@ Cupom::Cupom(int largura)
 {
 }
 
+void Cupom::valores(const QString &qtde, const QString &unitario, const QString &total)
+{
+    const int q = int(linhaunica(qtde).size());
+    colunas({{0, 0, qtde}, {q, h2(), unitario, true}, {q + h2(), h2(), total, true}});
+}
+
 void Cupom::regua()
 {
     repeat(0, QLatin1Char('='), m_largura, true);

@@ -9,6 +9,7 @@
 //     c.regua();                                  // W "="
 //     c.centro(QStringLiteral("CUPOM NAO FISCAL"));
 //     c.println(0, QStringLiteral("QTDE") + CompletarEsquerda(QStringLiteral("VL UNITARIO"), c.h3()) + ...);
+//     c.valores(cupom::numero(qtde), formatfloat("R$ 0.00", unitario), formatfloat("R$ 0.00", total));
 //     if (!c.gravar(QStringLiteral("Cupom"))) return; // the user was told why
 //
 // Money lines in two columns take h3() = (W - 3) / 2 characters for a heading and
@@ -33,6 +34,9 @@ public:
     int largura() const { return m_largura; }
     int h2() const { return (m_largura - 2) / 2; }
     int h3() const { return (m_largura - 3) / 2; }
+    // The quantity and two amounts, each amount right-aligned in h2() and never cut (a wide
+    // one takes room to its left).
+    void valores(const QString &qtde, const QString &unitario, const QString &total);
     // A line of W "=".
     void regua();
     // The text without accents, centred in W, on a line of its own.

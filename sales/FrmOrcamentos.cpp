@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,20 +22,6 @@
 
 namespace frmorcamentos {
 
-QDate data(const QLineEdit *e)
-{
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-QLineEdit *campodata(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999;_"));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    return e;
-}
-
 QString config(const char *campo)
 {
     db::Dataset *c = DM->ConfigQuery;
@@ -44,20 +29,10 @@ QString config(const char *campo)
     return c->active() && c->recNo() >= 0 && c->hasField(nome) ? c->asString(nome) : QString();
 }
 
-// Hides the generic search text of the list pattern: this list has filters of its own.
-void semtextolivre(ui::FrameLista *f)
-{
-    f->cb_pesquisa->hide();
-    f->ed_pesquisa->hide();
-    for (QLabel *l : f->findChildren<QLabel *>())
-        if (l->text() == QLatin1String("Pesquisa:"))
-            l->hide();
-}
-
 } // namespace frmorcamentos
 
 TFrameOrcamentos::TFrameOrcamentos(QWidget *parent)
-    : FrameLista(parent)
+    : ListaDocumentos(parent)
 {
     setObjectName(QStringLiteral("FrameOrcamentos"));
     Config c;
@@ -83,7 +58,6 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget *parent)
     configurar(c);
     for (const char *f : {"VALORPROD", "VALORSERV", "VALORTOTAL3"})
         DM->OrcamentosQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("2"));
-    frmorcamentos::semtextolivre(this);
     bt_exportar->hide();
     bt_outros->hide();
 
@@ -126,54 +100,18 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget *parent)
     rb_aprovado = radio("rb_aprovado", QStringLiteral("Aprovado"));
     rb_naoaprovado = radio("rb_naoaprovado", QStringLiteral("Não Aprovado"));
     rb_aguardando->setChecked(true);
-    ed_data1 = frmorcamentos::campodata(this, "ed_data1");
-    ed_data2 = frmorcamentos::campodata(this, "ed_data2");
-    auto texto = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setMaximumWidth(150);
-        e->installEventFilter(this);
-        return e;
-    };
-    ed_cliente = texto("ed_cliente");
-    ed_vendedor = texto("ed_vendedor");
-    ed_numero = texto("ed_numero");
     filtros->addWidget(status);
-    for (const auto &[rotulo, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
-             {"Período Inicial:", ed_data1}, {"Período Final:", ed_data2}, {"por Cliente:", ed_cliente},
-             {"por Vendedor:", ed_vendedor}, {"por Número:", ed_numero}}) {
-        filtros->addWidget(new QLabel(QString::fromUtf8(rotulo), this));
-        filtros->addWidget(w);
-    }
-}
-
-bool TFrameOrcamentos::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == ed_cliente || watched == ed_vendedor || watched == ed_numero) && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            pesquisar();
-            return true;
-        }
-    }
-    return FrameLista::eventFilter(watched, event);
+    montarfiltros({QStringLiteral("NORCAMENTO"), QStringLiteral("NOMECLI"), QStringLiteral("VENDEDOR"),
+                   {QStringLiteral("IORCAMENTO"), QStringLiteral("IORCAMENTO2")}, QStringLiteral("NORCAMENTO")},
+                  false);
 }
 
 void TFrameOrcamentos::condicoes(ui::Condicoes &c) const
 {
-    const QDate inicio = frmorcamentos::data(ed_data1);
-    if (inicio.isValid()) {
-        c.adicionar(QStringLiteral("ORCAMENTO.DATA >= %1"), inicio);
-        const QDate fim = frmorcamentos::data(ed_data2);
-        if (fim.isValid())
-            c.adicionar(QStringLiteral("ORCAMENTO.DATA <= %1"), fim);
-    }
+    ListaDocumentos::condicoes(c);
     for (QRadioButton *r : {rb_aguardando, rb_aprovado, rb_naoaprovado})
         if (r->isChecked())
             c.adicionar(QStringLiteral("ORCAMENTO.STATUS = %1"), r->text());
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("VENDEDOR")}}.aplicar(c, ed_vendedor->text());
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECLI")}}.aplicar(c, ed_cliente->text());
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("NORCAMENTO")}}.aplicar(c, ed_numero->text());
 }
 
 void TFrameOrcamentos::aplicarDireitos()
@@ -269,21 +207,6 @@ void TFrameOrcamentos::editar()
 QString TFrameOrcamentos::textoExclusao() const
 {
     return QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: ") + lista()->asString(QStringLiteral("NORCAMENTO"));
-}
-
-void TFrameOrcamentos::remover()
-{
-    db::Dataset *q = lista();
-    const QVariantMap p = {{QStringLiteral("pempresa"), empresa()},
-                           {QStringLiteral("pnum"), q->asString(QStringLiteral("NORCAMENTO"))}};
-    // the quotation goes whole with its lines, or nothing goes
-    db::SavepointGuard guarda(q->transaction());
-    db::Query::exec(q->transaction(),
-                    QStringLiteral("delete from IORCAMENTO where EMPRESA = :pempresa and NORCAMENTO = :pnum"), p);
-    db::Query::exec(q->transaction(),
-                    QStringLiteral("delete from IORCAMENTO2 where EMPRESA = :pempresa and NORCAMENTO = :pnum"), p);
-    q->remove();
-    guarda.release();
 }
 
 void TFrameOrcamentos::espelhamento()

@@ -3,12 +3,11 @@
 // "Orçamentos": the current company's quotations (DM->OrcamentosQuery) under filters; new
 // and edited ones go through the quotation form, a copy takes the next number with all the
 // lines, and a deleted one takes its lines with it.
-#include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/FrameLista.h"
+#include "ListaDocumentos.h"
 
-class TFrameOrcamentos : public ui::FrameLista {
+class TFrameOrcamentos : public ListaDocumentos {
     Q_OBJECT
 public:
     explicit TFrameOrcamentos(QWidget *parent = nullptr);
@@ -17,8 +16,6 @@ public:
     QPushButton *sBitBtn4; // "Imprimir"
     QPushButton *sBitBtn5; // "Enviar por E-mail"
     QRadioButton *rb_todos, *rb_aguardando, *rb_aprovado, *rb_naoaprovado; // "por Status"
-    QLineEdit *ed_data1, *ed_data2;                    // "Período Inicial:", "Período Final:"
-    QLineEdit *ed_cliente, *ed_vendedor, *ed_numero;   // "por Cliente:", "por Vendedor:", "por Número:"
 
     void novo();            // "Novo Orçamento"
     void espelhamento();    // copy under a new number
@@ -30,9 +27,7 @@ protected:
     void aplicarDireitos() override;
     void abrirEdicao() override;
     QString textoExclusao() const override;
-    void remover() override;
     QColor corLinha(int row) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void editar();

@@ -32,9 +32,13 @@ QString imporcMoeda(double v)
     return formatfloat(QStringLiteral("R$ #,##0.00"), v);
 }
 
-bool imporcMarcado(const IniFile &ini, const char *chave)
+// A flag: a missing key takes its default; a non-zero number or "True" ticks it.
+bool imporcMarcado(const IniFile &ini, const char *chave, bool padrao)
 {
-    const QString v = ini.readString(QStringLiteral("orcamento"), QString::fromLatin1(chave)).trimmed();
+    const QString s = QStringLiteral("orcamento"), k = QString::fromLatin1(chave);
+    if (!ini.sectionKeys(s).contains(k, Qt::CaseInsensitive))
+        return padrao;
+    const QString v = ini.readString(s, k).trimmed();
     if (v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
         return true;
     bool ok = false;
@@ -53,16 +57,22 @@ OpcoesOrcamento OpcoesOrcamento::ler(const IniFile &ini)
 {
     OpcoesOrcamento o;
     const QString s = QStringLiteral("orcamento");
-    o.titulo = ini.readString(s, QStringLiteral("titulo"));
-    o.titulo_itens = ini.readString(s, QStringLiteral("titulo_itens"));
-    o.titulo_servicos = ini.readString(s, QStringLiteral("titulo_servicos"));
-    o.titulo_obs = ini.readString(s, QStringLiteral("titulo_obs"));
+    const OpcoesOrcamento padrao;
+    const QStringList chaves = ini.sectionKeys(s);
+    auto texto = [&](const char *chave, const QString &p) {
+        const QString k = QString::fromLatin1(chave);
+        return chaves.contains(k, Qt::CaseInsensitive) ? ini.readString(s, k) : p;
+    };
+    o.titulo = texto("titulo", padrao.titulo);
+    o.titulo_itens = texto("titulo_itens", padrao.titulo_itens);
+    o.titulo_servicos = texto("titulo_servicos", padrao.titulo_servicos);
+    o.titulo_obs = texto("titulo_obs", padrao.titulo_obs);
     for (int i = 0; i < 5; ++i) {
-        o.itens[i] = imporcMarcado(ini, IMPORC_ITENS[i]);
-        o.serv[i] = imporcMarcado(ini, IMPORC_SERV[i]);
+        o.itens[i] = imporcMarcado(ini, IMPORC_ITENS[i], padrao.itens[i]);
+        o.serv[i] = imporcMarcado(ini, IMPORC_SERV[i], padrao.serv[i]);
     }
-    o.ass_cliente = imporcMarcado(ini, "ass_cliente");
-    o.ass_emitente = imporcMarcado(ini, "ass_emitente");
+    o.ass_cliente = imporcMarcado(ini, "ass_cliente", padrao.ass_cliente);
+    o.ass_emitente = imporcMarcado(ini, "ass_emitente", padrao.ass_emitente);
     const QString m = ini.readString(s, QStringLiteral("modelo_imp"));
     o.modelo_imp = m.isEmpty() ? QStringLiteral("A4 1 via") : m;
     return o;
@@ -380,8 +390,7 @@ QStringList TImpOrcamentoForm::linhascupom(int largura, const OpcoesOrcamento &o
         for (int r = 0; r < q->recordCount(); ++r) {
             auto v = [q, r](const char *f) { return q->valueAt(r, QString::fromLatin1(f)); };
             c.println(0, v(cod).toString() + QStringLiteral("    ") + RemoverAcentos(v("DESCRICAO").toString()));
-            c.println(0, cupom::numero(v("QTDE").toDouble()) + CompletarEsquerda(moeda0(v(unit).toDouble()), c.h2())
-                             + CompletarEsquerda(moeda0(v("VALORTOTAL").toDouble()), c.h2()));
+            c.valores(cupom::numero(v("QTDE").toDouble()), moeda0(v(unit).toDouble()), moeda0(v("VALORTOTAL").toDouble()));
         }
     }
     c.regua();

@@ -13,16 +13,22 @@
 namespace db { class Query; }
 class IniFile;
 
-// The print choices of config.ini [orcamento].
+// The print choices of config.ini [orcamento]. A key the workstation never saved takes the
+// default below (the print's own titles, every column printed), in the settings dialog and
+// in the e-mailed quotation alike.
 struct OpcoesOrcamento {
-    QString titulo, titulo_itens, titulo_servicos, titulo_obs;
+    QString titulo = QStringLiteral("ORÇAMENTO");
+    QString titulo_itens = QStringLiteral("ITENS");
+    QString titulo_servicos = QStringLiteral("SERVIÇOS");
+    QString titulo_obs = QStringLiteral("Observações Finais");
     // Código, UN, Valor Unitário, Qtde, Valor Total
-    bool itens[5] = {false, false, false, false, false};
-    bool serv[5] = {false, false, false, false, false};
+    bool itens[5] = {true, true, true, true, true};
+    bool serv[5] = {true, true, true, true, true};
     bool ass_cliente = false, ass_emitente = false;
     QString modelo_imp = QStringLiteral("A4 1 via");
 
-    // A flag reads as ticked when it is a non-zero number or "True" (any case).
+    // A flag reads as ticked when it is a non-zero number or "True" (any case), unticked when
+    // it is anything else.
     static OpcoesOrcamento ler(const IniFile &ini);
     void gravar(IniFile &ini) const;
 };

@@ -433,11 +433,11 @@ QStringList TRelVendaForm::linhaspedido(bool duasvias) const
             QString descricao = v("DESCRICAO").toString();
             if (!v("OBS").toString().isEmpty())
                 descricao += QStringLiteral(" - ") + v("OBS").toString();
-            d.print(0, v("NPROD").toString());
-            d.print(10, CompletarDireita(descricao, 40));
-            d.print(55, cupom::numero(v("QTDE").toDouble()));
-            d.print(60, CompletarEsquerda(formatfloat(unitario, v("VALORPROD").toDouble()), 10));
-            d.println(70, CompletarEsquerda(formatfloat(QStringLiteral("#,##0.00"), v("VALORTOTAL").toDouble()), 10));
+            d.colunas({{0, 0, v("NPROD").toString()},
+                       {10, 40, descricao, false, true},
+                       {55, 0, cupom::numero(v("QTDE").toDouble())},
+                       {60, 10, formatfloat(unitario, v("VALORPROD").toDouble()), true},
+                       {70, 10, formatfloat(QStringLiteral("#,##0.00"), v("VALORTOTAL").toDouble()), true}});
         }
         for (int r = n; r < 8; ++r)
             d.newLine();
@@ -509,8 +509,7 @@ QStringList TRelVendaForm::linhascupom(int largura) const
     for (int r = 0; r < IBQuery3->recordCount(); ++r) {
         auto v = [this, r](const char *f) { return IBQuery3->valueAt(r, QString::fromLatin1(f)); };
         c.println(0, v("NPROD").toString() + QStringLiteral("    ") + RemoverAcentos(v("DESCRICAO").toString()));
-        c.println(0, cupom::numero(v("QTDE").toDouble()) + CompletarEsquerda(moeda0(v("VALORPROD").toDouble()), c.h2())
-                         + CompletarEsquerda(moeda0(v("VALORTOTAL").toDouble()), c.h2()));
+        c.valores(cupom::numero(v("QTDE").toDouble()), moeda0(v("VALORPROD").toDouble()), moeda0(v("VALORTOTAL").toDouble()));
     }
     c.regua();
     if (valor("TOTALDESC") != 0)

@@ -79,9 +79,11 @@ QStringList comprovante(db::Transaction *tra, qint64 idtroca, int empresa, bool 
         for (l.first(); !l.eof(); l.next()) {
             d.println(0, l.asString(QStringLiteral("NPROD")) + QStringLiteral("    ")
                              + RemoverAcentos(l.asString(QStringLiteral("DESCRICAO"))));
-            d.println(0, trocasQtde(l.asFloat(QStringLiteral("QTDE")))
-                             + CompletarEsquerda(trocasDinheiro(l.asFloat(QStringLiteral("VALORPROD"))), h2)
-                             + CompletarEsquerda(trocasDinheiro(l.asFloat(QStringLiteral("VALORTOTAL"))), h2));
+            const QString qtde = trocasQtde(l.asFloat(QStringLiteral("QTDE")));
+            const int q = int(qtde.size());
+            d.colunas({{0, 0, qtde},
+                       {q, h2, trocasDinheiro(l.asFloat(QStringLiteral("VALORPROD"))), true},
+                       {q + h2, h2, trocasDinheiro(l.asFloat(QStringLiteral("VALORTOTAL"))), true}});
         }
         l.close();
     }

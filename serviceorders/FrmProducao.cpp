@@ -1,7 +1,6 @@
 #include "FrmProducao.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +54,7 @@ void frmproducaoMovimento(db::Transaction *tra, const QString &tipo, const QStri
 } // namespace frmproducao
 
 TFrameProducao::TFrameProducao(QWidget *parent)
-    : ui::FrameLista(parent)
+    : ListaPeriodo(parent)
 {
     setObjectName(QStringLiteral("FrameProducao"));
     Config c;
@@ -98,49 +97,14 @@ TFrameProducao::TFrameProducao(QWidget *parent)
     cb_status->addItems({QStringLiteral("Todos"), frmproducao::EM_ANDAMENTO, frmproducao::CANCELADO,
                          frmproducao::CONCLUIDO});
     cb_status->setCurrentIndex(1);
-    cb_data = new QComboBox(this);
-    cb_data->setObjectName(QStringLiteral("cb_data"));
-    cb_data->addItems({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Conclusão")});
-    auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(agora().date(), this);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setEnabled(false);
-        return d;
-    };
-    ed_data1 = data("ed_data1");
-    ed_data2 = data("ed_data2");
-    connect(cb_data, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ed_data1->setEnabled(i > 0);
-        ed_data2->setEnabled(i > 0);
-    });
-    filtros->addWidget(new QLabel(QStringLiteral("por Status"), this));
-    filtros->addWidget(cb_status);
-    filtros->addSpacing(8);
-    filtros->addWidget(new QLabel(QStringLiteral("por Data"), this));
-    filtros->addWidget(cb_data);
-    filtros->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
-    filtros->addWidget(ed_data1);
-    filtros->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
-    filtros->addWidget(ed_data2);
+    montarfiltros(QStringLiteral("por Status"), cb_status,
+                  {{QStringLiteral("Cadastro"), QStringLiteral("DATA")},
+                   {QStringLiteral("Conclusão"), QStringLiteral("DATACONCLUSAO")}});
 }
 
 void TFrameProducao::aplicarDireitos()
 {
     // the production list has no access flags of its own
-}
-
-void TFrameProducao::condicoes(ui::Condicoes &c) const
-{
-    if (cb_status->currentIndex() > 0)
-        c.adicionar(QStringLiteral("SITUACAO = %1"), cb_status->currentText());
-    if (cb_data->currentIndex() > 0) {
-        const QString campo = cb_data->currentIndex() == 1 ? QStringLiteral("DATA") : QStringLiteral("DATACONCLUSAO");
-        const QString de = c.parametro(ed_data1->date());
-        const QString ate = c.parametro(ed_data2->date());
-        c.adicionar(QStringLiteral("%1 between %2 and %3").arg(campo, de, ate));
-    }
 }
 
 QColor TFrameProducao::corLinha(int row) const
@@ -166,10 +130,7 @@ void TFrameProducao::abrirform(bool nova)
         QObject::connect(&f, &QDialog::accepted, &f, [&salvo] { salvo = DM->ProducaoQuery->value(QStringLiteral("IDPRODUCAO")); });
     });
     // the list shows what was saved, on the order saved
-    pesquisar();
-    const QVariant alvo = salvo.isValid() ? salvo : id;
-    if (alvo.isValid() && q->active())
-        q->locate(QStringLiteral("IDPRODUCAO"), alvo);
+    mostrarsalvo(salvo, id);
 }
 
 void TFrameProducao::novaproducao()

@@ -3,27 +3,23 @@
 // "Produção": the production orders of the current company (DM->ProducaoQuery), with the
 // order form for a new or an existing order, deletion with everything the order wrote, and
 // the conclusion, which moves the stock: the products made enter, the materials leave.
-#include "ui/FrameLista.h"
+#include "ListaPeriodo.h"
 
-class QComboBox;
-class QDateEdit;
 class QPushButton;
 
-class TFrameProducao : public ui::FrameLista {
+class TFrameProducao : public ListaPeriodo {
     Q_OBJECT
 public:
     explicit TFrameProducao(QWidget *parent = nullptr);
 
     QPushButton *bt_concluir;
-    QComboBox *cb_status, *cb_data;
-    QDateEdit *ed_data1, *ed_data2;
+    QComboBox *cb_status;
 
     void novaproducao();
     void alterarproducao();
     void bt_concluirClick();
 
 protected:
-    void condicoes(ui::Condicoes &c) const override;
     void aplicarDireitos() override;
     QString textoExclusao() const override;
     void remover() override;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +35,7 @@ QVariant config(const char *campo)
 } // namespace frmrecarga
 
 TFrameRecarga::TFrameRecarga(QWidget *parent)
-    : ui::FrameLista(parent)
+    : ListaPeriodo(parent)
 {
     setObjectName(QStringLiteral("FrameRecarga"));
     Config c;
@@ -96,32 +95,9 @@ TFrameRecarga::TFrameRecarga(QWidget *parent)
     cb_situacao = new QComboBox(this);
     cb_situacao->setObjectName(QStringLiteral("cb_situacao"));
     cb_situacao->setMinimumWidth(140);
-    cb_data = new QComboBox(this);
-    cb_data->setObjectName(QStringLiteral("cb_data"));
-    cb_data->addItems({QStringLiteral("Nenhum"), QStringLiteral("Cadastro"), QStringLiteral("Entrega")});
-    auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(agora().date(), this);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setEnabled(false);
-        return d;
-    };
-    ed_data1 = data("ed_data1");
-    ed_data2 = data("ed_data2");
-    connect(cb_data, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ed_data1->setEnabled(i > 0);
-        ed_data2->setEnabled(i > 0);
-    });
-    filtros->addWidget(new QLabel(QStringLiteral("por Situação:"), this));
-    filtros->addWidget(cb_situacao);
-    filtros->addSpacing(8);
-    filtros->addWidget(new QLabel(QStringLiteral("por Data"), this));
-    filtros->addWidget(cb_data);
-    filtros->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
-    filtros->addWidget(ed_data1);
-    filtros->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
-    filtros->addWidget(ed_data2);
+    montarfiltros(QStringLiteral("por Situação:"), cb_situacao,
+                  {{QStringLiteral("Cadastro"), QStringLiteral("DATACAD")},
+                   {QStringLiteral("Entrega"), QStringLiteral("DATAENTREGA")}});
 }
 
 void TFrameRecarga::preparar()
@@ -162,18 +138,6 @@ void TFrameRecarga::aplicarDireitos()
     ac_exportar->setVisible(permitido(QStringLiteral("OS_RECA_EXP")));
 }
 
-void TFrameRecarga::condicoes(ui::Condicoes &c) const
-{
-    if (cb_situacao->currentIndex() > 0)
-        c.adicionar(QStringLiteral("SITUACAO = %1"), cb_situacao->currentText());
-    if (cb_data->currentIndex() > 0) {
-        const QString campo = cb_data->currentIndex() == 1 ? QStringLiteral("DATACAD") : QStringLiteral("DATAENTREGA");
-        const QString de = c.parametro(ed_data1->date());
-        const QString ate = c.parametro(ed_data2->date());
-        c.adicionar(QStringLiteral("%1 between %2 and %3").arg(campo, de, ate));
-    }
-}
-
 void TFrameRecarga::abrirEdicao()
 {
     db::Dataset *q = lista();
@@ -190,10 +154,7 @@ void TFrameRecarga::abrirEdicao()
     if (q->editing())
         q->cancel();
     // the list shows what was saved, on the refill saved
-    pesquisar();
-    const QVariant alvo = salva.isValid() ? salva : id;
-    if (alvo.isValid() && q->active())
-        q->locate(QStringLiteral("IDRECARGA"), alvo);
+    mostrarsalvo(salva, id);
 }
 
 QString TFrameRecarga::textoExclusao() const

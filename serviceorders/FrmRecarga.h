@@ -3,22 +3,19 @@
 // "Recarga": the cartridge refills of the current company (DM_OS->RecargaQuery): new and
 // changed refills (TCadRecargaForm), deletion with what their billings wrote, billing
 // (TLancarRecForm), the printed sheet, the receipt and the spreadsheet of the list.
-#include "ui/FrameLista.h"
+#include "ListaPeriodo.h"
 
 class QAction;
-class QComboBox;
-class QDateEdit;
 class QPushButton;
 
-class TFrameRecarga : public ui::FrameLista {
+class TFrameRecarga : public ListaPeriodo {
     Q_OBJECT
 public:
     explicit TFrameRecarga(QWidget *parent = nullptr);
 
     QPushButton *bt_faturar;
     QAction *ac_imprimir, *ac_recibo, *ac_exportar;
-    QComboBox *cb_situacao, *cb_data;
-    QDateEdit *ed_data1, *ed_data2;
+    QComboBox *cb_situacao;
 
     void bt_faturarClick();
     void ac_imprimirClick();
@@ -27,7 +24,6 @@ public:
 protected:
     void preparar() override;
     void aplicarDireitos() override;
-    void condicoes(ui::Condicoes &c) const override;
     void abrirEdicao() override;
     QString textoExclusao() const override;
     void remover() override;

@@ -127,14 +127,11 @@ void totais(textprint::Document &d, const QList<std::pair<QString, QString>> &li
             const QList<std::pair<QString, const char *>> &valores)
 {
     for (qsizetype i = 0; i < valores.size(); ++i) {
-        if (i < linhas.size() && !linhas[i].first.isEmpty())
-            d.print(5, linhas[i].first);
-        d.print(50, valores[i].first);
         const char *coluna = valores[i].second;
-        d.print(67, QString::fromLatin1(coluna) == QLatin1String("CONDPAGTO")
-                        ? txt(os, coluna)
-                        : CompletarEsquerda(dinheiro(num(os, coluna)), 13));
-        d.newLine();
+        const bool texto = QString::fromLatin1(coluna) == QLatin1String("CONDPAGTO");
+        d.colunas({{5, 0, i < linhas.size() ? linhas[i].first : QString()},
+                   {50, 0, valores[i].first},
+                   {67, texto ? 0 : 13, texto ? txt(os, coluna) : dinheiro(num(os, coluna)), !texto}});
     }
 }
 
@@ -153,9 +150,7 @@ void blocoitens(textprint::Document &d, const QString &titulo, const QList<Item>
     for (const Item &i : itens) {
         d.print(0, i.codigo);
         d.println(10, CompletarDireita(i.descricao, 30));
-        d.print(0, quantidade(i.qtde));
-        d.print(10, CompletarEsquerda(reais(i.valor), 10));
-        d.println(25, CompletarEsquerda(reais(i.valortotal), 12));
+        d.colunas({{0, 0, quantidade(i.qtde)}, {10, 10, reais(i.valor), true}, {25, 12, reais(i.valortotal), true}});
     }
 }
 
@@ -262,13 +257,12 @@ void modelo04(textprint::Document &d, const Dados &x, int w)
     d.println(70, CompletarEsquerda(QStringLiteral("Total"), 10));
     regua(d, w);
     if (!x.itens.isEmpty() && !x.itens.first().descricao.isEmpty()) {
-        for (const Item &i : x.itens) {
-            d.print(0, i.codigo);
-            d.print(10, CompletarDireita(i.descricao, 44));
-            d.print(55, quantidade(i.qtde));
-            d.print(60, CompletarEsquerda(dinheiro2(i.valor), 10));
-            d.println(70, CompletarEsquerda(dinheiro2(i.valortotal), 10));
-        }
+        for (const Item &i : x.itens)
+            d.colunas({{0, 0, i.codigo},
+                       {10, 44, i.descricao, false, true},
+                       {55, 0, quantidade(i.qtde)},
+                       {60, 10, dinheiro2(i.valor), true},
+                       {70, 10, dinheiro2(i.valortotal), true}});
         regua(d, w);
     } else {
         // lines for writing by hand
@@ -368,12 +362,9 @@ void modelo06(textprint::Document &d, const Dados &x)
         blocoitens(d, QStringLiteral("Serviços Executados"), x.servicos);
     regua(d, 40);
     d.println(0, QStringLiteral("Forma de Pagto: ") + txt(os, "FORMADEPAGTO"));
-    if (num(os, "VLDESCONTO") != 0) {
-        d.print(0, QStringLiteral("Desconto ...:"));
-        d.println(16, CompletarEsquerda(reais(num(os, "VLDESCONTO")), 24));
-    }
-    d.print(0, QStringLiteral("TOTAL ......:"));
-    d.println(16, CompletarEsquerda(reais(num(os, "VLTOTAL")), 24));
+    if (num(os, "VLDESCONTO") != 0)
+        d.colunas({{0, 0, QStringLiteral("Desconto ...:")}, {16, 24, reais(num(os, "VLDESCONTO")), true}});
+    d.colunas({{0, 0, QStringLiteral("TOTAL ......:")}, {16, 24, reais(num(os, "VLTOTAL")), true}});
     d.newLine(3);
 }
 

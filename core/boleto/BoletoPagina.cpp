@@ -1,6 +1,7 @@
 #include "BoletoPagina.h"
 
 #include "IniFile.h"
+#include "VexaUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -197,12 +198,24 @@ QString beneficiario(const Titulo &t)
     return doc.isEmpty() ? t.cedente.nome : t.cedente.nome + QStringLiteral(" - CPF/CNPJ: ") + doc;
 }
 
+// The payer's CPF or CNPJ as it is written on documents; the slip screens hand it over
+// without punctuation.
+QString documentoPagador(const QString &doc)
+{
+    const QString d = doc.trimmed();
+    if (d.size() == 11 && somenteDigitos(d) == d)
+        return formatarcpf(d);
+    if (d.size() == 14 && somenteDigitos(d) == d)
+        return formatarcnpj(d);
+    return d;
+}
+
 QStringList pagador(const Titulo &t)
 {
     const Sacado &s = t.sacado;
     QString l1 = s.nome;
     if (!s.cpfCnpj.trimmed().isEmpty())
-        l1 += QStringLiteral(" - CPF/CNPJ: ") + s.cpfCnpj.trimmed();
+        l1 += QStringLiteral(" - CPF/CNPJ: ") + documentoPagador(s.cpfCnpj);
     QString l2 = s.logradouro.trimmed();
     if (!s.numero.trimmed().isEmpty())
         l2 += QStringLiteral(", ") + s.numero.trimmed();

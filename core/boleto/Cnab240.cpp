@@ -1,500 +1,640 @@
-// CNAB 240 of FEBRABAN: remittance (file header, batch header, segments P, Q, R, batch
-// trailer, file trailer) and return (segments T and U), with each bank's own fields.
+// CNAB 240: the FEBRABAN records, and each bank's own layout as those records with the
+// fields its manual lays out differently.
 #include "CnabInterno.h"
+
+#include "CodigoBarras.h"
 
 namespace boleto {
 
-namespace {
+namespace leiaute240 {
+
+// ---- FEBRABAN --------------------------------------------------------------------------
 
 const Leiaute kHeaderArquivo{"header de arquivo", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'X', "0000"},
-    {"registro", 8, 8, 'X', "0"},
-    {"cnab1", 9, 17, 'A'},
-    {"tipoInscricao", 18, 18, 'N'},
-    {"inscricao", 19, 32, 'N'},
-    {"convenio", 33, 52, 'A'},
-    {"agencia", 53, 57, 'N'},
-    {"dvAgencia", 58, 58, 'A'},
-    {"conta", 59, 70, 'N'},
-    {"dvConta", 71, 71, 'A'},
-    {"dvAgenciaConta", 72, 72, 'A'},
-    {"nomeEmpresa", 73, 102, 'A'},
-    {"nomeBanco", 103, 132, 'A'},
-    {"cnab2", 133, 142, 'A'},
-    {"codigo", 143, 143, 'N'},
-    {"dataGeracao", 144, 151, 'D'},
-    {"horaGeracao", 152, 157, 'N'},
-    {"sequencial", 158, 163, 'N'},
-    {"versao", 164, 166, 'N'},
-    {"densidade", 167, 171, 'N'},
-    {"reservadoBanco", 172, 191, 'A'},
-    {"reservadoEmpresa", 192, 211, 'A'},
-    {"cnab3", 212, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0000"},
+    {8, 8, 'X', nullptr, "0"},
+    {9, 17, 'A'},
+    {18, 18, 'N', "cedente.tipo"},
+    {19, 32, 'N', "cedente.inscricao"},
+    {33, 52, 'A'},                                   // agreement code of the bank
+    {53, 57, 'N', "cedente.agencia"},
+    {58, 58, 'A', "cedente.dvAgencia"},
+    {59, 70, 'N', "cedente.conta"},
+    {71, 71, 'A', "cedente.dvConta"},
+    {72, 72, 'A'},
+    {73, 102, 'A', "cedente.nome"},
+    {103, 132, 'A'},                                 // bank name
+    {133, 142, 'A'},
+    {143, 143, 'N', "arquivo.codigo"},
+    {144, 151, 'D', "arquivo.data"},
+    {152, 157, 'N', "arquivo.hora"},
+    {158, 163, 'N', "arquivo.numero"},
+    {164, 166, 'N'},                                 // layout version
+    {167, 171, 'N'},                                 // recording density
+    {172, 191, 'A'},
+    {192, 211, 'A'},
+    {212, 240, 'A'},
 }};
 
 const Leiaute kHeaderLote{"header de lote", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "1"},
-    {"operacao", 9, 9, 'A'},
-    {"servico", 10, 11, 'X', "01"},
-    {"cnab1", 12, 13, 'A'},
-    {"versao", 14, 16, 'N'},
-    {"cnab2", 17, 17, 'A'},
-    {"tipoInscricao", 18, 18, 'N'},
-    {"inscricao", 19, 33, 'N'},
-    {"convenio", 34, 53, 'A'},
-    {"agencia", 54, 58, 'N'},
-    {"dvAgencia", 59, 59, 'A'},
-    {"conta", 60, 71, 'N'},
-    {"dvConta", 72, 72, 'A'},
-    {"dvAgenciaConta", 73, 73, 'A'},
-    {"nomeEmpresa", 74, 103, 'A'},
-    {"mensagem1", 104, 143, 'A'},
-    {"mensagem2", 144, 183, 'A'},
-    {"numeroRemessa", 184, 191, 'N'},
-    {"dataGravacao", 192, 199, 'D'},
-    {"dataCredito", 200, 207, 'D'},
-    {"cnab3", 208, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0001"},
+    {8, 8, 'X', nullptr, "1"},
+    {9, 9, 'X', nullptr, "R"},
+    {10, 11, 'X', nullptr, "01"},
+    {12, 13, 'A'},
+    {14, 16, 'N'},                                   // layout version
+    {17, 17, 'A'},
+    {18, 18, 'N', "cedente.tipo"},
+    {19, 33, 'N', "cedente.inscricao"},
+    {34, 53, 'A'},                                   // agreement code
+    {54, 58, 'N', "cedente.agencia"},
+    {59, 59, 'A', "cedente.dvAgencia"},
+    {60, 71, 'N', "cedente.conta"},
+    {72, 72, 'A', "cedente.dvConta"},
+    {73, 73, 'A'},
+    {74, 103, 'A', "cedente.nome"},
+    {104, 143, 'A'},
+    {144, 183, 'A'},
+    {184, 191, 'N', "arquivo.numero"},
+    {192, 199, 'D', "arquivo.data"},
+    {200, 207, 'D'},
+    {208, 240, 'A'},
 }};
 
 const Leiaute kSegmentoP{"segmento P", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "3"},
-    {"sequencial", 9, 13, 'N'},
-    {"segmento", 14, 14, 'X', "P"},
-    {"cnab1", 15, 15, 'A'},
-    {"movimento", 16, 17, 'X', "01"},
-    {"agencia", 18, 22, 'N'},
-    {"dvAgencia", 23, 23, 'A'},
-    {"conta", 24, 35, 'N'},
-    {"dvConta", 36, 36, 'A'},
-    {"dvAgenciaConta", 37, 37, 'A'},
-    {"nossoNumero", 38, 57, 'A'},
-    {"carteira", 58, 58, 'N'},
-    {"cadastramento", 59, 59, 'X', "1"},
-    {"tipoDocumento", 60, 60, 'X', "1"},
-    {"emissao", 61, 61, 'X', "2"},
-    {"distribuicao", 62, 62, 'X', "2"},
-    {"numeroDocumento", 63, 77, 'A'},
-    {"vencimento", 78, 85, 'D'},
-    {"valor", 86, 100, 'V'},
-    {"agenciaCobradora", 101, 105, 'X', "00000"},
-    {"dvAgenciaCobradora", 106, 106, 'A'},
-    {"especie", 107, 108, 'N'},
-    {"aceite", 109, 109, 'A'},
-    {"dataEmissao", 110, 117, 'D'},
-    {"codigoJuros", 118, 118, 'N'},
-    {"dataJuros", 119, 126, 'D'},
-    {"juros", 127, 141, 'V'},
-    {"codigoDesconto", 142, 142, 'X', "0"},
-    {"dataDesconto", 143, 150, 'D'},
-    {"desconto", 151, 165, 'V'},
-    {"iof", 166, 180, 'V'},
-    {"abatimento", 181, 195, 'V'},
-    {"usoEmpresa", 196, 220, 'A'},
-    {"codigoProtesto", 221, 221, 'X', "3"},
-    {"prazoProtesto", 222, 223, 'X', "00"},
-    {"codigoBaixa", 224, 224, 'X', "0"},
-    {"prazoBaixa", 225, 227, 'X', "000"},
-    {"moeda", 228, 229, 'X', "09"},
-    {"contrato", 230, 239, 'X', "0000000000"},
-    {"livre", 240, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0001"},
+    {8, 8, 'X', nullptr, "3"},
+    {9, 13, 'N', "registro.sequencial"},
+    {14, 14, 'X', nullptr, "P"},
+    {15, 15, 'A'},
+    {16, 17, 'X', nullptr, "01"},
+    {18, 22, 'N', "cedente.agencia"},
+    {23, 23, 'A', "cedente.dvAgencia"},
+    {24, 35, 'N', "cedente.conta"},
+    {36, 36, 'A', "cedente.dvConta"},
+    {37, 37, 'A'},
+    {38, 57, 'A', "titulo.nossoNumeroDv"},
+    {58, 58, 'X', nullptr, "1"},                     // carteira: simple collection
+    {59, 59, 'X', nullptr, "1"},                     // registered
+    {60, 60, 'X', nullptr, "1"},                     // traditional
+    {61, 61, 'X', nullptr, "2"},                     // the beneficiary prints
+    {62, 62, 'X', nullptr, "2"},                     // and delivers
+    {63, 77, 'A', "titulo.documento"},
+    {78, 85, 'D', "titulo.vencimento"},
+    {86, 100, 'V', "titulo.valor"},
+    {101, 105, 'X', nullptr, "00000"},
+    {106, 106, 'A'},
+    {107, 108, 'N', "titulo.especie"},
+    {109, 109, 'A', "titulo.aceite"},
+    {110, 117, 'D', "titulo.emissao"},
+    {118, 118, 'N', "titulo.codigoJuros"},
+    {119, 126, 'D', "titulo.dataJuros"},
+    {127, 141, 'V', "titulo.juros"},
+    {142, 142, 'X', nullptr, "0"},
+    {143, 150, 'D'},
+    {151, 165, 'V'},
+    {166, 180, 'V'},
+    {181, 195, 'V'},
+    {196, 220, 'A', "titulo.seuNumero"},
+    {221, 221, 'X', nullptr, "3"},                   // no protest
+    {222, 223, 'X', nullptr, "00"},
+    {224, 224, 'X', nullptr, "0"},
+    {225, 227, 'X', nullptr, "000"},
+    {228, 229, 'X', nullptr, "09"},                  // reais
+    {230, 239, 'X', nullptr, "0000000000"},
+    {240, 240, 'A'},
 }};
 
 const Leiaute kSegmentoQ{"segmento Q", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "3"},
-    {"sequencial", 9, 13, 'N'},
-    {"segmento", 14, 14, 'X', "Q"},
-    {"cnab1", 15, 15, 'A'},
-    {"movimento", 16, 17, 'X', "01"},
-    {"tipoInscricao", 18, 18, 'N'},
-    {"inscricao", 19, 33, 'N'},
-    {"nome", 34, 73, 'A'},
-    {"endereco", 74, 113, 'A'},
-    {"bairro", 114, 128, 'A'},
-    {"cep", 129, 133, 'N'},
-    {"sufixoCep", 134, 136, 'N'},
-    {"cidade", 137, 151, 'A'},
-    {"uf", 152, 153, 'A'},
-    {"tipoInscricaoAvalista", 154, 154, 'X', "0"},
-    {"inscricaoAvalista", 155, 169, 'X', "000000000000000"},
-    {"nomeAvalista", 170, 209, 'A'},
-    {"bancoCorrespondente", 210, 212, 'X', "000"},
-    {"nossoNumeroCorrespondente", 213, 232, 'A'},
-    {"cnab2", 233, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0001"},
+    {8, 8, 'X', nullptr, "3"},
+    {9, 13, 'N', "registro.sequencial"},
+    {14, 14, 'X', nullptr, "Q"},
+    {15, 15, 'A'},
+    {16, 17, 'X', nullptr, "01"},
+    {18, 18, 'N', "sacado.tipo"},
+    {19, 33, 'N', "sacado.inscricao"},
+    {34, 73, 'A', "sacado.nome"},
+    {74, 113, 'A', "sacado.endereco"},
+    {114, 128, 'A', "sacado.bairro"},
+    {129, 133, 'N', "sacado.cep5"},
+    {134, 136, 'N', "sacado.cepSufixo"},
+    {137, 151, 'A', "sacado.cidade"},
+    {152, 153, 'A', "sacado.uf"},
+    {154, 154, 'X', nullptr, "0"},
+    {155, 169, 'N'},
+    {170, 209, 'A'},
+    {210, 212, 'X', nullptr, "000"},
+    {213, 232, 'A'},
+    {233, 240, 'A'},
 }};
 
 const Leiaute kSegmentoR{"segmento R", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "3"},
-    {"sequencial", 9, 13, 'N'},
-    {"segmento", 14, 14, 'X', "R"},
-    {"cnab1", 15, 15, 'A'},
-    {"movimento", 16, 17, 'X', "01"},
-    {"codigoDesconto2", 18, 18, 'X', "0"},
-    {"dataDesconto2", 19, 26, 'D'},
-    {"desconto2", 27, 41, 'V'},
-    {"codigoDesconto3", 42, 42, 'X', "0"},
-    {"dataDesconto3", 43, 50, 'D'},
-    {"desconto3", 51, 65, 'V'},
-    {"codigoMulta", 66, 66, 'N'},
-    {"dataMulta", 67, 74, 'D'},
-    {"multa", 75, 89, 'V'},
-    {"informacaoSacado", 90, 99, 'A'},
-    {"mensagem3", 100, 139, 'A'},
-    {"mensagem4", 140, 179, 'A'},
-    {"cnab2", 180, 199, 'A'},
-    {"ocorrenciaSacado", 200, 207, 'X', "00000000"},
-    {"bancoDebito", 208, 210, 'X', "000"},
-    {"agenciaDebito", 211, 215, 'X', "00000"},
-    {"dvAgenciaDebito", 216, 216, 'A'},
-    {"contaDebito", 217, 228, 'X', "000000000000"},
-    {"dvContaDebito", 229, 229, 'A'},
-    {"dvAgenciaContaDebito", 230, 230, 'A'},
-    {"avisoDebito", 231, 231, 'X', "0"},
-    {"cnab3", 232, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0001"},
+    {8, 8, 'X', nullptr, "3"},
+    {9, 13, 'N', "registro.sequencial"},
+    {14, 14, 'X', nullptr, "R"},
+    {15, 15, 'A'},
+    {16, 17, 'X', nullptr, "01"},
+    {18, 18, 'X', nullptr, "0"},
+    {19, 26, 'D'},
+    {27, 41, 'V'},
+    {42, 42, 'X', nullptr, "0"},
+    {43, 50, 'D'},
+    {51, 65, 'V'},
+    {66, 66, 'N', "titulo.codigoMulta"},
+    {67, 74, 'D', "titulo.dataMulta"},
+    {75, 89, 'V', "titulo.multa"},
+    {90, 99, 'A'},
+    {100, 139, 'A'},
+    {140, 179, 'A'},
+    {180, 199, 'A'},
+    {200, 207, 'N'},
+    {208, 210, 'X', nullptr, "000"},
+    {211, 215, 'X', nullptr, "00000"},
+    {216, 216, 'A'},
+    {217, 228, 'N'},
+    {229, 229, 'A'},
+    {230, 230, 'A'},
+    {231, 231, 'X', nullptr, "0"},
+    {232, 240, 'A'},
 }};
 
 const Leiaute kTrailerLote{"trailer de lote", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "5"},
-    {"cnab1", 9, 17, 'A'},
-    {"quantidadeRegistros", 18, 23, 'N'},
-    {"quantidadeSimples", 24, 29, 'N'},
-    {"valorSimples", 30, 46, 'V'},
-    {"quantidadeVinculada", 47, 52, 'N'},
-    {"valorVinculada", 53, 69, 'V'},
-    {"quantidadeCaucionada", 70, 75, 'N'},
-    {"valorCaucionada", 76, 92, 'V'},
-    {"quantidadeDescontada", 93, 98, 'N'},
-    {"valorDescontada", 99, 115, 'V'},
-    {"aviso", 116, 123, 'A'},
-    {"cnab2", 124, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "0001"},
+    {8, 8, 'X', nullptr, "5"},
+    {9, 17, 'A'},
+    {18, 23, 'N', "lote.registros"},
+    {24, 29, 'N', "titulos.quantidade"},
+    {30, 46, 'V', "titulos.valor"},
+    {47, 52, 'N'},
+    {53, 69, 'V'},
+    {70, 75, 'N'},
+    {76, 92, 'V'},
+    {93, 98, 'N'},
+    {99, 115, 'V'},
+    {116, 123, 'A'},
+    {124, 240, 'A'},
 }};
 
 const Leiaute kTrailerArquivo{"trailer de arquivo", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'X', "9999"},
-    {"registro", 8, 8, 'X', "9"},
-    {"cnab1", 9, 17, 'A'},
-    {"quantidadeLotes", 18, 23, 'N'},
-    {"quantidadeRegistros", 24, 29, 'N'},
-    {"quantidadeContas", 30, 35, 'X', "000000"},
-    {"cnab2", 36, 240, 'A'},
+    {1, 3, 'N', "banco"},
+    {4, 7, 'X', nullptr, "9999"},
+    {8, 8, 'X', nullptr, "9"},
+    {9, 17, 'A'},
+    {18, 23, 'X', nullptr, "000001"},
+    {24, 29, 'N', "arquivo.registros"},
+    {30, 35, 'X', nullptr, "000000"},
+    {36, 240, 'A'},
 }};
 
 const Leiaute kSegmentoT{"segmento T", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "3"},
-    {"sequencial", 9, 13, 'N'},
-    {"segmento", 14, 14, 'X', "T"},
-    {"cnab1", 15, 15, 'A'},
-    {"movimento", 16, 17, 'N'},
-    {"agencia", 18, 22, 'N'},
-    {"dvAgencia", 23, 23, 'A'},
-    {"conta", 24, 35, 'N'},
-    {"dvConta", 36, 36, 'A'},
-    {"dvAgenciaConta", 37, 37, 'A'},
-    {"nossoNumero", 38, 57, 'A'},
-    {"carteira", 58, 58, 'N'},
-    {"numeroDocumento", 59, 73, 'A'},
-    {"vencimento", 74, 81, 'D'},
-    {"valor", 82, 96, 'V'},
-    {"bancoCobrador", 97, 99, 'N'},
-    {"agenciaCobradora", 100, 104, 'N'},
-    {"dvAgenciaCobradora", 105, 105, 'A'},
-    {"usoEmpresa", 106, 130, 'A'},
-    {"moeda", 131, 132, 'N'},
-    {"tipoInscricao", 133, 133, 'N'},
-    {"inscricao", 134, 148, 'N'},
-    {"nome", 149, 188, 'A'},
-    {"contrato", 189, 198, 'N'},
-    {"tarifa", 199, 213, 'V'},
-    {"motivo", 214, 223, 'A'},
-    {"cnab2", 224, 240, 'A'},
+    {1, 3, 'N'},
+    {4, 7, 'N'},
+    {8, 8, 'X', nullptr, "3"},
+    {9, 13, 'N'},
+    {14, 14, 'X', nullptr, "T"},
+    {15, 15, 'A'},
+    {16, 17, 'A', "titulo.ocorrencia"},
+    {18, 22, 'N'},
+    {23, 23, 'A'},
+    {24, 35, 'N'},
+    {36, 36, 'A'},
+    {37, 37, 'A'},
+    {38, 57, 'A', "titulo.nossoNumero"},
+    {58, 58, 'N'},
+    {59, 73, 'A', "titulo.documento"},
+    {74, 81, 'D', "titulo.vencimento"},
+    {82, 96, 'V', "titulo.valor"},
+    {97, 99, 'N'},
+    {100, 104, 'N'},
+    {105, 105, 'A'},
+    {106, 130, 'A', "titulo.seuNumero"},
+    {131, 132, 'N'},
+    {133, 133, 'N'},
+    {134, 148, 'N'},
+    {149, 188, 'A'},
+    {189, 198, 'N'},
+    {199, 213, 'V', "titulo.tarifa"},
+    {214, 223, 'A'},
+    {224, 240, 'A'},
 }};
 
 const Leiaute kSegmentoU{"segmento U", 240, {
-    {"banco", 1, 3, 'N'},
-    {"lote", 4, 7, 'N'},
-    {"registro", 8, 8, 'X', "3"},
-    {"sequencial", 9, 13, 'N'},
-    {"segmento", 14, 14, 'X', "U"},
-    {"cnab1", 15, 15, 'A'},
-    {"movimento", 16, 17, 'N'},
-    {"juros", 18, 32, 'V'},
-    {"desconto", 33, 47, 'V'},
-    {"abatimento", 48, 62, 'V'},
-    {"iof", 63, 77, 'V'},
-    {"valorPago", 78, 92, 'V'},
-    {"valorLiquido", 93, 107, 'V'},
-    {"outrasDespesas", 108, 122, 'V'},
-    {"outrosCreditos", 123, 137, 'V'},
-    {"dataOcorrencia", 138, 145, 'D'},
-    {"dataCredito", 146, 153, 'D'},
-    {"ocorrenciaSacado", 154, 157, 'A'},
-    {"dataOcorrenciaSacado", 158, 165, 'D'},
-    {"valorOcorrenciaSacado", 166, 180, 'V'},
-    {"complemento", 181, 210, 'A'},
-    {"bancoCorrespondente", 211, 213, 'N'},
-    {"nossoNumeroCorrespondente", 214, 233, 'A'},
-    {"cnab2", 234, 240, 'A'},
+    {1, 3, 'N'},
+    {4, 7, 'N'},
+    {8, 8, 'X', nullptr, "3"},
+    {9, 13, 'N'},
+    {14, 14, 'X', nullptr, "U"},
+    {15, 15, 'A'},
+    {16, 17, 'A'},
+    {18, 32, 'V', "titulo.juros"},
+    {33, 47, 'V', "titulo.desconto"},
+    {48, 62, 'V', "titulo.abatimento"},
+    {63, 77, 'V'},
+    {78, 92, 'V', "titulo.valorPago"},
+    {93, 107, 'V'},
+    {108, 122, 'V', "titulo.outrasDespesas"},
+    {123, 137, 'V'},
+    {138, 145, 'D', "titulo.dataOcorrencia"},
+    {146, 153, 'D', "titulo.dataCredito"},
+    {154, 157, 'A'},
+    {158, 165, 'A'},
+    {166, 180, 'A'},
+    {181, 210, 'A'},
+    {211, 213, 'A'},
+    {214, 233, 'A'},
+    {234, 240, 'A'},
 }};
 
-// What differs between the banks in the FEBRABAN layout: versions, the agreement code
-// of the headers, the account fields and the 20-position nosso-número field.
-struct Conta240 {
-    QString agencia, dvAgencia, conta, dvConta, dvAgenciaConta;
-};
+const std::vector<Especie> kEspecies240{{"DM", "02"}, {"DS", "04"}, {"LC", "07"}, {"NP", "12"}, {"RC", "17"}, {"ND", "19"}};
 
-struct Perfil240 {
-    const char *banco;
-    const char *nomeBanco;
-    const char *versaoArquivo;
-    const char *densidade;
-    const char *versaoLote;
-    const char *carteira;   // code of segment P position 58
-    QString (*convenio)(const Cedente &);
-    Conta240 (*conta)(const Cedente &);
-    QString (*nossoNumero)(const Calculo &, const Cedente &);
-    // From the return's field: carteira (empty: the account's) and the number.
-    void (*lerNossoNumero)(const QString &campo, const Cedente &, QString &carteira, QString &nn);
-};
+// ---- Bradesco (237) ----------------------------------------------------------------------
 
-QString digitos(const QString &s, int n) { return somenteDigitos(s).right(n).rightJustified(n, QLatin1Char('0')); }
-QString vazio(const Cedente &) { return QString(); }
+const Leiaute kBradescoHeader = derivar(kHeaderArquivo, "header de arquivo Bradesco", {
+    {33, 52, 'N', "cedente.codigo"},
+    {103, 132, 'X', nullptr, "BRADESCO"},
+    {164, 166, 'X', nullptr, "084"},
+    {167, 171, 'X', nullptr, "01600"},
+});
+const Leiaute kBradescoLote = derivar(kHeaderLote, "header de lote Bradesco", {
+    {14, 16, 'X', nullptr, "042"},
+    {34, 53, 'N', "cedente.codigo"},
+});
+const Leiaute kBradescoP = derivar(kSegmentoP, "segmento P Bradesco", {
+    {38, 40, 'N', "titulo.carteira"},
+    {41, 45, 'X', nullptr, "00000"},
+    {46, 56, 'N', "titulo.nossoNumero"},
+    {57, 57, 'A', "titulo.dv"},
+});
+const Leiaute kBradescoT = derivar(kSegmentoT, "segmento T Bradesco", {
+    {38, 38, 'A'},
+    {39, 40, 'A', "titulo.carteira"},
+    {41, 45, 'A'},
+    {46, 56, 'A', "titulo.nossoNumero"},
+    {57, 57, 'A'},
+});
 
-Conta240 contaFebraban(const Cedente &c)
+// ---- Itaú (341): its own account fields and segment P ------------------------------------
+
+const Leiaute kItauHeader = derivar(kHeaderArquivo, "header de arquivo Itaú", {
+    {53, 53, 'X', nullptr, "0"},
+    {54, 57, 'N', "cedente.agencia"},
+    {58, 58, 'A'},
+    {59, 65, 'X', nullptr, "0000000"},
+    {66, 70, 'N', "cedente.conta"},
+    {71, 71, 'A'},
+    {72, 72, 'N', "itau.dac"},
+    {103, 132, 'X', nullptr, "BANCO ITAU SA"},
+    {164, 166, 'X', nullptr, "040"},
+    {167, 171, 'X', nullptr, "00000"},
+    {212, 225, 'A'},
+    {226, 228, 'X', nullptr, "000"},
+    {229, 240, 'A'},
+});
+const Leiaute kItauLote = derivar(kHeaderLote, "header de lote Itaú", {
+    {12, 13, 'X', nullptr, "00"},
+    {14, 16, 'X', nullptr, "030"},
+    {54, 54, 'X', nullptr, "0"},
+    {55, 58, 'N', "cedente.agencia"},
+    {59, 59, 'A'},
+    {60, 66, 'X', nullptr, "0000000"},
+    {67, 71, 'N', "cedente.conta"},
+    {72, 72, 'A'},
+    {73, 73, 'N', "itau.dac"},
+});
+const Leiaute kItauP = derivar(kSegmentoP, "segmento P Itaú", {
+    {18, 18, 'X', nullptr, "0"},
+    {19, 22, 'N', "cedente.agencia"},
+    {23, 23, 'A'},
+    {24, 30, 'X', nullptr, "0000000"},
+    {31, 35, 'N', "cedente.conta"},
+    {36, 36, 'A'},
+    {37, 37, 'N', "itau.dac"},
+    {38, 40, 'N', "titulo.carteira"},
+    {41, 48, 'N', "titulo.nossoNumero"},
+    {49, 49, 'N', "titulo.dv"},
+    {50, 57, 'A'},
+    {58, 62, 'X', nullptr, "00000"},
+    {63, 72, 'A', "titulo.documento"},
+    {73, 77, 'A'},
+    {106, 106, 'X', nullptr, "0"},
+    {118, 118, 'X', nullptr, "0"},
+    {221, 221, 'X', nullptr, "0"},
+    {222, 223, 'X', nullptr, "00"},
+    {224, 224, 'X', nullptr, "0"},
+    {225, 226, 'X', nullptr, "00"},
+    {227, 239, 'X', nullptr, "0000000000000"},
+    {240, 240, 'A'},
+});
+const Leiaute kItauQ = derivar(kSegmentoQ, "segmento Q Itaú", {
+    {34, 63, 'A', "sacado.nome"},
+    {64, 73, 'A'},
+    {170, 199, 'A'},
+    {200, 209, 'A'},
+    {213, 240, 'A'},
+});
+const Leiaute kItauT = derivar(kSegmentoT, "segmento T Itaú", {
+    {38, 40, 'N'},
+    {41, 48, 'A', "titulo.nossoNumero"},
+    {49, 49, 'A'},
+    {50, 57, 'A'},
+    {59, 68, 'A', "titulo.documento"},
+    {69, 73, 'A'},
+});
+
+// ---- Santander (033): its own file header, account fields and nosso número ---------------
+
+const Leiaute kSantanderHeader = derivar(kHeaderArquivo, "header de arquivo Santander", {
+    {9, 16, 'A'},
+    {17, 17, 'N', "cedente.tipo"},
+    {18, 32, 'N', "cedente.inscricao"},
+    {33, 47, 'N', "santander.transmissao"},
+    {48, 72, 'A'},
+    {103, 132, 'X', nullptr, "BANCO SANTANDER"},
+    {152, 157, 'A'},
+    {164, 166, 'X', nullptr, "040"},
+    {167, 240, 'A'},
+});
+const Leiaute kSantanderLote = derivar(kHeaderLote, "header de lote Santander", {
+    {14, 16, 'X', nullptr, "030"},
+    {34, 53, 'A'},
+    {54, 68, 'N', "santander.transmissao"},
+    {69, 73, 'A'},
+    {200, 240, 'A'},
+});
+const Leiaute kSantanderP = derivar(kSegmentoP, "segmento P Santander", {
+    {18, 21, 'N', "cedente.agencia"},
+    {22, 22, 'A', "cedente.dvAgencia"},
+    {23, 31, 'N', "cedente.conta"},
+    {32, 32, 'A', "cedente.dvConta"},
+    {33, 41, 'N', "cedente.conta"},              // the collection account
+    {42, 42, 'A', "cedente.dvConta"},
+    {43, 44, 'A'},
+    {45, 57, 'N', "titulo.nossoNumeroDv"},
+    {58, 58, 'N', "santander.tipoCobranca"},
+    {60, 60, 'X', nullptr, "2"},
+    {61, 61, 'A'},
+    {62, 62, 'A'},
+    {101, 104, 'X', nullptr, "0000"},
+    {105, 105, 'X', nullptr, "0"},
+    {221, 221, 'X', nullptr, "0"},
+    {222, 223, 'X', nullptr, "00"},
+    {224, 224, 'X', nullptr, "2"},
+    {225, 225, 'X', nullptr, "0"},
+    {226, 227, 'X', nullptr, "00"},
+    {228, 229, 'X', nullptr, "00"},
+    {230, 240, 'A'},
+});
+const Leiaute kSantanderQ = derivar(kSegmentoQ, "segmento Q Santander", {
+    {213, 215, 'X', nullptr, "000"},
+    {216, 218, 'X', nullptr, "000"},
+    {219, 221, 'X', nullptr, "000"},
+    {222, 240, 'A'},
+});
+const Leiaute kSantanderR = derivar(kSegmentoR, "segmento R Santander", {
+    {42, 65, 'A'},
+    {90, 240, 'A'},
+});
+const Leiaute kSantanderTrailerLote = derivar(kTrailerLote, "trailer de lote Santander", {
+    {24, 240, 'A'},
+});
+const Leiaute kSantanderTrailer = derivar(kTrailerArquivo, "trailer de arquivo Santander", {
+    {30, 240, 'A'},
+});
+const Leiaute kSantanderT = derivar(kSegmentoT, "segmento T Santander", {
+    {18, 21, 'N'},
+    {22, 22, 'A'},
+    {23, 31, 'N'},
+    {32, 32, 'A'},
+    {33, 40, 'A'},
+    {41, 52, 'A', "titulo.nossoNumero"},
+    {53, 53, 'A'},
+    {54, 54, 'A'},
+    {55, 69, 'A', "titulo.documento"},
+    {70, 77, 'D', "titulo.vencimento"},
+    {78, 92, 'V', "titulo.valor"},
+    {93, 95, 'N'},
+    {96, 99, 'N'},
+    {100, 100, 'A'},
+    {101, 125, 'A', "titulo.seuNumero"},
+    {126, 127, 'N'},
+    {128, 128, 'N'},
+    {129, 143, 'N'},
+    {144, 183, 'A'},
+    {184, 193, 'N'},
+    {194, 208, 'V', "titulo.tarifa"},
+    {209, 218, 'A'},
+    {219, 240, 'A'},
+});
+
+void valoresSantander(const Remessa &r, const Titulo *t, const Calculo *, Valores &v)
 {
-    return {somenteDigitos(c.agencia), c.agenciaDigito.trimmed().left(1), somenteDigitos(c.conta),
-            c.contaDigito.trimmed().left(1), QString()};
+    if (t)
+        return;
+    const Cedente &c = r.cedente;
+    // The transmission code the bank gives; without one, agência, zeros and the code.
+    QString transmissao = somenteDigitos(c.convenio);
+    if (transmissao.isEmpty())
+        transmissao = somenteDigitos(c.agencia).right(4).rightJustified(4, QLatin1Char('0')) + QStringLiteral("0000")
+            + somenteDigitos(c.codigoCedente).right(7).rightJustified(7, QLatin1Char('0'));
+    v[QStringLiteral("santander.transmissao")] = transmissao;
+    v[QStringLiteral("santander.tipoCobranca")] = somenteDigitos(c.carteira).toInt() > 200 ? 1 : 5;
 }
 
-QString convenioBradesco(const Cedente &c) { return digitos(c.codigoCedente, 20); }
-QString nnBradesco(const Calculo &k, const Cedente &)
+// ---- Banrisul (041) ----------------------------------------------------------------------
+
+const Leiaute kBanrisulHeader = derivar(kHeaderArquivo, "header de arquivo Banrisul", {
+    {33, 52, 'A', "cedente.codigo"},
+    {103, 132, 'X', nullptr, "BANRISUL"},
+    {164, 166, 'X', nullptr, "040"},
+    {167, 171, 'X', nullptr, "00000"},
+});
+const Leiaute kBanrisulLote = derivar(kHeaderLote, "header de lote Banrisul", {
+    {14, 16, 'X', nullptr, "020"},
+    {34, 53, 'A', "cedente.codigo"},
+});
+const Leiaute kBanrisulT = derivar(kSegmentoT, "segmento T Banrisul", {
+    {38, 45, 'A', "titulo.nossoNumero"},
+    {46, 57, 'A'},
+});
+
+// ---- Caixa (104), SIGCB ------------------------------------------------------------------
+
+const Leiaute kCaixaHeader = derivar(kHeaderArquivo, "header de arquivo Caixa", {
+    {33, 52, 'X', nullptr, "00000000000000000000"},
+    {59, 64, 'N', "cedente.codigo"},
+    {65, 71, 'X', nullptr, "0000000"},
+    {72, 72, 'X', nullptr, "0"},
+    {103, 132, 'X', nullptr, "CAIXA ECONOMICA FEDERAL"},
+    {164, 166, 'X', nullptr, "101"},
+    {167, 171, 'X', nullptr, "00000"},
+    {192, 211, 'X', nullptr, "REMESSA-PRODUCAO"},
+});
+const Leiaute kCaixaLote = derivar(kHeaderLote, "header de lote Caixa", {
+    {12, 13, 'X', nullptr, "00"},
+    {14, 16, 'X', nullptr, "060"},
+    {34, 39, 'N', "cedente.codigo"},
+    {40, 53, 'X', nullptr, "00000000000000"},
+    {60, 65, 'N', "cedente.codigo"},
+    {66, 72, 'X', nullptr, "0000000"},
+    {73, 73, 'X', nullptr, "0"},
+});
+const Leiaute kCaixaP = derivar(kSegmentoP, "segmento P Caixa", {
+    {24, 29, 'N', "cedente.codigo"},
+    {30, 40, 'X', nullptr, "00000000000"},
+    {41, 57, 'N', "titulo.nossoNumero"},            // modality "14" or "24" and 15 digits
+    {60, 60, 'X', nullptr, "2"},
+    {62, 62, 'X', nullptr, "0"},
+    {63, 73, 'A', "titulo.documento"},
+    {74, 77, 'A'},
+    {106, 106, 'X', nullptr, "0"},
+    {224, 224, 'X', nullptr, "2"},                   // not written off by the bank
+});
+const Leiaute kCaixaTrailerLote = derivar(kTrailerLote, "trailer de lote Caixa", {
+    {93, 123, 'A'},
+});
+const Leiaute kCaixaTrailer = derivar(kTrailerArquivo, "trailer de arquivo Caixa", {
+    {30, 35, 'A'},
+});
+const Leiaute kCaixaT = derivar(kSegmentoT, "segmento T Caixa", {
+    {24, 29, 'N'},
+    {30, 39, 'A'},
+    {40, 41, 'A', "titulo.carteira"},
+    {42, 56, 'A', "titulo.nossoNumero"},
+    {57, 57, 'A'},
+    {58, 58, 'N'},
+    {59, 69, 'A', "titulo.documento"},
+    {70, 73, 'A'},
+});
+
+// ---- Banco do Brasil (001) ---------------------------------------------------------------
+
+const Leiaute kBBHeader = derivar(kHeaderArquivo, "header de arquivo Banco do Brasil", {
+    {33, 41, 'N', "cedente.convenio"},
+    {42, 45, 'X', nullptr, "0014"},
+    {46, 47, 'N', "cedente.carteira"},
+    {48, 50, 'N', "cedente.modalidade"},
+    {51, 52, 'A'},
+    {103, 132, 'X', nullptr, "BANCO DO BRASIL S.A."},
+    {164, 166, 'X', nullptr, "083"},
+    {167, 171, 'X', nullptr, "00000"},
+});
+const Leiaute kBBLote = derivar(kHeaderLote, "header de lote Banco do Brasil", {
+    {14, 16, 'X', nullptr, "042"},
+    {34, 42, 'N', "cedente.convenio"},
+    {43, 46, 'X', nullptr, "0014"},
+    {47, 48, 'N', "cedente.carteira"},
+    {49, 51, 'N', "cedente.modalidade"},
+    {52, 53, 'A'},
+});
+const Leiaute kBBP = derivar(kSegmentoP, "segmento P Banco do Brasil", {
+    {58, 58, 'X', nullptr, "7"},
+});
+const Leiaute kBBT7 = derivar(kSegmentoT, "segmento T Banco do Brasil (convênio de 7 dígitos)", {
+    {38, 54, 'A', "titulo.nossoNumero"},
+    {55, 57, 'A'},
+});
+const Leiaute kBBT6 = derivar(kSegmentoT, "segmento T Banco do Brasil (convênio de 4 ou 6 dígitos)", {
+    {38, 48, 'A', "titulo.nossoNumero"},
+    {49, 57, 'A'},
+});
+
+// ---- Sicoob (756) ------------------------------------------------------------------------
+
+const Leiaute kSicoobHeader = derivar(kHeaderArquivo, "header de arquivo Sicoob", {
+    {103, 132, 'X', nullptr, "SICOOB"},
+    {164, 166, 'X', nullptr, "081"},
+    {167, 171, 'X', nullptr, "00000"},
+});
+const Leiaute kSicoobLote = derivar(kHeaderLote, "header de lote Sicoob", {
+    {14, 16, 'X', nullptr, "040"},
+});
+const Leiaute kSicoobP = derivar(kSegmentoP, "segmento P Sicoob", {
+    {38, 46, 'N', "titulo.nossoNumero"},
+    {47, 47, 'A', "titulo.dv"},
+    {48, 49, 'X', nullptr, "01"},                    // instalment
+    {50, 51, 'N', "cedente.modalidade", "01"},
+    {52, 52, 'X', nullptr, "4"},                     // A4 form
+    {53, 57, 'A'},
+});
+const Leiaute kSicoobT = derivar(kSegmentoT, "segmento T Sicoob", {
+    {38, 39, 'A'},
+    {40, 46, 'A', "titulo.nossoNumero"},
+    {47, 57, 'A'},
+});
+
+// ---- Sicredi (748) -----------------------------------------------------------------------
+
+const Leiaute kSicrediHeader = derivar(kHeaderArquivo, "header de arquivo Sicredi", {
+    {33, 37, 'N', "cedente.codigo"},
+    {38, 52, 'A'},
+    {103, 132, 'X', nullptr, "SICREDI"},
+    {164, 166, 'X', nullptr, "081"},
+    {167, 171, 'X', nullptr, "01600"},
+});
+const Leiaute kSicrediLote = derivar(kHeaderLote, "header de lote Sicredi", {
+    {14, 16, 'X', nullptr, "040"},
+    {34, 38, 'N', "cedente.codigo"},
+    {39, 53, 'A'},
+});
+const Leiaute kSicrediT = derivar(kSegmentoT, "segmento T Sicredi", {
+    {38, 46, 'A', "titulo.nossoNumero"},
+    {47, 57, 'A'},
+});
+
+LeiauteBanco banco240(const char *banco, const char *variante, bool (*serve)(const Cedente &), const Leiaute *header,
+                      const Leiaute *lote, const Leiaute *p, const Leiaute *q, const Leiaute *r,
+                      const Leiaute *trailerLote, const Leiaute *trailer,
+                      void (*valores)(const Remessa &, const Titulo *, const Calculo *, Valores &),
+                      const Leiaute *t, int largura)
 {
-    return QLatin1Char('0') + k.carteira + QStringLiteral("00000") + k.nossoNumero + k.digitoNossoNumero;
-}
-void lerBradesco(const QString &f, const Cedente &, QString &cart, QString &nn)
-{
-    cart = f.mid(1, 2);
-    nn = f.mid(8, 11);
-}
-
-Conta240 contaItau(const Cedente &c)
-{
-    QString ag = somenteDigitos(c.agencia), ct = somenteDigitos(c.conta);
-    return {ag, QString(), ct, QString(), QString::number(modulo10(ag.right(4).rightJustified(4, '0')
-                                                                   + ct.right(5).rightJustified(5, '0')))};
-}
-QString nnItau(const Calculo &k, const Cedente &) { return k.carteira + k.nossoNumero + k.digitoNossoNumero; }
-void lerItau(const QString &f, const Cedente &, QString &cart, QString &nn)
-{
-    cart = f.left(3);
-    nn = f.mid(3, 8);
-}
-
-QString convenioSantander(const Cedente &c) { return somenteDigitos(c.convenio); }
-QString nnSantander(const Calculo &k, const Cedente &) { return k.nossoNumero + k.digitoNossoNumero; }
-void lerSantander(const QString &f, const Cedente &, QString &, QString &nn) { nn = f.left(12); }
-
-QString convenioBanrisul(const Cedente &c) { return somenteDigitos(c.codigoCedente); }
-QString nnBanrisul(const Calculo &k, const Cedente &) { return k.nossoNumero + k.digitoNossoNumero; }
-void lerBanrisul(const QString &f, const Cedente &, QString &, QString &nn) { nn = f.left(8); }
-
-Conta240 contaCaixa(const Cedente &c)
-{
-    // The beneficiary code stands in the account field, followed by zeros.
-    return {somenteDigitos(c.agencia), c.agenciaDigito.trimmed().left(1),
-            digitos(c.codigoCedente, 6) + QStringLiteral("000000"), QStringLiteral("0"), QStringLiteral("0")};
-}
-QString nnCaixa(const Calculo &k, const Cedente &) { return k.nossoNumero; }
-void lerCaixa(const QString &f, const Cedente &, QString &cart, QString &nn)
-{
-    cart = f.left(2);
-    nn = f.mid(2, 15);
-}
-
-QString convenioBancoBrasil(const Cedente &c)
-{
-    return digitos(c.convenio, 9) + QStringLiteral("0014") + digitos(c.carteira, 2) + digitos(c.modalidade, 3)
-        + QStringLiteral("  ");
-}
-QString nnBancoBrasil(const Calculo &k, const Cedente &) { return k.nossoNumero + k.digitoNossoNumero; }
-void lerBancoBrasil(const QString &f, const Cedente &c, QString &, QString &nn)
-{
-    nn = f.left(somenteDigitos(c.convenio).size() == 7 ? 17 : 11);
-}
-
-QString nnSicoob(const Calculo &k, const Cedente &c)
-{
-    QString mod = somenteDigitos(c.modalidade).isEmpty() ? QStringLiteral("01") : digitos(c.modalidade, 2);
-    return QStringLiteral("00") + k.nossoNumero + k.digitoNossoNumero + QStringLiteral("01") + mod + QLatin1Char('4');
-}
-void lerSicoob(const QString &f, const Cedente &, QString &, QString &nn) { nn = f.mid(2, 7); }
-
-QString convenioSicredi(const Cedente &c) { return digitos(c.codigoCedente, 5); }
-QString nnSicredi(const Calculo &k, const Cedente &) { return k.nossoNumero + k.digitoNossoNumero; }
-void lerSicredi(const QString &f, const Cedente &, QString &, QString &nn) { nn = f.left(9); }
-
-const Perfil240 kPerfis[] = {
-    {"237", "BRADESCO", "084", "01600", "042", "1", convenioBradesco, contaFebraban, nnBradesco, lerBradesco},
-    {"341", "BANCO ITAU SA", "040", "00000", "030", "1", vazio, contaItau, nnItau, lerItau},
-    {"033", "BANCO SANTANDER", "040", "01600", "030", "5", convenioSantander, contaFebraban, nnSantander, lerSantander},
-    {"041", "BANRISUL", "040", "00000", "020", "1", convenioBanrisul, contaFebraban, nnBanrisul, lerBanrisul},
-    {"104", "CAIXA ECONOMICA FEDERAL", "101", "00000", "060", "1", vazio, contaCaixa, nnCaixa, lerCaixa},
-    {"001", "BANCO DO BRASIL S.A.", "083", "00000", "042", "7", convenioBancoBrasil, contaFebraban, nnBancoBrasil, lerBancoBrasil},
-    {"756", "SICOOB", "081", "00000", "040", "1", vazio, contaFebraban, nnSicoob, lerSicoob},
-    {"748", "SICREDI", "081", "01600", "040", "1", convenioSicredi, contaFebraban, nnSicredi, lerSicredi},
-};
-
-const Perfil240 &perfil(const QString &banco)
-{
-    for (const Perfil240 &p : kPerfis)
-        if (banco == QLatin1String(p.banco))
-            return p;
-    throw Erro(QStringLiteral("Banco \"%1\" não é suportado nos arquivos CNAB 240.").arg(banco));
-}
-
-void contaNosValores(Valores &v, const Conta240 &c)
-{
-    v[QStringLiteral("agencia")] = c.agencia;
-    v[QStringLiteral("dvAgencia")] = c.dvAgencia;
-    v[QStringLiteral("conta")] = c.conta;
-    v[QStringLiteral("dvConta")] = c.dvConta;
-    v[QStringLiteral("dvAgenciaConta")] = c.dvAgenciaConta;
-}
-
-} // namespace
-
-QStringList remessa240(const Remessa &r, const QList<Calculo> &calculos)
-{
-    const Perfil240 &p = perfil(r.cedente.numeroBanco);
-    const Cedente &ced = r.cedente;
-    const QString banco = QString::fromLatin1(p.banco);
-    const Conta240 conta = p.conta(ced);
-    const QString inscricao = semPontuacao(ced.cpfCnpj);
-    QStringList linhas;
-
-    Valores h{{"banco", banco}, {"tipoInscricao", tipoInscricao(inscricao)}, {"inscricao", inscricao},
-              {"convenio", p.convenio(ced)}, {"nomeEmpresa", ced.nome}, {"nomeBanco", QString::fromLatin1(p.nomeBanco)},
-              {"codigo", 1}, {"dataGeracao", r.data.date()}, {"horaGeracao", r.data.time().toString("HHmmss")},
-              {"sequencial", r.numero}, {"versao", QString::fromLatin1(p.versaoArquivo)},
-              {"densidade", QString::fromLatin1(p.densidade)}};
-    contaNosValores(h, conta);
-    linhas << escrever(kHeaderArquivo, h);
-
-    Valores hl{{"banco", banco}, {"lote", 1}, {"operacao", "R"}, {"versao", QString::fromLatin1(p.versaoLote)},
-               {"tipoInscricao", tipoInscricao(inscricao)}, {"inscricao", inscricao}, {"convenio", p.convenio(ced)},
-               {"nomeEmpresa", ced.nome}, {"numeroRemessa", r.numero}, {"dataGravacao", r.data.date()}};
-    contaNosValores(hl, conta);
-    linhas << escrever(kHeaderLote, hl);
-
-    int seq = 0;
-    double total = 0;
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo &t = r.titulos.at(i);
-        const Calculo &k = calculos.at(i);
-        Valores sp{{"banco", banco}, {"lote", 1}, {"sequencial", ++seq}, {"nossoNumero", p.nossoNumero(k, ced)},
-                   {"carteira", QString::fromLatin1(p.carteira)}, {"numeroDocumento", t.numeroDocumento},
-                   {"vencimento", t.vencimento}, {"valor", t.valor},
-                   {"especie", especieCnab(t.especieDoc, banco, 240)}, {"aceite", t.aceite ? "A" : "N"},
-                   {"dataEmissao", t.dataDocumento}, {"usoEmpresa", t.seuNumero}};
-        if (t.valorMoraJuros > 0) {
-            sp[QStringLiteral("codigoJuros")] = 1;   // amount a day
-            sp[QStringLiteral("dataJuros")] = t.vencimento.addDays(1);
-            sp[QStringLiteral("juros")] = t.valorMoraJuros;
-        } else {
-            sp[QStringLiteral("codigoJuros")] = 3;   // free of interest
-        }
-        contaNosValores(sp, conta);
-        linhas << escrever(kSegmentoP, sp);
-
-        const Sacado &s = t.sacado;
-        QString cep = somenteDigitos(s.cep).rightJustified(8, QLatin1Char('0')).right(8);
-        QString insSacado = semPontuacao(s.cpfCnpj);
-        linhas << escrever(kSegmentoQ, {{"banco", banco}, {"lote", 1}, {"sequencial", ++seq},
-                                        {"tipoInscricao", tipoInscricao(insSacado)}, {"inscricao", insSacado},
-                                        {"nome", s.nome}, {"endereco", enderecoSacado(s)}, {"bairro", s.bairro},
-                                        {"cep", cep.left(5)}, {"sufixoCep", cep.mid(5)}, {"cidade", s.cidade},
-                                        {"uf", s.uf}});
-        if (t.percentualMulta > 0)
-            linhas << escrever(kSegmentoR, {{"banco", banco}, {"lote", 1}, {"sequencial", ++seq},
-                                            {"codigoMulta", 2}, {"dataMulta", t.vencimento.addDays(1)},
-                                            {"multa", t.percentualMulta}});
-        total += t.valor;
-    }
-
-    linhas << escrever(kTrailerLote, {{"banco", banco}, {"lote", 1}, {"quantidadeRegistros", seq + 2},
-                                      {"quantidadeSimples", r.titulos.size()}, {"valorSimples", total}});
-    linhas << escrever(kTrailerArquivo, {{"banco", banco}, {"quantidadeLotes", 1},
-                                         {"quantidadeRegistros", linhas.size() + 1}});
-    return linhas;
+    return {banco, 240, variante, serve, {header, lote},
+            {{p}, {q}, {r, "titulo.multa"}}, {trailerLote, trailer},
+            kEspecies240, "99", "AN", valores, header, t, &kSegmentoU, largura};
 }
 
-Retorno retorno240(const QStringList &linhas, const Cedente &conta)
-{
-    const Perfil240 &p = perfil(conta.numeroBanco);
-    Retorno ret;
-    ret.layout = QStringLiteral("240");
-    Registro h(kHeaderArquivo, linhas.first());
-    ret.banco = h.bruto("banco");
-    if (h.bruto("registro") != QLatin1String("0"))
-        throw Erro(QStringLiteral("O arquivo não começa por um registro de cabeçalho CNAB 240."));
-    if (h.bruto("codigo") != QLatin1String("2"))
-        throw Erro(QStringLiteral("O arquivo não é um arquivo de retorno."));
-    ret.cpfCnpjCedente = h.texto("inscricao");
-    ret.dataArquivo = h.data("dataGeracao");
-    ret.numeroArquivo = h.numero("sequencial");
+} // namespace leiaute240
 
-    TituloRetorno *atual = nullptr;
-    for (const QString &linha : linhas) {
-        if (linha.mid(7, 1) != QLatin1String("3"))
-            continue;
-        QChar segmento = linha.at(13);
-        if (segmento == QLatin1Char('T')) {
-            Registro t(kSegmentoT, linha);
-            TituloRetorno tr;
-            QString carteira, nn;
-            p.lerNossoNumero(t.bruto("nossoNumero"), conta, carteira, nn);
-            tr.carteira = carteira.isEmpty() ? conta.carteira.trimmed() : carteira;
-            tr.nossoNumero = nn.trimmed();
-            tr.ocorrencia = t.bruto("movimento");
-            tr.numeroDocumento = t.texto("numeroDocumento");
-            tr.seuNumero = t.texto("usoEmpresa");
-            tr.vencimento = t.data("vencimento");
-            tr.valorTitulo = t.valor("valor");
-            tr.valorDespesaCobranca = t.valor("tarifa");
-            tr.chave = chaveRetorno(ret.banco, tr.carteira, tr.nossoNumero);
-            ret.titulos.append(tr);
-            atual = &ret.titulos.last();
-        } else if (segmento == QLatin1Char('U') && atual) {
-            Registro u(kSegmentoU, linha);
-            atual->juros = u.valor("juros");
-            atual->desconto = u.valor("desconto");
-            atual->abatimento = u.valor("abatimento");
-            atual->valorRecebido = u.valor("valorPago");
-            atual->outrasDespesas = u.valor("outrasDespesas");
-            atual->dataOcorrencia = u.data("dataOcorrencia");
-            atual->dataCredito = u.data("dataCredito");
-            atual = nullptr;
-        }
-    }
-    return ret;
+void valoresItau(const Remessa &r, const Titulo *t, const Calculo *, Valores &v)
+{
+    if (t)
+        return;
+    const QString ag = somenteDigitos(r.cedente.agencia).right(4).rightJustified(4, QLatin1Char('0'));
+    const QString ct = somenteDigitos(r.cedente.conta).right(5).rightJustified(5, QLatin1Char('0'));
+    v[QStringLiteral("itau.dac")] = modulo10(ag + ct);
 }
 
-std::vector<const Leiaute *> leiautes240()
+const std::vector<LeiauteBanco> &leiautes240()
 {
-    return {&kHeaderArquivo, &kHeaderLote, &kSegmentoP, &kSegmentoQ, &kSegmentoR,
-            &kTrailerLote, &kTrailerArquivo, &kSegmentoT, &kSegmentoU};
+    using namespace leiaute240;
+    static const std::vector<LeiauteBanco> bancos{
+        banco240("237", nullptr, nullptr, &kBradescoHeader, &kBradescoLote, &kBradescoP, &kSegmentoQ, &kSegmentoR,
+                 &kTrailerLote, &kTrailerArquivo, nullptr, &kBradescoT, 11),
+        banco240("341", nullptr, nullptr, &kItauHeader, &kItauLote, &kItauP, &kItauQ, &kSegmentoR, &kTrailerLote,
+                 &kTrailerArquivo, valoresItau, &kItauT, 8),
+        banco240("033", nullptr, nullptr, &kSantanderHeader, &kSantanderLote, &kSantanderP, &kSantanderQ,
+                 &kSantanderR, &kSantanderTrailerLote, &kSantanderTrailer, valoresSantander, &kSantanderT, 12),
+        banco240("041", nullptr, nullptr, &kBanrisulHeader, &kBanrisulLote, &kSegmentoP, &kSegmentoQ, &kSegmentoR,
+                 &kTrailerLote, &kTrailerArquivo, nullptr, &kBanrisulT, 8),
+        banco240("104", nullptr, nullptr, &kCaixaHeader, &kCaixaLote, &kCaixaP, &kSegmentoQ, &kSegmentoR,
+                 &kCaixaTrailerLote, &kCaixaTrailer, nullptr, &kCaixaT, 15),
+        banco240("001", "convênio de 7 dígitos", convenio7, &kBBHeader, &kBBLote, &kBBP, &kSegmentoQ, &kSegmentoR,
+                 &kTrailerLote, &kTrailerArquivo, nullptr, &kBBT7, 17),
+        banco240("001", "convênio de 4 ou 6 dígitos", convenio4ou6, &kBBHeader, &kBBLote, &kBBP, &kSegmentoQ,
+                 &kSegmentoR, &kTrailerLote, &kTrailerArquivo, nullptr, &kBBT6, 11),
+        banco240("756", nullptr, nullptr, &kSicoobHeader, &kSicoobLote, &kSicoobP, &kSegmentoQ, &kSegmentoR,
+                 &kTrailerLote, &kTrailerArquivo, nullptr, &kSicoobT, 7),
+        banco240("748", nullptr, nullptr, &kSicrediHeader, &kSicrediLote, &kSegmentoP, &kSegmentoQ, &kSegmentoR,
+                 &kTrailerLote, &kTrailerArquivo, nullptr, &kSicrediT, 9),
+    };
+    return bancos;
 }
 
 } // namespace boleto

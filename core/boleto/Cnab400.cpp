@@ -1,793 +1,700 @@
-// CNAB 400 layouts of Bradesco, Itaú, Santander and Banco do Brasil (convênio of 7
-// digits): header, detail and trailer of the remittance and of the return.
+// CNAB 400: each bank's own layout (header, title records, trailer) of the remittance and
+// the detail record of its return.
 #include "CnabInterno.h"
+
+#include "CodigoBarras.h"
+
+#include <cmath>
 
 namespace boleto {
 
-namespace {
+namespace leiaute400 {
 
-// ---- Bradesco ------------------------------------------------------------------------
-
-const Leiaute kBradescoHeader{"header Bradesco", 400, {
-    {"tipo", 1, 1, 'X', "0"},
-    {"operacao", 2, 2, 'X', "1"},
-    {"literalRemessa", 3, 9, 'X', "REMESSA"},
-    {"servico", 10, 11, 'X', "01"},
-    {"literalServico", 12, 26, 'X', "COBRANCA       "},
-    {"codigoEmpresa", 27, 46, 'N'},
-    {"nomeEmpresa", 47, 76, 'A'},
-    {"banco", 77, 79, 'X', "237"},
-    {"nomeBanco", 80, 94, 'X', "BRADESCO       "},
-    {"dataGravacao", 95, 100, 'd'},
-    {"brancos1", 101, 108, 'A'},
-    {"sistema", 109, 110, 'X', "MX"},
-    {"sequencialRemessa", 111, 117, 'N'},
-    {"brancos2", 118, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
-
-const Leiaute kBradescoDetalhe{"detalhe Bradesco", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"agenciaDebito", 2, 6, 'X', "00000"},
-    {"dvAgenciaDebito", 7, 7, 'X', "0"},
-    {"razaoContaDebito", 8, 12, 'X', "00000"},
-    {"contaDebito", 13, 19, 'X', "0000000"},
-    {"dvContaDebito", 20, 20, 'X', "0"},
-    {"identificacaoEmpresa", 21, 37, 'A'},
-    {"controleParticipante", 38, 62, 'A'},
-    {"bancoDebito", 63, 65, 'X', "000"},
-    {"campoMulta", 66, 66, 'N'},
-    {"percentualMulta", 67, 70, 'V'},
-    {"nossoNumero", 71, 81, 'N'},
-    {"dvNossoNumero", 82, 82, 'A'},
-    {"descontoDia", 83, 92, 'V'},
-    {"emissaoBoleto", 93, 93, 'X', "2"},
-    {"debitoAutomatico", 94, 94, 'X', "N"},
-    {"operacaoBanco", 95, 104, 'A'},
-    {"rateio", 105, 105, 'A'},
-    {"avisoDebito", 106, 106, 'X', "2"},
-    {"brancos1", 107, 108, 'A'},
-    {"ocorrencia", 109, 110, 'X', "01"},
-    {"numeroDocumento", 111, 120, 'A'},
-    {"vencimento", 121, 126, 'd'},
-    {"valor", 127, 139, 'V'},
-    {"bancoCobranca", 140, 142, 'X', "000"},
-    {"agenciaDepositaria", 143, 147, 'X', "00000"},
-    {"especie", 148, 149, 'N'},
-    {"identificacao", 150, 150, 'X', "N"},
-    {"dataEmissao", 151, 156, 'd'},
-    {"instrucao1", 157, 158, 'X', "00"},
-    {"instrucao2", 159, 160, 'X', "00"},
-    {"moraDia", 161, 173, 'V'},
-    {"dataDesconto", 174, 179, 'd'},
-    {"desconto", 180, 192, 'V'},
-    {"iof", 193, 205, 'V'},
-    {"abatimento", 206, 218, 'V'},
-    {"tipoInscricao", 219, 220, 'N'},
-    {"inscricao", 221, 234, 'N'},
-    {"nome", 235, 274, 'A'},
-    {"endereco", 275, 314, 'A'},
-    {"mensagem1", 315, 326, 'A'},
-    {"cep", 327, 331, 'N'},
-    {"sufixoCep", 332, 334, 'N'},
-    {"avalista", 335, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
+// What the headers have in common: the record type, the operation, the service, the
+// company's name, the bank's number, the date and the sequence. Returns are read through
+// it (the bank, the date and the operation, "2").
+const Leiaute kHeader400{"header", 400, {
+    {1, 1, 'X', nullptr, "0"},
+    {2, 2, 'N', "arquivo.codigo"},
+    {3, 9, 'A', "arquivo.literal"},
+    {10, 11, 'X', nullptr, "01"},
+    {12, 26, 'X', nullptr, "COBRANCA"},
+    {27, 46, 'A'},
+    {47, 76, 'A', "cedente.nome"},
+    {77, 79, 'N', "banco"},
+    {80, 94, 'A'},
+    {95, 100, 'd', "arquivo.data"},
+    {101, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
 }};
 
 const Leiaute kTrailer400{"trailer", 400, {
-    {"tipo", 1, 1, 'X', "9"},
-    {"brancos", 2, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
+    {1, 1, 'X', nullptr, "9"},
+    {2, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
 }};
 
-const Leiaute kBradescoRetorno{"retorno Bradesco", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"zeros1", 18, 20, 'N'},
-    {"identificacaoEmpresa", 21, 37, 'A'},
-    {"controleParticipante", 38, 62, 'A'},
-    {"zeros2", 63, 70, 'N'},
-    {"nossoNumero", 71, 81, 'N'},
-    {"dvNossoNumero", 82, 82, 'A'},
-    {"usoBanco1", 83, 92, 'A'},
-    {"usoBanco2", 93, 104, 'A'},
-    {"rateio", 105, 105, 'A'},
-    {"pagamentoParcial", 106, 107, 'A'},
-    {"carteira", 108, 108, 'A'},
-    {"ocorrencia", 109, 110, 'N'},
-    {"dataOcorrencia", 111, 116, 'd'},
-    {"numeroDocumento", 117, 126, 'A'},
-    {"nossoNumero2", 127, 146, 'A'},
-    {"vencimento", 147, 152, 'd'},
-    {"valor", 153, 165, 'V'},
-    {"bancoCobrador", 166, 168, 'N'},
-    {"agenciaCobradora", 169, 173, 'N'},
-    {"especie", 174, 175, 'A'},
-    {"tarifa", 176, 188, 'V'},
-    {"outrasDespesas", 189, 201, 'V'},
-    {"jurosAtraso", 202, 214, 'V'},
-    {"iof", 215, 227, 'V'},
-    {"abatimento", 228, 240, 'V'},
-    {"desconto", 241, 253, 'V'},
-    {"valorPago", 254, 266, 'V'},
-    {"juros", 267, 279, 'V'},
-    {"outrosCreditos", 280, 292, 'V'},
-    {"brancos1", 293, 294, 'A'},
-    {"motivo", 295, 295, 'A'},
-    {"dataCredito", 296, 301, 'd'},
-    {"origemPagamento", 302, 304, 'A'},
-    {"brancos2", 305, 314, 'A'},
-    {"chequeBradesco", 315, 318, 'A'},
-    {"motivosRejeicao", 319, 328, 'A'},
-    {"brancos3", 329, 368, 'A'},
-    {"cartorio", 369, 370, 'A'},
-    {"protocolo", 371, 380, 'A'},
-    {"brancos4", 381, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
+// The title record as the banks' CNAB 400 layouts share it from position 111 on; each bank
+// lays out 2 to 110 (its account and the nosso número) and what else differs.
+const Leiaute kDetalhe400{"detalhe", 400, {
+    {1, 1, 'X', nullptr, "1"},
+    {2, 110, 'A'},
+    {111, 120, 'A', "titulo.documento"},
+    {121, 126, 'd', "titulo.vencimento"},
+    {127, 139, 'V', "titulo.valor"},
+    {140, 142, 'N', "banco"},
+    {143, 147, 'X', nullptr, "00000"},
+    {148, 149, 'N', "titulo.especie"},
+    {150, 150, 'A', "titulo.aceite"},
+    {151, 156, 'd', "titulo.emissao"},
+    {157, 158, 'X', nullptr, "00"},
+    {159, 160, 'X', nullptr, "00"},
+    {161, 173, 'V', "titulo.juros"},
+    {174, 179, 'd'},
+    {180, 192, 'V'},
+    {193, 205, 'V'},
+    {206, 218, 'V'},
+    {219, 220, 'N', "sacado.tipo"},
+    {221, 234, 'N', "sacado.inscricao"},
+    {235, 274, 'A', "sacado.nome"},
+    {275, 314, 'A', "sacado.endereco"},
+    {315, 326, 'A', "sacado.bairro"},
+    {327, 334, 'N', "sacado.cep"},
+    {335, 349, 'A', "sacado.cidade"},
+    {350, 351, 'A', "sacado.uf"},
+    {352, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
 }};
 
-// ---- Itaú ----------------------------------------------------------------------------
-
-const Leiaute kItauHeader{"header Itaú", 400, {
-    {"tipo", 1, 1, 'X', "0"},
-    {"operacao", 2, 2, 'X', "1"},
-    {"literalRemessa", 3, 9, 'X', "REMESSA"},
-    {"servico", 10, 11, 'X', "01"},
-    {"literalServico", 12, 26, 'X', "COBRANCA       "},
-    {"agencia", 27, 30, 'N'},
-    {"zeros", 31, 32, 'X', "00"},
-    {"conta", 33, 37, 'N'},
-    {"dac", 38, 38, 'N'},
-    {"brancos1", 39, 46, 'A'},
-    {"nomeEmpresa", 47, 76, 'A'},
-    {"banco", 77, 79, 'X', "341"},
-    {"nomeBanco", 80, 94, 'X', "BANCO ITAU SA  "},
-    {"dataGeracao", 95, 100, 'd'},
-    {"brancos2", 101, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
+// The return's title record as the banks share it; each bank lays out 18 to 108 (where its
+// number stands) and what else differs.
+const Leiaute kRetorno400{"retorno", 400, {
+    {1, 1, 'X', nullptr, "1"},
+    {2, 3, 'N'},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 108, 'A'},
+    {109, 110, 'A', "titulo.ocorrencia"},
+    {111, 116, 'd', "titulo.dataOcorrencia"},
+    {117, 126, 'A', "titulo.documento"},
+    {127, 146, 'A'},
+    {147, 152, 'd', "titulo.vencimento"},
+    {153, 165, 'V', "titulo.valor"},
+    {166, 175, 'A'},
+    {176, 188, 'V', "titulo.tarifa"},
+    {189, 227, 'A'},
+    {228, 240, 'V', "titulo.abatimento"},
+    {241, 253, 'V', "titulo.desconto"},
+    {254, 266, 'V', "titulo.valorPago"},
+    {267, 279, 'V', "titulo.juros"},
+    {280, 295, 'A'},
+    {296, 301, 'd', "titulo.dataCredito"},
+    {302, 394, 'A'},
+    {395, 400, 'N'},
 }};
 
-const Leiaute kItauDetalhe{"detalhe Itaú", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"agencia", 18, 21, 'N'},
-    {"zeros", 22, 23, 'X', "00"},
-    {"conta", 24, 28, 'N'},
-    {"dac", 29, 29, 'N'},
-    {"brancos1", 30, 33, 'A'},
-    {"instrucaoCancelada", 34, 37, 'X', "0000"},
-    {"usoEmpresa", 38, 62, 'A'},
-    {"nossoNumero", 63, 70, 'N'},
-    {"quantidadeMoeda", 71, 83, 'V'},
-    {"carteira", 84, 86, 'N'},
-    {"usoBanco", 87, 107, 'A'},
-    {"codigoCarteira", 108, 108, 'X', "I"},
-    {"ocorrencia", 109, 110, 'X', "01"},
-    {"numeroDocumento", 111, 120, 'A'},
-    {"vencimento", 121, 126, 'd'},
-    {"valor", 127, 139, 'V'},
-    {"banco", 140, 142, 'X', "341"},
-    {"agenciaCobradora", 143, 147, 'X', "00000"},
-    {"especie", 148, 149, 'N'},
-    {"aceite", 150, 150, 'A'},
-    {"dataEmissao", 151, 156, 'd'},
-    {"instrucao1", 157, 158, 'X', "00"},
-    {"instrucao2", 159, 160, 'X', "00"},
-    {"juros", 161, 173, 'V'},
-    {"dataDesconto", 174, 179, 'd'},
-    {"desconto", 180, 192, 'V'},
-    {"iof", 193, 205, 'V'},
-    {"abatimento", 206, 218, 'V'},
-    {"tipoInscricaoSacado", 219, 220, 'N'},
-    {"inscricaoSacado", 221, 234, 'N'},
-    {"nome", 235, 264, 'A'},
-    {"brancos2", 265, 274, 'A'},
-    {"logradouro", 275, 314, 'A'},
-    {"bairro", 315, 326, 'A'},
-    {"cep", 327, 334, 'N'},
-    {"cidade", 335, 349, 'A'},
-    {"uf", 350, 351, 'A'},
-    {"avalista", 352, 381, 'A'},
-    {"brancos3", 382, 385, 'A'},
-    {"dataMora", 386, 391, 'd'},
-    {"prazo", 392, 393, 'X', "00"},
-    {"brancos4", 394, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
+// ---- Bradesco (237) ----------------------------------------------------------------------
 
+const Leiaute kBradescoHeader = derivar(kHeader400, "header Bradesco", {
+    {27, 46, 'N', "cedente.codigo"},
+    {80, 94, 'X', nullptr, "BRADESCO"},
+    {101, 108, 'A'},
+    {109, 110, 'X', nullptr, "MX"},
+    {111, 117, 'N', "arquivo.numero"},
+    {118, 394, 'A'},
+});
+
+const Leiaute kBradescoDetalhe = derivar(kDetalhe400, "detalhe Bradesco", {
+    {2, 6, 'X', nullptr, "00000"},
+    {7, 7, 'X', nullptr, "0"},
+    {8, 12, 'X', nullptr, "00000"},
+    {13, 19, 'X', nullptr, "0000000"},
+    {20, 20, 'X', nullptr, "0"},
+    {21, 37, 'A', "bradesco.empresa"},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 65, 'X', nullptr, "000"},
+    {66, 66, 'N', "titulo.codigoMulta"},
+    {67, 70, 'V', "titulo.multa"},
+    {71, 81, 'N', "titulo.nossoNumero"},
+    {82, 82, 'A', "titulo.dv"},
+    {83, 92, 'V'},
+    {93, 93, 'X', nullptr, "2"},
+    {94, 94, 'X', nullptr, "N"},
+    {95, 104, 'A'},
+    {105, 105, 'A'},
+    {106, 106, 'X', nullptr, "2"},
+    {107, 108, 'A'},
+    {109, 110, 'X', nullptr, "01"},
+    {140, 142, 'X', nullptr, "000"},
+    {150, 150, 'X', nullptr, "N"},
+    {315, 326, 'A'},
+    {327, 331, 'N', "sacado.cep5"},
+    {332, 334, 'N', "sacado.cepSufixo"},
+    {335, 394, 'A'},
+});
+
+const Leiaute kBradescoRetorno = derivar(kRetorno400, "retorno Bradesco", {
+    {18, 20, 'N'},
+    {21, 22, 'A'},
+    {23, 24, 'A', "titulo.carteira"},
+    {25, 37, 'A'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 70, 'N'},
+    {71, 81, 'A', "titulo.nossoNumero"},
+    {82, 108, 'A'},
+    {189, 201, 'V', "titulo.outrasDespesas"},
+    {202, 227, 'A'},
+});
+
+void valoresBradesco(const Remessa &r, const Titulo *t, const Calculo *, Valores &v)
+{
+    if (t)
+        return;
+    // Zero, carteira, agência, account and its digit: the company within the bank.
+    const Cedente &c = r.cedente;
+    v[QStringLiteral("bradesco.empresa")] =
+        QLatin1Char('0') + somenteDigitos(c.carteira).right(3).rightJustified(3, QLatin1Char('0'))
+        + somenteDigitos(c.agencia).right(5).rightJustified(5, QLatin1Char('0'))
+        + somenteDigitos(c.conta).right(7).rightJustified(7, QLatin1Char('0')) + c.contaDigito.trimmed().left(1);
+}
+
+// ---- Itaú (341) --------------------------------------------------------------------------
+
+const Leiaute kItauHeader = derivar(kHeader400, "header Itaú", {
+    {27, 30, 'N', "cedente.agencia"},
+    {31, 32, 'X', nullptr, "00"},
+    {33, 37, 'N', "cedente.conta"},
+    {38, 38, 'N', "itau.dac"},
+    {39, 46, 'A'},
+    {80, 94, 'X', nullptr, "BANCO ITAU SA"},
+});
+
+const Leiaute kItauDetalhe = derivar(kDetalhe400, "detalhe Itaú", {
+    {2, 3, 'N', "cedente.tipo"},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 21, 'N', "cedente.agencia"},
+    {22, 23, 'X', nullptr, "00"},
+    {24, 28, 'N', "cedente.conta"},
+    {29, 29, 'N', "itau.dac"},
+    {30, 33, 'A'},
+    {34, 37, 'X', nullptr, "0000"},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 70, 'N', "titulo.nossoNumero"},
+    {71, 83, 'V'},
+    {84, 86, 'N', "titulo.carteira"},
+    {87, 107, 'A'},
+    {108, 108, 'X', nullptr, "I"},
+    {109, 110, 'X', nullptr, "01"},
+    {235, 264, 'A', "sacado.nome"},
+    {265, 274, 'A'},
+    {352, 381, 'A'},
+    {382, 385, 'A'},
+    {386, 391, 'd'},
+    {392, 393, 'X', nullptr, "00"},
+    {394, 394, 'A'},
+});
+
+// The fine, a record of its own after its title.
 const Leiaute kItauMulta{"multa Itaú", 400, {
-    {"tipo", 1, 1, 'X', "2"},
-    {"codigoMulta", 2, 2, 'N'},
-    {"dataMulta", 3, 10, 'D'},
-    {"multa", 11, 23, 'V'},
-    {"brancos", 24, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
+    {1, 1, 'X', nullptr, "2"},
+    {2, 2, 'N', "titulo.codigoMulta"},
+    {3, 10, 'D', "titulo.dataMulta"},
+    {11, 23, 'V', "titulo.multa"},
+    {24, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
 }};
 
-const Leiaute kItauRetorno{"retorno Itaú", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"agencia", 18, 21, 'N'},
-    {"zeros1", 22, 23, 'N'},
-    {"conta", 24, 28, 'N'},
-    {"dac", 29, 29, 'N'},
-    {"brancos1", 30, 37, 'A'},
-    {"usoEmpresa", 38, 62, 'A'},
-    {"nossoNumero", 63, 70, 'N'},
-    {"brancos2", 71, 82, 'A'},
-    {"carteira", 83, 85, 'N'},
-    {"nossoNumero2", 86, 93, 'N'},
-    {"dacNossoNumero", 94, 94, 'N'},
-    {"brancos3", 95, 107, 'A'},
-    {"codigoCarteira", 108, 108, 'A'},
-    {"ocorrencia", 109, 110, 'N'},
-    {"dataOcorrencia", 111, 116, 'd'},
-    {"numeroDocumento", 117, 126, 'A'},
-    {"nossoNumero3", 127, 134, 'N'},
-    {"brancos4", 135, 146, 'A'},
-    {"vencimento", 147, 152, 'd'},
-    {"valor", 153, 165, 'V'},
-    {"bancoCobrador", 166, 168, 'N'},
-    {"agenciaCobradora", 169, 172, 'N'},
-    {"dacAgenciaCobradora", 173, 173, 'N'},
-    {"especie", 174, 175, 'A'},
-    {"tarifa", 176, 188, 'V'},
-    {"brancos5", 189, 214, 'A'},
-    {"iof", 215, 227, 'V'},
-    {"abatimento", 228, 240, 'V'},
-    {"desconto", 241, 253, 'V'},
-    {"valorPago", 254, 266, 'V'},
-    {"juros", 267, 279, 'V'},
-    {"outrosCreditos", 280, 292, 'V'},
-    {"dda", 293, 293, 'A'},
-    {"brancos6", 294, 295, 'A'},
-    {"dataCredito", 296, 301, 'd'},
-    {"instrucaoCancelada", 302, 305, 'A'},
-    {"brancos7", 306, 311, 'A'},
-    {"zeros2", 312, 324, 'N'},
-    {"nomeSacado", 325, 354, 'A'},
-    {"brancos8", 355, 377, 'A'},
-    {"erros", 378, 385, 'A'},
-    {"brancos9", 386, 392, 'A'},
-    {"codigoLiquidacao", 393, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
+const Leiaute kItauRetorno = derivar(kRetorno400, "retorno Itaú", {
+    {18, 37, 'A'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 70, 'A', "titulo.nossoNumero"},
+    {71, 108, 'A'},
+});
 
-// ---- Santander -----------------------------------------------------------------------
+// ---- Santander (033) ---------------------------------------------------------------------
 
-const Leiaute kSantanderHeader{"header Santander", 400, {
-    {"tipo", 1, 1, 'X', "0"},
-    {"operacao", 2, 2, 'X', "1"},
-    {"literalRemessa", 3, 9, 'X', "REMESSA"},
-    {"servico", 10, 11, 'X', "01"},
-    {"literalServico", 12, 26, 'X', "COBRANCA       "},
-    {"codigoTransmissao", 27, 46, 'N'},
-    {"nomeEmpresa", 47, 76, 'A'},
-    {"banco", 77, 79, 'X', "033"},
-    {"nomeBanco", 80, 94, 'X', "SANTANDER      "},
-    {"dataGravacao", 95, 100, 'd'},
-    {"zeros", 101, 116, 'X', "0000000000000000"},
-    {"brancos", 117, 391, 'A'},
-    {"versao", 392, 394, 'X', "000"},
-    {"sequencial", 395, 400, 'N'},
-}};
+const Leiaute kSantanderHeader = derivar(kHeader400, "header Santander", {
+    {27, 46, 'N', "cedente.convenio"},               // transmission code
+    {80, 94, 'X', nullptr, "SANTANDER"},
+    {101, 116, 'X', nullptr, "0000000000000000"},
+    {117, 391, 'A'},
+    {392, 394, 'X', nullptr, "000"},
+});
 
-const Leiaute kSantanderDetalhe{"detalhe Santander", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"codigoTransmissao", 18, 37, 'N'},
-    {"controleParticipante", 38, 62, 'A'},
-    {"nossoNumero", 63, 70, 'N'},
-    {"dataDesconto2", 71, 76, 'd'},
-    {"branco1", 77, 77, 'A'},
-    {"informacaoMulta", 78, 78, 'N'},
-    {"percentualMulta", 79, 82, 'V'},
-    {"unidadeMoeda", 83, 84, 'X', "00"},
-    {"valorOutraUnidade", 85, 97, 'V'},
-    {"brancos2", 98, 101, 'A'},
-    {"dataMulta", 102, 107, 'd'},
-    {"codigoCarteira", 108, 108, 'N'},
-    {"ocorrencia", 109, 110, 'X', "01"},
-    {"seuNumero", 111, 120, 'A'},
-    {"vencimento", 121, 126, 'd'},
-    {"valor", 127, 139, 'V'},
-    {"banco", 140, 142, 'X', "033"},
-    {"agenciaCobradora", 143, 147, 'X', "00000"},
-    {"especie", 148, 149, 'N'},
-    {"aceite", 150, 150, 'A'},
-    {"dataEmissao", 151, 156, 'd'},
-    {"instrucao1", 157, 158, 'X', "00"},
-    {"instrucao2", 159, 160, 'X', "00"},
-    {"juros", 161, 173, 'V'},
-    {"dataDesconto", 174, 179, 'd'},
-    {"desconto", 180, 192, 'V'},
-    {"iof", 193, 205, 'V'},
-    {"abatimento", 206, 218, 'V'},
-    {"tipoInscricaoSacado", 219, 220, 'N'},
-    {"inscricaoSacado", 221, 234, 'N'},
-    {"nome", 235, 274, 'A'},
-    {"endereco", 275, 314, 'A'},
-    {"bairro", 315, 326, 'A'},
-    {"cep", 327, 331, 'N'},
-    {"sufixoCep", 332, 334, 'N'},
-    {"cidade", 335, 349, 'A'},
-    {"uf", 350, 351, 'A'},
-    {"avalista", 352, 381, 'A'},
-    {"branco3", 382, 382, 'A'},
-    {"identificadorComplemento", 383, 383, 'X', "I"},
-    {"complemento", 384, 385, 'N'},
-    {"brancos4", 386, 391, 'A'},
-    {"diasProtesto", 392, 393, 'X', "00"},
-    {"branco5", 394, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
+const Leiaute kSantanderDetalhe = derivar(kDetalhe400, "detalhe Santander", {
+    {2, 3, 'N', "cedente.tipo"},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 37, 'N', "cedente.convenio"},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 70, 'N', "santander.nossoNumero"},
+    {71, 76, 'd'},
+    {77, 77, 'A'},
+    {78, 78, 'N', "santander.codigoMulta"},
+    {79, 82, 'V', "titulo.multa"},
+    {83, 84, 'X', nullptr, "00"},
+    {85, 97, 'V'},
+    {98, 101, 'A'},
+    {102, 107, 'd', "titulo.dataMulta"},
+    {108, 108, 'N', "santander.carteira"},
+    {109, 110, 'X', nullptr, "01"},
+    {327, 331, 'N', "sacado.cep5"},
+    {332, 334, 'N', "sacado.cepSufixo"},
+    {352, 381, 'A'},
+    {382, 382, 'A'},
+    {383, 383, 'X', nullptr, "I"},
+    {384, 385, 'N', "santander.complemento"},
+    {386, 391, 'A'},
+    {392, 393, 'X', nullptr, "00"},
+    {394, 394, 'A'},
+});
 
 const Leiaute kSantanderTrailer{"trailer Santander", 400, {
-    {"tipo", 1, 1, 'X', "9"},
-    {"quantidade", 2, 7, 'N'},
-    {"valorTotal", 8, 20, 'V'},
-    {"zeros", 21, 394, 'N'},
-    {"sequencial", 395, 400, 'N'},
+    {1, 1, 'X', nullptr, "9"},
+    {2, 7, 'N', "arquivo.registros"},
+    {8, 20, 'V', "titulos.valor"},
+    {21, 394, 'N'},
+    {395, 400, 'N', "registro.sequencial"},
 }};
 
-const Leiaute kSantanderRetorno{"retorno Santander", 400, {
-    {"tipo", 1, 1, 'X', "1"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"agencia", 18, 21, 'N'},
-    {"contaMovimento", 22, 29, 'N'},
-    {"contaCobranca", 30, 37, 'N'},
-    {"controleParticipante", 38, 62, 'A'},
-    {"nossoNumero", 63, 70, 'N'},
-    {"brancos1", 71, 107, 'A'},
-    {"codigoCarteira", 108, 108, 'A'},
-    {"ocorrencia", 109, 110, 'N'},
-    {"dataOcorrencia", 111, 116, 'd'},
-    {"seuNumero", 117, 126, 'A'},
-    {"nossoNumero2", 127, 134, 'A'},
-    {"ocorrenciaOriginal", 135, 136, 'A'},
-    {"erros", 137, 139, 'A'},
-    {"brancos2", 140, 146, 'A'},
-    {"vencimento", 147, 152, 'd'},
-    {"valor", 153, 165, 'V'},
-    {"bancoCobrador", 166, 168, 'N'},
-    {"agenciaRecebedora", 169, 173, 'N'},
-    {"especie", 174, 175, 'A'},
-    {"tarifa", 176, 188, 'V'},
-    {"outrasDespesas", 189, 201, 'V'},
-    {"jurosAtraso", 202, 214, 'V'},
-    {"iof", 215, 227, 'V'},
-    {"abatimento", 228, 240, 'V'},
-    {"desconto", 241, 253, 'V'},
-    {"valorPago", 254, 266, 'V'},
-    {"juros", 267, 279, 'V'},
-    {"outrosCreditos", 280, 292, 'V'},
-    {"branco3", 293, 293, 'A'},
-    {"aceite", 294, 294, 'A'},
-    {"branco4", 295, 295, 'A'},
-    {"dataCredito", 296, 301, 'd'},
-    {"nomeSacado", 302, 337, 'A'},
-    {"identificadorComplemento", 338, 338, 'A'},
-    {"unidadeMoeda", 339, 340, 'A'},
-    {"valorOutraUnidade", 341, 353, 'V'},
-    {"iocOutraUnidade", 354, 366, 'V'},
-    {"valorDebitoCredito", 367, 379, 'V'},
-    {"debitoCredito", 380, 380, 'A'},
-    {"brancos5", 381, 391, 'A'},
-    {"versao", 392, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
+const Leiaute kSantanderRetorno = derivar(kRetorno400, "retorno Santander", {
+    {18, 37, 'A'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 69, 'A', "titulo.nossoNumero"},            // seven digits and, at 70, the check digit
+    {70, 108, 'A'},
+    {189, 201, 'V', "titulo.outrasDespesas"},
+    {202, 227, 'A'},
+});
 
-// ---- Banco do Brasil (convênio of 7 digits) -------------------------------------------
-
-const Leiaute kBBHeader{"header Banco do Brasil", 400, {
-    {"tipo", 1, 1, 'X', "0"},
-    {"operacao", 2, 2, 'X', "1"},
-    {"literalRemessa", 3, 9, 'X', "REMESSA"},
-    {"servico", 10, 11, 'X', "01"},
-    {"literalServico", 12, 19, 'X', "COBRANCA"},
-    {"brancos1", 20, 26, 'A'},
-    {"agencia", 27, 30, 'N'},
-    {"dvAgencia", 31, 31, 'A'},
-    {"conta", 32, 39, 'N'},
-    {"dvConta", 40, 40, 'A'},
-    {"zeros", 41, 46, 'X', "000000"},
-    {"nomeEmpresa", 47, 76, 'A'},
-    {"banco", 77, 94, 'X', "001BANCODOBRASIL  "},
-    {"dataGravacao", 95, 100, 'd'},
-    {"sequencialRemessa", 101, 107, 'N'},
-    {"brancos2", 108, 129, 'A'},
-    {"convenioLider", 130, 136, 'N'},
-    {"brancos3", 137, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
-
-const Leiaute kBBDetalhe{"detalhe Banco do Brasil", 400, {
-    {"tipo", 1, 1, 'X', "7"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"agencia", 18, 21, 'N'},
-    {"dvAgencia", 22, 22, 'A'},
-    {"conta", 23, 30, 'N'},
-    {"dvConta", 31, 31, 'A'},
-    {"convenio", 32, 38, 'N'},
-    {"controleParticipante", 39, 63, 'A'},
-    {"nossoNumero", 64, 80, 'N'},
-    {"prestacao", 81, 82, 'X', "00"},
-    {"grupoValor", 83, 84, 'X', "00"},
-    {"brancos1", 85, 87, 'A'},
-    {"indicativoMensagem", 88, 88, 'A'},
-    {"prefixoTitulo", 89, 91, 'A'},
-    {"variacao", 92, 94, 'N'},
-    {"contaCaucao", 95, 95, 'X', "0"},
-    {"bordero", 96, 101, 'X', "000000"},
-    {"tipoCobranca", 102, 106, 'A'},
-    {"carteira", 107, 108, 'N'},
-    {"comando", 109, 110, 'X', "01"},
-    {"seuNumero", 111, 120, 'A'},
-    {"vencimento", 121, 126, 'd'},
-    {"valor", 127, 139, 'V'},
-    {"banco", 140, 142, 'X', "001"},
-    {"agenciaCobradora", 143, 146, 'X', "0000"},
-    {"dvAgenciaCobradora", 147, 147, 'A'},
-    {"especie", 148, 149, 'N'},
-    {"aceite", 150, 150, 'A'},
-    {"dataEmissao", 151, 156, 'd'},
-    {"instrucao1", 157, 158, 'X', "00"},
-    {"instrucao2", 159, 160, 'X', "00"},
-    {"juros", 161, 173, 'V'},
-    {"dataDesconto", 174, 179, 'd'},
-    {"desconto", 180, 192, 'V'},
-    {"iof", 193, 205, 'V'},
-    {"abatimento", 206, 218, 'V'},
-    {"tipoInscricaoSacado", 219, 220, 'N'},
-    {"inscricaoSacado", 221, 234, 'N'},
-    {"nome", 235, 271, 'A'},
-    {"brancos2", 272, 274, 'A'},
-    {"endereco", 275, 314, 'A'},
-    {"bairro", 315, 326, 'A'},
-    {"cep", 327, 334, 'N'},
-    {"cidade", 335, 349, 'A'},
-    {"uf", 350, 351, 'A'},
-    {"observacoes", 352, 391, 'A'},
-    {"diasProtesto", 392, 393, 'X', "00"},
-    {"branco3", 394, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
-
-const Leiaute kBBRetorno{"retorno Banco do Brasil", 400, {
-    {"tipo", 1, 1, 'X', "7"},
-    {"tipoInscricao", 2, 3, 'N'},
-    {"inscricao", 4, 17, 'N'},
-    {"agencia", 18, 21, 'N'},
-    {"dvAgencia", 22, 22, 'A'},
-    {"conta", 23, 30, 'N'},
-    {"dvConta", 31, 31, 'A'},
-    {"convenio", 32, 38, 'N'},
-    {"controleParticipante", 39, 63, 'A'},
-    {"nossoNumero", 64, 80, 'N'},
-    {"tipoCobranca", 81, 81, 'A'},
-    {"tipoCobranca72", 82, 82, 'A'},
-    {"diasCalculo", 83, 86, 'A'},
-    {"natureza", 87, 88, 'A'},
-    {"prefixoTitulo", 89, 91, 'A'},
-    {"variacao", 92, 94, 'A'},
-    {"contaCaucao", 95, 95, 'A'},
-    {"taxaDesconto", 96, 100, 'A'},
-    {"taxaIof", 101, 105, 'A'},
-    {"branco1", 106, 106, 'A'},
-    {"carteira", 107, 108, 'A'},
-    {"ocorrencia", 109, 110, 'N'},
-    {"dataOcorrencia", 111, 116, 'd'},
-    {"seuNumero", 117, 126, 'A'},
-    {"brancos2", 127, 146, 'A'},
-    {"vencimento", 147, 152, 'd'},
-    {"valor", 153, 165, 'V'},
-    {"bancoRecebedor", 166, 168, 'N'},
-    {"agenciaRecebedora", 169, 172, 'N'},
-    {"dvAgenciaRecebedora", 173, 173, 'A'},
-    {"especie", 174, 175, 'A'},
-    {"dataCredito", 176, 181, 'd'},
-    {"tarifa", 182, 188, 'V'},
-    {"outrasDespesas", 189, 201, 'V'},
-    {"jurosDesconto", 202, 214, 'V'},
-    {"iofDesconto", 215, 227, 'V'},
-    {"abatimento", 228, 240, 'V'},
-    {"desconto", 241, 253, 'V'},
-    {"valorPago", 254, 266, 'V'},
-    {"juros", 267, 279, 'V'},
-    {"outrosRecebimentos", 280, 292, 'V'},
-    {"abatimentoNaoAproveitado", 293, 305, 'V'},
-    {"valorLancamento", 306, 318, 'V'},
-    {"debitoCredito", 319, 319, 'A'},
-    {"indicadorValor", 320, 320, 'A'},
-    {"valorAjuste", 321, 332, 'V'},
-    {"reservado", 333, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
-
-// Common to the headers of the returns: the bank at 77-79, the date at 95-100.
-const Leiaute kHeaderRetorno400{"header de retorno", 400, {
-    {"tipo", 1, 1, 'A'},
-    {"operacao", 2, 2, 'A'},
-    {"literal", 3, 9, 'A'},
-    {"resto1", 10, 76, 'A'},
-    {"banco", 77, 79, 'A'},
-    {"resto2", 80, 94, 'A'},
-    {"data", 95, 100, 'd'},
-    {"resto3", 101, 394, 'A'},
-    {"sequencial", 395, 400, 'N'},
-}};
-
-QString ddmm(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-QString inscricao14(const QString &cpfCnpj) { return semPontuacao(cpfCnpj); }
-
-QString tipo2(const QString &cpfCnpj)
+void valoresSantander(const Remessa &r, const Titulo *t, const Calculo *k, Valores &v)
 {
-    int t = tipoInscricao(semPontuacao(cpfCnpj));
-    return t == 0 ? QStringLiteral("00") : ddmm(t);
-}
-
-QString cep8(const Sacado &s) { return somenteDigitos(s.cep).rightJustified(8, QLatin1Char('0')).right(8); }
-
-QStringList bradesco(const Remessa &r, const QList<Calculo> &calculos)
-{
-    const Cedente &c = r.cedente;
-    QStringList l;
-    int seq = 0;
-    l << escrever(kBradescoHeader, {{"codigoEmpresa", c.codigoCedente}, {"nomeEmpresa", c.nome},
-                                    {"dataGravacao", r.data.date()}, {"sequencialRemessa", r.numero},
-                                    {"sequencial", ++seq}});
-    QString empresa = QLatin1Char('0') + somenteDigitos(c.carteira).right(3).rightJustified(3, QLatin1Char('0'))
-        + somenteDigitos(c.agencia).right(5).rightJustified(5, QLatin1Char('0'))
-        + somenteDigitos(c.conta).right(7).rightJustified(7, QLatin1Char('0'))
-        + c.contaDigito.trimmed().left(1);
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo &t = r.titulos.at(i);
-        const Calculo &k = calculos.at(i);
-        QString cep = cep8(t.sacado);
-        l << escrever(kBradescoDetalhe, {
-            {"identificacaoEmpresa", empresa}, {"controleParticipante", t.seuNumero},
-            {"campoMulta", t.percentualMulta > 0 ? 2 : 0}, {"percentualMulta", t.percentualMulta},
-            {"nossoNumero", k.nossoNumero}, {"dvNossoNumero", k.digitoNossoNumero},
-            {"numeroDocumento", t.numeroDocumento}, {"vencimento", t.vencimento}, {"valor", t.valor},
-            {"especie", especieCnab(t.especieDoc, k.banco, 400)}, {"dataEmissao", t.dataDocumento},
-            {"moraDia", t.valorMoraJuros}, {"tipoInscricao", tipo2(t.sacado.cpfCnpj)},
-            {"inscricao", inscricao14(t.sacado.cpfCnpj)}, {"nome", t.sacado.nome},
-            {"endereco", enderecoSacado(t.sacado)}, {"cep", cep.left(5)}, {"sufixoCep", cep.mid(5)},
-            {"sequencial", ++seq}});
+    if (!t) {
+        const QString c = somenteDigitos(r.cedente.carteira);
+        // 101 registered, 102 without registration, 201 pledged.
+        v[QStringLiteral("santander.carteira")] = c == QLatin1String("102") ? 4 : c == QLatin1String("201") ? 6 : 5;
+        v[QStringLiteral("santander.complemento")] = somenteDigitos(r.cedente.conta).right(2);
+        return;
     }
-    l << escrever(kTrailer400, {{"sequencial", ++seq}});
-    return l;
+    // Seven digits and the check digit (the twelve-digit number's leading zeros left out).
+    QString nn = k->nossoNumero;
+    while (nn.size() > 7 && nn.startsWith(QLatin1Char('0')))
+        nn.remove(0, 1);
+    if (nn.size() > 7)
+        throw Erro(QStringLiteral("Nosso número %1 excede as 7 posições do CNAB 400 do Santander.").arg(k->nossoNumero));
+    v[QStringLiteral("santander.nossoNumero")] = nn.rightJustified(7, QLatin1Char('0')) + k->digitoNossoNumero;
+    v[QStringLiteral("santander.codigoMulta")] = t->percentualMulta > 0 ? 4 : 0;
 }
 
-QStringList itau(const Remessa &r, const QList<Calculo> &calculos)
+// ---- Banco do Brasil (001) ---------------------------------------------------------------
+
+const Leiaute kBBHeader7 = derivar(kHeader400, "header Banco do Brasil (convênio de 7 dígitos)", {
+    {27, 30, 'N', "cedente.agencia"},
+    {31, 31, 'A', "cedente.dvAgencia"},
+    {32, 39, 'N', "cedente.conta"},
+    {40, 40, 'A', "cedente.dvConta"},
+    {41, 46, 'X', nullptr, "000000"},
+    {80, 94, 'X', nullptr, "BANCODOBRASIL"},
+    {101, 107, 'N', "arquivo.numero"},
+    {108, 129, 'A'},
+    {130, 136, 'N', "cedente.convenio"},             // leading agreement
+    {137, 394, 'A'},
+});
+const Leiaute kBBHeader6 = derivar(kBBHeader7, "header Banco do Brasil (convênio de 4 ou 6 dígitos)", {
+    {41, 46, 'N', "cedente.convenio"},
+    {130, 136, 'A'},
+});
+
+const Leiaute kBBDetalhe7 = derivar(kDetalhe400, "detalhe Banco do Brasil (convênio de 7 dígitos)", {
+    {1, 1, 'X', nullptr, "7"},
+    {2, 3, 'N', "cedente.tipo"},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 21, 'N', "cedente.agencia"},
+    {22, 22, 'A', "cedente.dvAgencia"},
+    {23, 30, 'N', "cedente.conta"},
+    {31, 31, 'A', "cedente.dvConta"},
+    {32, 38, 'N', "cedente.convenio"},
+    {39, 63, 'A', "titulo.seuNumero"},
+    {64, 80, 'N', "titulo.nossoNumero"},
+    {81, 82, 'X', nullptr, "00"},
+    {83, 84, 'X', nullptr, "00"},
+    {85, 87, 'A'},
+    {88, 88, 'A'},
+    {89, 91, 'A'},
+    {92, 94, 'N', "cedente.modalidade"},             // variation of the carteira
+    {95, 95, 'X', nullptr, "0"},
+    {96, 101, 'X', nullptr, "000000"},
+    {102, 106, 'A'},
+    {107, 108, 'N', "cedente.carteira"},
+    {109, 110, 'X', nullptr, "01"},
+    {143, 146, 'X', nullptr, "0000"},
+    {147, 147, 'A'},
+    {235, 271, 'A', "sacado.nome"},
+    {272, 274, 'A'},
+    {352, 391, 'A'},
+    {392, 393, 'X', nullptr, "00"},
+    {394, 394, 'A'},
+});
+
+// Convênios of 4 and 6 digits: record type 1, the agreement in six positions and the
+// eleven-digit number with its check digit.
+const Leiaute kBBDetalhe6 = derivar(kBBDetalhe7, "detalhe Banco do Brasil (convênio de 4 ou 6 dígitos)", {
+    {1, 1, 'X', nullptr, "1"},
+    {32, 37, 'N', "cedente.convenio"},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 73, 'N', "titulo.nossoNumero"},
+    {74, 74, 'A', "titulo.dv"},
+    {75, 76, 'X', nullptr, "00"},
+    {77, 78, 'X', nullptr, "00"},
+    {79, 81, 'A'},
+    {82, 82, 'A'},
+    {83, 85, 'A'},
+    {86, 88, 'N', "cedente.modalidade"},
+    {89, 89, 'X', nullptr, "0"},
+    {90, 94, 'X', nullptr, "00000"},
+    {95, 95, 'X', nullptr, "0"},
+    {96, 101, 'X', nullptr, "000000"},
+    {102, 106, 'A'},
+});
+
+const Leiaute kBBRetorno7 = derivar(kRetorno400, "retorno Banco do Brasil (convênio de 7 dígitos)", {
+    {1, 1, 'X', nullptr, "7"},
+    {18, 31, 'A'},
+    {32, 38, 'N'},
+    {39, 63, 'A', "titulo.seuNumero"},
+    {64, 80, 'A', "titulo.nossoNumero"},
+    {81, 108, 'A'},
+    {176, 181, 'd', "titulo.dataCredito"},
+    {182, 188, 'V', "titulo.tarifa"},
+    {189, 201, 'V', "titulo.outrasDespesas"},
+    {202, 227, 'A'},
+    {280, 394, 'A'},
+});
+
+const Leiaute kBBRetorno6 = derivar(kBBRetorno7, "retorno Banco do Brasil (convênio de 4 ou 6 dígitos)", {
+    {1, 1, 'X', nullptr, "1"},
+    {32, 37, 'N'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 73, 'A', "titulo.nossoNumero"},
+    {74, 108, 'A'},
+});
+
+// ---- Caixa (104), SIGCB ------------------------------------------------------------------
+
+const Leiaute kCaixaHeader = derivar(kHeader400, "header Caixa", {
+    {27, 30, 'N', "cedente.agencia"},
+    {31, 36, 'N', "cedente.codigo"},
+    {37, 46, 'A'},
+    {80, 94, 'X', nullptr, "C ECON FEDERAL"},
+    {101, 389, 'A'},
+    {390, 394, 'N', "arquivo.numero"},
+});
+
+const Leiaute kCaixaDetalhe = derivar(kDetalhe400, "detalhe Caixa", {
+    {2, 3, 'N', "cedente.tipo"},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 21, 'N', "cedente.agencia"},
+    {22, 27, 'N', "cedente.codigo"},
+    {28, 28, 'X', nullptr, "2"},                     // the beneficiary prints
+    {29, 29, 'X', nullptr, "0"},                     // and delivers
+    {30, 31, 'X', nullptr, "00"},
+    {32, 56, 'A', "titulo.seuNumero"},
+    {57, 73, 'N', "titulo.nossoNumero"},             // modality and 15 digits
+    {74, 76, 'A'},
+    {77, 106, 'A'},
+    {107, 108, 'N', "caixa.carteira"},
+    {109, 110, 'X', nullptr, "01"},
+    {352, 357, 'd', "titulo.dataMulta"},
+    {358, 367, 'V', "caixa.multa"},                  // the fine in reais
+    {368, 389, 'A'},
+    {390, 391, 'X', nullptr, "00"},
+    {392, 393, 'X', nullptr, "00"},
+    {394, 394, 'X', nullptr, "1"},                   // reais
+});
+
+const Leiaute kCaixaRetorno = derivar(kRetorno400, "retorno Caixa", {
+    {18, 31, 'A'},
+    {32, 56, 'A', "titulo.seuNumero"},
+    {57, 58, 'A', "titulo.carteira"},               // the modality of the number
+    {59, 73, 'A', "titulo.nossoNumero"},
+    {74, 108, 'A'},
+    {280, 293, 'A'},
+    {294, 299, 'd', "titulo.dataCredito"},
+    {300, 394, 'A'},
+});
+
+void valoresCaixa(const Remessa &r, const Titulo *t, const Calculo *, Valores &v)
 {
-    const Cedente &c = r.cedente;
-    QString ag = somenteDigitos(c.agencia).right(4).rightJustified(4, QLatin1Char('0'));
-    QString ct = somenteDigitos(c.conta).right(5).rightJustified(5, QLatin1Char('0'));
-    int dac = modulo10(ag + ct);
-    QStringList l;
-    int seq = 0;
-    l << escrever(kItauHeader, {{"agencia", ag}, {"conta", ct}, {"dac", dac}, {"nomeEmpresa", c.nome},
-                                {"dataGeracao", r.data.date()}, {"sequencial", ++seq}});
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo &t = r.titulos.at(i);
-        const Calculo &k = calculos.at(i);
-        l << escrever(kItauDetalhe, {
-            {"tipoInscricao", tipo2(c.cpfCnpj)}, {"inscricao", inscricao14(c.cpfCnpj)},
-            {"agencia", ag}, {"conta", ct}, {"dac", dac}, {"usoEmpresa", t.seuNumero},
-            {"nossoNumero", k.nossoNumero}, {"carteira", k.carteira}, {"numeroDocumento", t.numeroDocumento},
-            {"vencimento", t.vencimento}, {"valor", t.valor}, {"especie", especieCnab(t.especieDoc, k.banco, 400)},
-            {"aceite", t.aceite ? "A" : "N"}, {"dataEmissao", t.dataDocumento}, {"juros", t.valorMoraJuros},
-            {"tipoInscricaoSacado", tipo2(t.sacado.cpfCnpj)}, {"inscricaoSacado", inscricao14(t.sacado.cpfCnpj)},
-            {"nome", t.sacado.nome}, {"logradouro", enderecoSacado(t.sacado)}, {"bairro", t.sacado.bairro},
-            {"cep", cep8(t.sacado)}, {"cidade", t.sacado.cidade}, {"uf", t.sacado.uf},
-            {"sequencial", ++seq}});
-        if (t.percentualMulta > 0)
-            l << escrever(kItauMulta, {{"codigoMulta", 2}, {"dataMulta", t.vencimento.addDays(1)},
-                                       {"multa", t.percentualMulta}, {"sequencial", ++seq}});
+    if (!t) {
+        v[QStringLiteral("caixa.carteira")] = r.cedente.carteira.trimmed() == QLatin1String("SR") ? 2 : 1;
+        return;
     }
-    l << escrever(kTrailer400, {{"sequencial", ++seq}});
-    return l;
+    v[QStringLiteral("caixa.multa")] = std::round(t->valor * t->percentualMulta) / 100.0;
 }
 
-int carteiraSantander(const QString &carteira)
+// ---- Sicoob (756) ------------------------------------------------------------------------
+
+const Leiaute kSicoobHeader = derivar(kHeader400, "header Sicoob", {
+    {27, 30, 'N', "cedente.agencia"},                // cooperative
+    {31, 31, 'A', "cedente.dvAgencia"},
+    {32, 40, 'N', "cedente.codigo"},                 // beneficiary code and its digit
+    {41, 46, 'A'},
+    {80, 94, 'X', nullptr, "BANCOOBCED"},
+    {101, 107, 'N', "arquivo.numero"},
+    {108, 394, 'A'},
+});
+
+const Leiaute kSicoobDetalhe = derivar(kDetalhe400, "detalhe Sicoob", {
+    {2, 3, 'N', "cedente.tipo"},
+    {4, 17, 'N', "cedente.inscricao"},
+    {18, 21, 'N', "cedente.agencia"},
+    {22, 22, 'A', "cedente.dvAgencia"},
+    {23, 30, 'N', "cedente.conta"},
+    {31, 31, 'A', "cedente.dvConta"},
+    {32, 37, 'X', nullptr, "000000"},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 73, 'N', "titulo.nossoNumero"},
+    {74, 74, 'A', "titulo.dv"},
+    {75, 76, 'X', nullptr, "01"},                    // instalment
+    {77, 78, 'X', nullptr, "00"},
+    {79, 81, 'A'},
+    {82, 82, 'A'},
+    {83, 85, 'A'},
+    {86, 88, 'X', nullptr, "000"},
+    {89, 89, 'X', nullptr, "0"},
+    {90, 94, 'X', nullptr, "00000"},
+    {95, 95, 'X', nullptr, "0"},
+    {96, 101, 'X', nullptr, "000000"},
+    {102, 105, 'A'},
+    {106, 106, 'X', nullptr, "2"},                   // the beneficiary prints
+    {107, 108, 'N', "cedente.modalidade", "01"},
+    {109, 110, 'X', nullptr, "01"},
+    {143, 146, 'N', "cedente.agencia"},
+    {147, 147, 'A', "cedente.dvAgencia"},
+    {161, 166, 'N', "sicoob.mora"},                  // percent a month, four decimals
+    {167, 172, 'N', "sicoob.multa"},                 // percent, four decimals
+    {173, 173, 'X', nullptr, "2"},                   // the beneficiary delivers
+    {193, 193, 'X', nullptr, "9"},                   // reais
+    {194, 205, 'N'},
+    {275, 311, 'A', "sacado.endereco"},
+    {312, 326, 'A', "sacado.bairro"},
+    {352, 391, 'A'},
+    {392, 393, 'X', nullptr, "00"},
+    {394, 394, 'A'},
+});
+
+const Leiaute kSicoobRetorno = derivar(kRetorno400, "retorno Sicoob", {
+    {18, 37, 'A'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 73, 'A', "titulo.nossoNumero"},
+    {74, 108, 'A'},
+    {176, 181, 'd', "titulo.dataCredito"},
+    {182, 188, 'V', "titulo.tarifa"},
+    {280, 394, 'A'},
+});
+
+void valoresSicoob(const Remessa &, const Titulo *t, const Calculo *, Valores &v)
 {
-    QString c = somenteDigitos(carteira);
-    if (c == QLatin1String("102"))
-        return 4;   // without registration
-    if (c == QLatin1String("201"))
-        return 6;   // pledge
-    return 5;       // 101: registered, slips printed by the beneficiary
+    if (!t)
+        return;
+    const double mora = t->valor > 0 ? t->valorMoraJuros / t->valor * 30.0 * 100.0 : 0;
+    v[QStringLiteral("sicoob.mora")] = std::llround(mora * 10000.0);
+    v[QStringLiteral("sicoob.multa")] = std::llround(t->percentualMulta * 10000.0);
 }
 
-QStringList santander(const Remessa &r, const QList<Calculo> &calculos)
+// ---- Sicredi (748) -----------------------------------------------------------------------
+
+const Leiaute kSicrediHeader = derivar(kHeader400, "header Sicredi", {
+    {27, 31, 'N', "cedente.codigo"},
+    {32, 45, 'N', "cedente.inscricao"},
+    {46, 76, 'A'},
+    {80, 94, 'X', nullptr, "SICREDI"},
+    {95, 102, 'Y', "arquivo.data"},
+    {103, 110, 'A'},
+    {111, 117, 'N', "arquivo.numero"},
+    {118, 390, 'A'},
+    {391, 394, 'X', nullptr, "2.00"},
+});
+
+const Leiaute kSicrediDetalhe = derivar(kDetalhe400, "detalhe Sicredi", {
+    {2, 2, 'X', nullptr, "A"},                       // registered
+    {3, 3, 'X', nullptr, "A"},                       // simple
+    {4, 4, 'X', nullptr, "A"},                       // normal print
+    {5, 16, 'A'},
+    {17, 17, 'X', nullptr, "A"},                     // reais
+    {18, 18, 'X', nullptr, "A"},                     // discount as an amount
+    {19, 19, 'X', nullptr, "A"},                     // interest as an amount
+    {20, 47, 'A'},
+    {48, 56, 'N', "titulo.nossoNumeroDv"},
+    {57, 62, 'A'},
+    {63, 70, 'Y', "arquivo.data"},
+    {71, 71, 'A'},
+    {72, 72, 'X', nullptr, "N"},                     // no postage
+    {73, 73, 'A'},
+    {74, 74, 'X', nullptr, "B"},                     // the beneficiary prints
+    {75, 82, 'A'},
+    {83, 92, 'N'},
+    {93, 96, 'V', "titulo.multa"},
+    {97, 108, 'A'},
+    {109, 110, 'X', nullptr, "01"},
+    {140, 148, 'A'},
+    {149, 149, 'A', "titulo.especie"},
+    {219, 219, 'N', "sacado.tipo"},
+    {220, 220, 'X', nullptr, "0"},
+    {315, 319, 'X', nullptr, "00000"},
+    {320, 325, 'X', nullptr, "000000"},
+    {326, 326, 'A'},
+    {335, 339, 'X', nullptr, "00000"},
+    {340, 353, 'A'},
+    {354, 394, 'A'},
+});
+
+const Leiaute kSicrediTrailer{"trailer Sicredi", 400, {
+    {1, 1, 'X', nullptr, "9"},
+    {2, 2, 'X', nullptr, "1"},
+    {3, 5, 'X', nullptr, "748"},
+    {6, 10, 'N', "cedente.codigo"},
+    {11, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
+}};
+
+const Leiaute kSicrediRetorno = derivar(kRetorno400, "retorno Sicredi", {
+    {2, 47, 'A'},
+    {48, 56, 'A', "titulo.nossoNumero"},            // with its check digit
+    {57, 108, 'A'},
+    {280, 328, 'A'},
+    {329, 336, 'Y', "titulo.dataCredito"},
+    {337, 394, 'A'},
+});
+
+// ---- Banrisul (041) ----------------------------------------------------------------------
+
+const Leiaute kBanrisulHeader = derivar(kHeader400, "header Banrisul", {
+    {10, 26, 'A'},
+    {27, 39, 'N', "banrisul.codigo"},
+    {40, 46, 'A'},
+    {80, 87, 'X', nullptr, "BANRISUL"},
+    {88, 94, 'A'},
+});
+
+const Leiaute kBanrisulDetalhe = derivar(kDetalhe400, "detalhe Banrisul", {
+    {2, 17, 'A'},
+    {18, 30, 'N', "banrisul.codigo"},
+    {31, 37, 'A'},
+    {38, 62, 'A', "titulo.seuNumero"},
+    {63, 72, 'N', "titulo.nossoNumeroDv"},           // eight digits and two control digits
+    {73, 104, 'A'},
+    {105, 107, 'A'},
+    {108, 108, 'N', "cedente.carteira", "1"},
+    {109, 110, 'X', nullptr, "01"},
+    {143, 147, 'A'},
+    {148, 149, 'X', nullptr, "08"},                  // the beneficiary prints
+    {157, 158, 'N', "banrisul.instrucao"},
+    {161, 161, 'X', nullptr, "0"},                   // interest as an amount a day
+    {162, 173, 'V', "titulo.juros"},
+    {235, 269, 'A', "sacado.nome"},
+    {270, 274, 'A'},
+    {315, 321, 'A'},
+    {322, 324, 'N', "banrisul.multa"},               // percent, one decimal
+    {325, 326, 'X', nullptr, "00"},
+    {352, 355, 'X', nullptr, "0000"},
+    {356, 356, 'A'},
+    {357, 369, 'N'},
+    {370, 371, 'X', nullptr, "00"},
+    {372, 394, 'A'},
+});
+
+const Leiaute kBanrisulTrailer{"trailer Banrisul", 400, {
+    {1, 1, 'X', nullptr, "9"},
+    {2, 27, 'A'},
+    {28, 40, 'V', "titulos.valor"},
+    {41, 394, 'A'},
+    {395, 400, 'N', "registro.sequencial"},
+}};
+
+const Leiaute kBanrisulRetorno = derivar(kRetorno400, "retorno Banrisul", {
+    {2, 62, 'A'},
+    {63, 70, 'A', "titulo.nossoNumero"},
+    {71, 108, 'A'},
+});
+
+// Two control digits: the first modulo 10, the second modulo 11 (weights 2..7) over the
+// number and the first; remainder 1 moves the first digit up by one and computes again.
+QString controleBanrisul(const QString &s)
 {
-    const Cedente &c = r.cedente;
-    QStringList l;
-    int seq = 0;
-    l << escrever(kSantanderHeader, {{"codigoTransmissao", c.convenio}, {"nomeEmpresa", c.nome},
-                                     {"dataGravacao", r.data.date()}, {"sequencial", ++seq}});
-    double total = 0;
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo &t = r.titulos.at(i);
-        const Calculo &k = calculos.at(i);
-        QString nn = k.nossoNumero;
-        while (nn.size() > 7 && nn.startsWith(QLatin1Char('0')))
-            nn.remove(0, 1);
-        if (nn.size() > 7)
-            throw Erro(QStringLiteral("Nosso número %1 excede as 7 posições do CNAB 400 do Santander.").arg(k.nossoNumero));
-        QString cep = cep8(t.sacado);
-        l << escrever(kSantanderDetalhe, {
-            {"tipoInscricao", tipo2(c.cpfCnpj)}, {"inscricao", inscricao14(c.cpfCnpj)},
-            {"codigoTransmissao", c.convenio}, {"controleParticipante", t.seuNumero},
-            {"nossoNumero", nn + k.digitoNossoNumero},
-            {"informacaoMulta", t.percentualMulta > 0 ? 4 : 0}, {"percentualMulta", t.percentualMulta},
-            {"dataMulta", t.percentualMulta > 0 ? QVariant(t.vencimento.addDays(1)) : QVariant()},
-            {"codigoCarteira", carteiraSantander(c.carteira)}, {"seuNumero", t.numeroDocumento},
-            {"vencimento", t.vencimento}, {"valor", t.valor}, {"especie", especieCnab(t.especieDoc, k.banco, 400)},
-            {"aceite", t.aceite ? "S" : "N"}, {"dataEmissao", t.dataDocumento}, {"juros", t.valorMoraJuros},
-            {"tipoInscricaoSacado", tipo2(t.sacado.cpfCnpj)}, {"inscricaoSacado", inscricao14(t.sacado.cpfCnpj)},
-            {"nome", t.sacado.nome}, {"endereco", enderecoSacado(t.sacado)}, {"bairro", t.sacado.bairro},
-            {"cep", cep.left(5)}, {"sufixoCep", cep.mid(5)}, {"cidade", t.sacado.cidade}, {"uf", t.sacado.uf},
-            {"complemento", somenteDigitos(c.conta).right(2)}, {"sequencial", ++seq}});
-        total += t.valor;
+    int d1 = modulo10(s);
+    for (;;) {
+        const int r = somaModulo11(s + QString::number(d1), 2, 7) % 11;
+        if (r == 0)
+            return QString::number(d1) + QLatin1Char('0');
+        if (r != 1)
+            return QString::number(d1) + QString::number(11 - r);
+        d1 = (d1 + 1) % 10;
     }
-    ++seq;
-    l << escrever(kSantanderTrailer, {{"quantidade", seq}, {"valorTotal", total}, {"sequencial", seq}});
-    return l;
 }
 
-QStringList bancoBrasil(const Remessa &r, const QList<Calculo> &calculos)
+void valoresBanrisul(const Remessa &r, const Titulo *t, const Calculo *, Valores &v)
 {
-    const Cedente &c = r.cedente;
-    QString conv = somenteDigitos(c.convenio);
-    if (conv.size() != 7)
-        throw Erro(QStringLiteral("O CNAB 400 do Banco do Brasil exige convênio de 7 dígitos; use CNAB 240."));
-    QStringList l;
-    int seq = 0;
-    l << escrever(kBBHeader, {{"agencia", c.agencia}, {"dvAgencia", c.agenciaDigito.trimmed()},
-                              {"conta", c.conta}, {"dvConta", c.contaDigito.trimmed()}, {"nomeEmpresa", c.nome},
-                              {"dataGravacao", r.data.date()}, {"sequencialRemessa", r.numero},
-                              {"convenioLider", conv}, {"sequencial", ++seq}});
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo &t = r.titulos.at(i);
-        const Calculo &k = calculos.at(i);
-        l << escrever(kBBDetalhe, {
-            {"tipoInscricao", tipo2(c.cpfCnpj)}, {"inscricao", inscricao14(c.cpfCnpj)},
-            {"agencia", c.agencia}, {"dvAgencia", c.agenciaDigito.trimmed()}, {"conta", c.conta},
-            {"dvConta", c.contaDigito.trimmed()}, {"convenio", conv}, {"controleParticipante", t.seuNumero},
-            {"nossoNumero", k.nossoNumero}, {"variacao", c.modalidade}, {"carteira", c.carteira},
-            {"seuNumero", t.numeroDocumento}, {"vencimento", t.vencimento}, {"valor", t.valor},
-            {"especie", especieCnab(t.especieDoc, k.banco, 400)}, {"aceite", t.aceite ? "A" : "N"},
-            {"dataEmissao", t.dataDocumento}, {"juros", t.valorMoraJuros},
-            {"tipoInscricaoSacado", tipo2(t.sacado.cpfCnpj)}, {"inscricaoSacado", inscricao14(t.sacado.cpfCnpj)},
-            {"nome", t.sacado.nome}, {"endereco", enderecoSacado(t.sacado)}, {"bairro", t.sacado.bairro},
-            {"cep", cep8(t.sacado)}, {"cidade", t.sacado.cidade}, {"uf", t.sacado.uf},
-            {"sequencial", ++seq}});
+    if (!t) {
+        // Agência, the seven-digit beneficiary code and its two control digits.
+        const QString codigo = somenteDigitos(r.cedente.codigoCedente).right(7).rightJustified(7, QLatin1Char('0'));
+        v[QStringLiteral("banrisul.codigo")] =
+            somenteDigitos(r.cedente.agencia).right(4).rightJustified(4, QLatin1Char('0')) + codigo
+            + controleBanrisul(codigo);
+        return;
     }
-    l << escrever(kTrailer400, {{"sequencial", ++seq}});
-    return l;
+    v[QStringLiteral("banrisul.instrucao")] = t->percentualMulta > 0 ? 18 : 0;   // 18: charge the fine
+    v[QStringLiteral("banrisul.multa")] = std::llround(t->percentualMulta * 10.0);
 }
 
-// One detail record of a return: the record type that carries titles, its layout and
-// how the bank's number and carteira are taken from it.
-struct Leitor400 {
-    const char *banco;
-    QChar tipoDetalhe;
-    const Leiaute *leiaute;
-    void (*numero)(const Registro &, const Cedente &, QString &carteira, QString &nn);
-    const char *campoSeuNumero;
-    const char *campoDocumento;
-};
-
-void nnBradesco(const Registro &r, const Cedente &, QString &cart, QString &nn)
+LeiauteBanco banco400(const char *banco, const char *variante, bool (*serve)(const Cedente &), const Leiaute *header,
+                      std::vector<Detalhe> detalhes, const Leiaute *trailer, std::vector<Especie> especies,
+                      const char *outros, const char *aceite,
+                      void (*valores)(const Remessa &, const Titulo *, const Calculo *, Valores &),
+                      const Leiaute *cabecalhoRetorno, const Leiaute *retorno, int largura)
 {
-    cart = r.bruto("identificacaoEmpresa").mid(2, 2);
-    nn = r.bruto("nossoNumero");
-}
-void nnItau(const Registro &r, const Cedente &, QString &cart, QString &nn)
-{
-    cart = r.bruto("carteira");
-    nn = r.bruto("nossoNumero");
-}
-void nnSantander(const Registro &r, const Cedente &, QString &, QString &nn)
-{
-    // Seven digits and the check digit; the slip's number has twelve.
-    nn = r.bruto("nossoNumero").left(7).rightJustified(12, QLatin1Char('0'));
-}
-void nnBancoBrasil(const Registro &r, const Cedente &, QString &, QString &nn) { nn = r.bruto("nossoNumero"); }
-
-const Leitor400 kLeitores[] = {
-    {"237", QLatin1Char('1'), &kBradescoRetorno, nnBradesco, "controleParticipante", "numeroDocumento"},
-    {"341", QLatin1Char('1'), &kItauRetorno, nnItau, "usoEmpresa", "numeroDocumento"},
-    {"033", QLatin1Char('1'), &kSantanderRetorno, nnSantander, "controleParticipante", "seuNumero"},
-    {"001", QLatin1Char('7'), &kBBRetorno, nnBancoBrasil, "controleParticipante", "seuNumero"},
-};
-
-} // namespace
-
-bool remessa400Disponivel(const QString &banco)
-{
-    for (const Leitor400 &l : kLeitores)
-        if (banco == QLatin1String(l.banco))
-            return true;
-    return false;
+    return {banco, 400, variante, serve, {header}, std::move(detalhes), {trailer}, std::move(especies), outros,
+            aceite, valores, cabecalhoRetorno, retorno, nullptr, largura};
 }
 
-QStringList remessa400(const Remessa &r, const QList<Calculo> &calculos)
+} // namespace leiaute400
+
+bool convenio7(const Cedente &c) { return somenteDigitos(c.convenio).size() == 7; }
+
+bool convenio4ou6(const Cedente &c)
 {
-    const QString &b = r.cedente.numeroBanco;
-    if (b == QLatin1String("237"))
-        return bradesco(r, calculos);
-    if (b == QLatin1String("341"))
-        return itau(r, calculos);
-    if (b == QLatin1String("033"))
-        return santander(r, calculos);
-    if (b == QLatin1String("001"))
-        return bancoBrasil(r, calculos);
-    throw Erro(QStringLiteral("Layout CNAB 400 não disponível para o banco \"%1\"; configure a conta com CNAB 240.").arg(b));
+    const qsizetype n = somenteDigitos(c.convenio).size();
+    return n == 4 || n == 6;
 }
 
-Retorno retorno400(const QStringList &linhas, const Cedente &conta)
+const std::vector<LeiauteBanco> &leiautes400()
 {
-    const Leitor400 *leitor = nullptr;
-    for (const Leitor400 &l : kLeitores)
-        if (conta.numeroBanco == QLatin1String(l.banco))
-            leitor = &l;
-    if (!leitor)
-        throw Erro(QStringLiteral("Layout CNAB 400 não disponível para o banco \"%1\".").arg(conta.numeroBanco));
-    Registro h(kHeaderRetorno400, linhas.first());
-    if (h.bruto("tipo") != QLatin1String("0"))
-        throw Erro(QStringLiteral("O arquivo não começa por um registro de cabeçalho CNAB 400."));
-    if (h.bruto("operacao") != QLatin1String("2"))
-        throw Erro(QStringLiteral("O arquivo não é um arquivo de retorno."));
-    Retorno ret;
-    ret.layout = QStringLiteral("400");
-    ret.banco = h.bruto("banco");
-    ret.dataArquivo = h.data("data");
-    for (const QString &linha : linhas) {
-        if (linha.isEmpty() || linha.at(0) != leitor->tipoDetalhe)
-            continue;
-        Registro d(*leitor->leiaute, linha);
-        if (ret.cpfCnpjCedente.isEmpty())
-            ret.cpfCnpjCedente = d.texto("inscricao");
-        TituloRetorno t;
-        QString carteira, nn;
-        leitor->numero(d, conta, carteira, nn);
-        t.carteira = carteira.trimmed().isEmpty() ? conta.carteira.trimmed() : carteira.trimmed();
-        t.nossoNumero = nn.trimmed();
-        t.ocorrencia = d.bruto("ocorrencia");
-        t.numeroDocumento = d.texto(leitor->campoDocumento);
-        t.seuNumero = d.texto(leitor->campoSeuNumero);
-        t.dataOcorrencia = d.data("dataOcorrencia");
-        t.dataCredito = d.data("dataCredito");
-        t.vencimento = d.data("vencimento");
-        t.valorTitulo = d.valor("valor");
-        t.valorRecebido = d.valor("valorPago");
-        t.valorDespesaCobranca = d.valor("tarifa");
-        t.juros = d.valor("juros");
-        t.desconto = d.valor("desconto");
-        t.abatimento = d.valor("abatimento");
-        if (leitor->leiaute != &kItauRetorno)
-            t.outrasDespesas = d.valor("outrasDespesas");
-        t.chave = chaveRetorno(ret.banco, t.carteira, t.nossoNumero);
-        ret.titulos.append(t);
-    }
-    return ret;
-}
-
-std::vector<const Leiaute *> leiautes400()
-{
-    return {&kBradescoHeader, &kBradescoDetalhe, &kTrailer400, &kBradescoRetorno, &kItauHeader, &kItauDetalhe,
-            &kItauMulta, &kItauRetorno, &kSantanderHeader, &kSantanderDetalhe, &kSantanderTrailer,
-            &kSantanderRetorno, &kBBHeader, &kBBDetalhe, &kBBRetorno, &kHeaderRetorno400};
+    using namespace leiaute400;
+    static const std::vector<LeiauteBanco> bancos{
+        banco400("237", nullptr, nullptr, &kBradescoHeader, {{&kBradescoDetalhe}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"LC", "10"}, {"ND", "11"}, {"DS", "12"}}, "99", "AN",
+                 valoresBradesco, &kHeader400, &kBradescoRetorno, 11),
+        banco400("341", nullptr, nullptr, &kItauHeader, {{&kItauDetalhe}, {&kItauMulta, "titulo.multa"}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"DS", "08"}, {"LC", "09"}, {"ND", "13"}}, "99", "AN",
+                 valoresItau, &kHeader400, &kItauRetorno, 8),
+        banco400("033", nullptr, nullptr, &kSantanderHeader, {{&kSantanderDetalhe}}, &kSantanderTrailer,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"DS", "06"}, {"LC", "07"}}, "01", "SN",
+                 valoresSantander, &kHeader400, &kSantanderRetorno, 12),
+        banco400("001", "convênio de 7 dígitos", convenio7, &kBBHeader7, {{&kBBDetalhe7}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"LC", "08"}, {"DS", "12"}, {"ND", "13"}}, "01", "AN",
+                 nullptr, &kHeader400, &kBBRetorno7, 17),
+        banco400("001", "convênio de 4 ou 6 dígitos", convenio4ou6, &kBBHeader6, {{&kBBDetalhe6}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"LC", "08"}, {"DS", "12"}, {"ND", "13"}}, "01", "AN",
+                 nullptr, &kHeader400, &kBBRetorno6, 11),
+        banco400("104", nullptr, nullptr, &kCaixaHeader, {{&kCaixaDetalhe}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"DS", "03"}}, "99", "AN", valoresCaixa, &kHeader400, &kCaixaRetorno, 15),
+        banco400("756", nullptr, nullptr, &kSicoobHeader, {{&kSicoobDetalhe}}, &kTrailer400,
+                 {{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"DS", "12"}, {"ND", "13"}}, "99", "10", valoresSicoob,
+                 &kHeader400, &kSicoobRetorno, 7),
+        banco400("748", nullptr, nullptr, &kSicrediHeader, {{&kSicrediDetalhe}}, &kSicrediTrailer,
+                 {{"DM", "A"}, {"NP", "C"}, {"RC", "G"}, {"ND", "I"}, {"DS", "J"}}, "K", "SN", nullptr,
+                 &kSicrediHeader, &kSicrediRetorno, 9),
+        banco400("041", nullptr, nullptr, &kBanrisulHeader, {{&kBanrisulDetalhe}}, &kBanrisulTrailer, {}, "08", "AN",
+                 valoresBanrisul, &kHeader400, &kBanrisulRetorno, 8),
+    };
+    return bancos;
 }
 
 } // namespace boleto

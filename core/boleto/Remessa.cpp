@@ -8,6 +8,8 @@
 
 namespace boleto {
 
+namespace escritaCnab {
+
 QString enderecoSacado(const Sacado &s)
 {
     QString e = s.logradouro.trimmed();
@@ -18,33 +20,147 @@ QString enderecoSacado(const Sacado &s)
 
 int tipoInscricao(const QString &cpfCnpj)
 {
-    QString d = somenteDigitos(cpfCnpj);
+    const QString d = somenteDigitos(cpfCnpj);
     if (d.isEmpty())
         return 0;
     return d.size() >= 12 ? 2 : 1;
 }
 
-QString especieCnab(const QString &especie, const QString &banco, int layout)
+// The values every layout draws on: the file's and the account's.
+Valores valoresArquivo(const Remessa &r)
 {
-    QString e = especie.trimmed().toUpper();
+    const Cedente &c = r.cedente;
+    return {
+        {QStringLiteral("banco"), c.numeroBanco},
+        {QStringLiteral("arquivo.codigo"), 1},
+        {QStringLiteral("arquivo.literal"), QStringLiteral("REMESSA")},
+        {QStringLiteral("arquivo.data"), r.data.date()},
+        {QStringLiteral("arquivo.hora"), r.data.time().toString(QStringLiteral("HHmmss"))},
+        {QStringLiteral("arquivo.numero"), r.numero},
+        {QStringLiteral("cedente.tipo"), tipoInscricao(c.cpfCnpj)},
+        {QStringLiteral("cedente.inscricao"), semPontuacao(c.cpfCnpj)},
+        {QStringLiteral("cedente.nome"), c.nome},
+        {QStringLiteral("cedente.agencia"), somenteDigitos(c.agencia)},
+        {QStringLiteral("cedente.dvAgencia"), c.agenciaDigito.trimmed().left(1)},
+        {QStringLiteral("cedente.conta"), somenteDigitos(c.conta)},
+        {QStringLiteral("cedente.dvConta"), c.contaDigito.trimmed().left(1)},
+        {QStringLiteral("cedente.codigo"), somenteDigitos(c.codigoCedente)},
+        {QStringLiteral("cedente.convenio"), somenteDigitos(c.convenio)},
+        {QStringLiteral("cedente.carteira"), somenteDigitos(c.carteira)},
+        {QStringLiteral("cedente.modalidade"), somenteDigitos(c.modalidade)},
+        {QStringLiteral("registro.sequencial"), 0},
+        {QStringLiteral("lote.registros"), 0},
+        {QStringLiteral("arquivo.registros"), 0},
+        {QStringLiteral("titulos.quantidade"), 0},
+        {QStringLiteral("titulos.valor"), 0.0},
+    };
+}
+
+QString especie(const LeiauteBanco &l, const QString &sigla)
+{
+    QString e = sigla.trimmed().toUpper();
     if (e.isEmpty())
         e = QStringLiteral("DM");
-    struct Codigo { const char *sigla; const char *codigo; };
-    auto buscar = [&](std::initializer_list<Codigo> tabela, const char *outros) {
-        for (const Codigo &c : tabela)
-            if (e == QLatin1String(c.sigla))
-                return QString::fromLatin1(c.codigo);
-        return QString::fromLatin1(outros);
+    for (const Especie &x : l.especies)
+        if (e == QLatin1String(x.sigla))
+            return QString::fromLatin1(x.codigo);
+    return QString::fromLatin1(l.especieOutros);
+}
+
+// The values of one title.
+void valoresTitulo(const LeiauteBanco &l, const Titulo &t, const Calculo &k, Valores &v)
+{
+    const Sacado &s = t.sacado;
+    const QString cep = somenteDigitos(s.cep).rightJustified(8, QLatin1Char('0')).right(8);
+    const bool juros = t.valorMoraJuros > 0;
+    const bool multa = t.percentualMulta > 0;
+    v.insert({
+        {QStringLiteral("titulo.nossoNumero"), k.nossoNumero},
+        {QStringLiteral("titulo.dv"), k.digitoNossoNumero},
+        {QStringLiteral("titulo.nossoNumeroDv"), k.nossoNumero + k.digitoNossoNumero},
+        {QStringLiteral("titulo.carteira"), k.carteira},
+        {QStringLiteral("titulo.documento"), t.numeroDocumento},
+        {QStringLiteral("titulo.seuNumero"), t.seuNumero},
+        {QStringLiteral("titulo.vencimento"), t.vencimento},
+        {QStringLiteral("titulo.emissao"), t.dataDocumento},
+        {QStringLiteral("titulo.valor"), t.valor},
+        {QStringLiteral("titulo.especie"), especie(l, t.especieDoc)},
+        {QStringLiteral("titulo.aceite"), QString(QLatin1Char(l.aceite[t.aceite ? 0 : 1]))},
+        {QStringLiteral("titulo.codigoJuros"), juros ? 1 : 3},
+        {QStringLiteral("titulo.dataJuros"), juros ? QVariant(t.vencimento.addDays(1)) : QVariant()},
+        {QStringLiteral("titulo.juros"), t.valorMoraJuros},
+        {QStringLiteral("titulo.codigoMulta"), multa ? 2 : 0},
+        {QStringLiteral("titulo.dataMulta"), multa ? QVariant(t.vencimento.addDays(1)) : QVariant()},
+        {QStringLiteral("titulo.multa"), t.percentualMulta},
+        {QStringLiteral("sacado.tipo"), tipoInscricao(s.cpfCnpj)},
+        {QStringLiteral("sacado.inscricao"), semPontuacao(s.cpfCnpj)},
+        {QStringLiteral("sacado.nome"), s.nome},
+        {QStringLiteral("sacado.endereco"), enderecoSacado(s)},
+        {QStringLiteral("sacado.bairro"), s.bairro},
+        {QStringLiteral("sacado.cep"), cep},
+        {QStringLiteral("sacado.cep5"), cep.left(5)},
+        {QStringLiteral("sacado.cepSufixo"), cep.mid(5)},
+        {QStringLiteral("sacado.cidade"), s.cidade},
+        {QStringLiteral("sacado.uf"), s.uf},
+    });
+}
+
+bool zero(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toDouble() == 0;
+}
+
+// The one writer: header records, each title's records (those whose condition holds),
+// trailer records; the counts and totals known when the trailers are written.
+QStringList escreverRemessa(const LeiauteBanco &l, const Remessa &r, const QList<Calculo> &calculos)
+{
+    Valores arquivo = valoresArquivo(r);
+    if (l.valores)
+        l.valores(r, nullptr, nullptr, arquivo);
+    QStringList linhas;
+    auto gravar = [&](const Leiaute &leiaute, Valores &v, int sequencial) {
+        v[QStringLiteral("registro.sequencial")] = sequencial;
+        linhas << escrever(leiaute, v);
     };
-    if (layout == 240)
-        return buscar({{"DM", "02"}, {"DS", "04"}, {"LC", "07"}, {"NP", "12"}, {"RC", "17"}, {"ND", "19"}}, "99");
-    if (banco == QLatin1String("237"))
-        return buscar({{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"LC", "10"}, {"ND", "11"}, {"DS", "12"}}, "99");
-    if (banco == QLatin1String("341"))
-        return buscar({{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"DS", "08"}, {"LC", "09"}, {"ND", "13"}}, "99");
-    if (banco == QLatin1String("033"))
-        return buscar({{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"DS", "06"}, {"LC", "07"}}, "01");
-    return buscar({{"DM", "01"}, {"NP", "02"}, {"RC", "05"}, {"LC", "08"}, {"DS", "12"}, {"ND", "13"}}, "01");
+    for (const Leiaute *c : l.cabecalho)
+        gravar(*c, arquivo, int(linhas.size()) + 1);
+    int noLote = 0;
+    double total = 0;
+    for (int i = 0; i < r.titulos.size(); ++i) {
+        const Titulo &t = r.titulos.at(i);
+        Valores v = arquivo;
+        valoresTitulo(l, t, calculos.at(i), v);
+        if (l.valores)
+            l.valores(r, &t, &calculos.at(i), v);
+        for (const Detalhe &d : l.detalhes) {
+            if (d.se && zero(v.value(QString::fromLatin1(d.se))))
+                continue;
+            ++noLote;
+            gravar(*d.leiaute, v, l.cnab == 240 ? noLote : int(linhas.size()) + 1);
+        }
+        total += t.valor;
+    }
+    arquivo[QStringLiteral("lote.registros")] = noLote + 2;
+    arquivo[QStringLiteral("titulos.quantidade")] = int(r.titulos.size());
+    arquivo[QStringLiteral("titulos.valor")] = total;
+    arquivo[QStringLiteral("arquivo.registros")] = int(linhas.size() + l.rodape.size());
+    for (const Leiaute *rodape : l.rodape)
+        gravar(*rodape, arquivo, int(linhas.size()) + 1);
+    return linhas;
+}
+
+} // namespace escritaCnab
+
+using namespace escritaCnab;
+
+const LeiauteBanco &leiauteBanco(const Cedente &conta, int cnab)
+{
+    for (const LeiauteBanco &l : cnab == 240 ? leiautes240() : leiautes400())
+        if (conta.numeroBanco == QLatin1String(l.banco) && (!l.serve || l.serve(conta)))
+            return l;
+    throw Erro(QStringLiteral("Layout CNAB %1 não disponível para o banco \"%2\" com o convênio desta conta.")
+                   .arg(cnab)
+                   .arg(conta.numeroBanco));
 }
 
 QByteArray montarRemessa(const Remessa &r)
@@ -54,22 +170,15 @@ QByteArray montarRemessa(const Remessa &r)
     regraBancoOuErro(r.cedente.numeroBanco);
     if (r.cedente.cnab != QLatin1String("240") && r.cedente.cnab != QLatin1String("400"))
         throw Erro(QStringLiteral("Layout CNAB \"%1\" da conta inválido: informe 240 ou 400.").arg(r.cedente.cnab));
-    if (r.cedente.cnab == QLatin1String("400") && !remessa400Disponivel(r.cedente.numeroBanco))
-        throw Erro(QStringLiteral("Layout CNAB 400 não disponível para o banco \"%1\"; configure a conta com CNAB 240.")
-                       .arg(r.cedente.numeroBanco));
+    const LeiauteBanco &leiaute = leiauteBanco(r.cedente, r.cedente.cnab.toInt());
     // Every title of the file is of the file's account.
     QList<Calculo> calculos;
     for (Titulo t : r.titulos) {
         t.cedente = r.cedente;
         calculos.append(calcular(t));
     }
-    QStringList linhas;
-    if (r.cedente.cnab == QLatin1String("240"))
-        linhas = remessa240(r, calculos);
-    else
-        linhas = remessa400(r, calculos);
     QByteArray saida;
-    for (const QString &l : linhas)
+    for (const QString &l : escreverRemessa(leiaute, r, calculos))
         saida += l.toLatin1() + "\r\n";
     return saida;
 }

@@ -4,10 +4,11 @@
 // account's layout (CONTAS.CNAB "240" or "400").
 //
 //   CNAB 240: the FEBRABAN layout (file header, batch header, segments P, Q and, with a
-//             fine, R per title, batch trailer, file trailer) for every supported bank;
-//             the bank fills its own fields (agreement code, nosso-número field).
-//   CNAB 400: the banks' own layouts of Bradesco, Itaú, Santander and Banco do Brasil
-//             (convênio of 7 digits). Any other bank is refused with a message.
+//             fine, R per title, batch trailer, file trailer) as each bank's manual lays
+//             it out (Santander, Caixa's SIGCB and Itaú with their own positions).
+//   CNAB 400: each bank's own layout, for every supported bank (Banco do Brasil with a
+//             convênio of 7 digits, or of 4 or 6).
+// The layouts are tables of fields, one per bank (CnabInterno.h).
 //
 //   boleto::Remessa r;
 //   r.cedente = boleto::cedenteDaConta(contasQuery);

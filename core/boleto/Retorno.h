@@ -1,8 +1,7 @@
 #pragma once
 
 // Return files: the bank's report on the titles of one slip account, read through the
-// same record tables that write the remittance (CNAB 240 segments T and U; the CNAB 400
-// detail records of Bradesco, Itaú, Santander and Banco do Brasil).
+// bank's own record tables (CNAB 240 segments T and U; each bank's CNAB 400 detail).
 //
 //   boleto::Retorno r = boleto::lerRetorno(caminho, boleto::cedenteDaConta(contas));
 //   for (const boleto::TituloRetorno &t : r.titulos)
@@ -10,7 +9,10 @@
 //           ... compare t.chave with CONTASREC_BOLETOS.NOSSONUMCOMPLETO ...
 //
 // lerRetorno throws boleto::Erro when the file cannot be read, is not a CNAB return,
-// belongs to another bank, or names a beneficiary (CPF/CNPJ) other than the account's.
+// belongs to another bank, names a beneficiary (CPF/CNPJ) other than the account's, holds
+// no titles, or is damaged: a line of the wrong length, a file without its trailer, a
+// segment T without its U, a non-digit in a numeric field (the message names the line).
+// Nothing of a refused file is read.
 
 #include "Titulo.h"
 

@@ -33,7 +33,7 @@ Titulo titulo(const char *banco, qint64 nn, double valor, QDate venc)
     if (QString(banco) == "104")
         c.carteira = "RG";
     t.sacado.nome = "Cliente Exemplo da Silva";
-    t.sacado.cpfCnpj = "123.456.789-09";
+    t.sacado.cpfCnpj = "12345678909";   // as the slip screens hand it over
     t.sacado.logradouro = "Rua das Flores";
     t.sacado.numero = "100";
     t.sacado.bairro = "Centro";
@@ -97,6 +97,7 @@ TEST_F(BoletoPagina, FolhaInteiraCodigosLidosDaPagina)
     QList<Titulo> titulos = {titulo("341", 101, 150.0, QDate(2025, 4, 10)),
                              titulo("341", 102, 150.0, QDate(2025, 5, 10)),
                              titulo("237", 7, 1234.56, QDate(2025, 2, 21))};
+    titulos[2].sacado.cpfCnpj = "98765432000110";
     QList<Calculo> calc = gerarPdf(pdf(), titulos, Layout::FolhaInteira, logos());
     ASSERT_EQ(calc.size(), 3);
     QStringList lidos = codigosLidos(pdf(), dir.path());
@@ -115,6 +116,10 @@ TEST_F(BoletoPagina, FolhaInteiraCodigosLidosDaPagina)
     EXPECT_TRUE(texto.contains("Após vencimento cobrar multa de 2,00 %"));
     EXPECT_TRUE(texto.contains("1.234,56"));
     EXPECT_TRUE(texto.contains("109/00000101-"));
+    // Both documents printed the way they are written.
+    EXPECT_TRUE(texto.contains("CPF/CNPJ: 123.456.789-09"));
+    EXPECT_TRUE(texto.contains("CPF/CNPJ: 98.765.432/0001-10"));
+    EXPECT_TRUE(texto.contains("CPF/CNPJ: 12.345.678/0001-95"));
     // No logo in the folder: the bank's name stands in its place.
     EXPECT_TRUE(texto.contains("Bradesco"));
     EXPECT_FALSE(texto.contains("Demonstrativo"));

@@ -8,6 +8,7 @@
 
 #include "AmbienteLogin.h"
 #include "ConfigFin.h"
+#include "EnvioEmail.h"
 #include "DialogoModal.h"
 #include "MessageRecorder.h"
 #include "PainelInicial.h"
@@ -341,6 +342,49 @@ TEST_F(ConfigFin, PasswordsAreKeptAsHashOrEncryptedAndShownMasked)
     EXPECT_EQ(DM->EmailQuery->state(), db::DatasetState::Edit);
     f.reject();
     EXPECT_EQ(banco("select SENHA from EMAIL where IDEMAIL = 1").toString(), smtp);
+}
+
+// A private certificate authority is a setting of this workstation for each account: kept
+// in config.ini by "Gravar", dropped by "Cancelar", never a switch that skips the check.
+TEST_F(ConfigFin, EmailAccountsCertificateAuthorityIsKeptPerAccountOnTheWorkstation)
+{
+    db::Query::exec(DM->Transaction, "insert into EMAIL (IDEMAIL, IDENTIFICA, HOST) values (2, 'FINANCEIRO', 'mail.loja')");
+    DM->Transaction->commitRetaining();
+    {
+        TConfigFinForm f;
+        f.show();
+        f.lista_paginas->setCurrentRow(TConfigFinForm::Emails);
+        DM->EmailQuery->first();
+        EXPECT_EQ(f.ed_emailcertificado->placeholderText(), "(autoridades certificadoras do sistema)");
+        QTest::keyClicks(f.ed_emailcertificado, "/etc/loja/ac.pem");
+        DM->EmailQuery->next();
+        EXPECT_TRUE(f.ed_emailcertificado->text().isEmpty());
+        DM->EmailQuery->first();
+        EXPECT_EQ(f.ed_emailcertificado->text(), "/etc/loja/ac.pem");
+        // a new account gets its setting once it is saved
+        f.nav_email->click(ui::DBNavigator::Insert);
+        EXPECT_FALSE(f.ed_emailcertificado->isEnabled());
+        f.nav_email->click(ui::DBNavigator::Cancel);
+        f.reject();
+    }
+    EXPECT_EQ(certificadoemail(1), "");
+    {
+        TConfigFinForm f;
+        f.show();
+        f.lista_paginas->setCurrentRow(TConfigFinForm::Emails);
+        DM->EmailQuery->first();
+        QTest::keyClicks(f.ed_emailcertificado, "/etc/loja/ac.pem");
+        f.bt_gravar->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(amb.ini().readString("email", "certificado_1"), "/etc/loja/ac.pem");
+    EXPECT_EQ(certificadoemail(2), "");
+    TConfigFinForm f;
+    f.show();
+    f.lista_paginas->setCurrentRow(TConfigFinForm::Emails);
+    DM->EmailQuery->first();
+    EXPECT_EQ(f.ed_emailcertificado->text(), "/etc/loja/ac.pem");
+    f.reject();
 }
 
 TEST_F(ConfigFin, DecimalPlacesOfProductPricesStayBetweenOneAndSix)

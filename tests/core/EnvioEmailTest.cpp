@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QProcess>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -147,6 +151,9 @@ protected:
                          {"usuario", usuario}, {"senha", segredo::cifrar(senha)}, {"nome", QString::fromUtf8("Loja Ação")},
                          {"ssl", ssl}, {"tls", tls}, {"aut", autentica},
                          {"msg", QString::fromUtf8("Prezado cliente,\nsegue o documento.")}});
+        // the sink's certificate is signed by no authority the system knows: this workstation
+        // trusts it for the account
+        gravarcertificadoemail(id, SmtpSink::certificado());
         return id;
     }
 
@@ -154,7 +161,6 @@ protected:
     {
         form = std::make_unique<TEnvioEmailForm>();
         form->tipo = tipo;
-        form->certificados = SmtpSink::certificado();
         form->show();
     }
 
@@ -306,6 +312,61 @@ TEST_F(Email, CopiasSoNoEnvelopeAnexosETextoEnviadosDuasVezes)
               QString::fromUtf8("Olá,\n.linha com ponto\nsegue a nota.\n"));
 }
 
+// The message as a mail program reads it: Python's e-mail parser takes the text back with its
+// line breaks and the attachments under their names, accents included; on the wire the text
+// has CR LF line breaks only and the names are 7-bit (RFC 2231).
+TEST_F(Email, MensagemLidaPorOutroProgramaComNomesAcentuados)
+{
+    SmtpSink sink;
+    const int id = conta(sink, "N", "N", "N");
+    abrir();
+    escolher(id);
+    form->sEdit2->setText("cliente@exemplo.com.br");
+    form->sEdit1->setText(QString::fromUtf8("Orçamento"));
+    const QString texto = QString::fromUtf8("Olá,\nsegue o orçamento.\n\nAtenciosamente,\nLoja Ação");
+    form->sMemo1->setPlainText(texto);
+    form->sListBox2->addItem(arquivo(QString::fromUtf8("Orçamento nº 12 – revisão.pdf"), "%PDF-1.4 teste"));
+    form->sListBox2->addItem(arquivo("nota \"final\".txt", "nota"));
+    form->sListBox2->addItem(arquivo("tabela.csv", "a;b"));
+    EXPECT_EQ(enviar(), QString::fromUtf8("Concluído!")) << mensagens.texts().join("|").toStdString();
+    ASSERT_EQ(sink.mensagens.size(), 1);
+    const QByteArray dados = sink.mensagens[0].dados;
+    for (qsizetype i = 0; i < dados.size(); ++i) {
+        ASSERT_LT(uchar(dados[i]), 128) << "8-bit byte at " << i;
+        if (dados[i] == '\n')
+            ASSERT_TRUE(i > 0 && dados[i - 1] == '\r') << "bare LF at " << i;
+    }
+    EXPECT_FALSE(dados.contains("=0A")) << dados.toStdString();
+
+    const QString eml = arquivo("mensagem.eml", dados);
+    QProcess py;
+    py.start("python3", {"-c", R"(
+import email, email.policy, json, sys
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
+print(json.dumps({'subject': m['subject'], 'defects': [str(d) for p in m.walk() for d in p.defects],
+                  'parts': [{'type': p.get_content_type(), 'name': p.get_filename(),
+                             'content': p.get_content() if p.get_content_maintype() == 'text' else
+                                        p.get_content().decode('latin-1')}
+                            for p in m.iter_parts()]}))
+)", eml});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonObject lido = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    EXPECT_EQ(lido["subject"].toString(), QString::fromUtf8("Orçamento"));
+    EXPECT_TRUE(lido["defects"].toArray().isEmpty()) << QJsonDocument(lido).toJson().toStdString();
+    const QJsonArray p = lido["parts"].toArray();
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[0]["type"].toString(), "text/plain");
+    EXPECT_EQ(p[0]["content"].toString().replace("\r\n", "\n").chopped(p[0]["content"].toString().endsWith('\n')),
+              texto);
+    EXPECT_EQ(p[1]["name"].toString(), QString::fromUtf8("Orçamento nº 12 – revisão.pdf"));
+    EXPECT_EQ(p[1]["type"].toString(), "application/pdf");
+    EXPECT_EQ(p[1]["content"].toString(), "%PDF-1.4 teste");
+    EXPECT_EQ(p[2]["name"].toString(), "nota \"final\".txt");
+    EXPECT_EQ(p[3]["name"].toString(), "tabela.csv");
+    EXPECT_EQ(p[3]["content"].toString(), "a;b");
+}
+
 TEST_F(Email, SenhaSoDepoisDoTls)
 {
     const struct {
@@ -359,7 +420,7 @@ TEST_F(Email, FalhasMostramARazaoENadaEEnviado)
         const int id = conta(*c.sink, c.ssl, c.tls, c.autentica);
         abrir();
         if (!c.confiar)
-            form->certificados.clear();
+            gravarcertificadoemail(id, QString());
         escolher(id);
         form->sEdit2->setText(QString::fromUtf8(c.destinatario));
         mensagens.shown.clear();

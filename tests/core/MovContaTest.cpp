@@ -45,6 +45,43 @@ TEST(MovContaValores, MoneyRoundsHalfAwayFromZeroToTheCentAndShowsTheSignBeforeT
     }
 }
 
+// An amount already in cents stays as it is, however large; rounding it again changes nothing
+// (a field rounds at every focus-out).
+TEST(MovContaValores, RoundingKeepsEveryCentUpToTheLargestAmount)
+{
+    const double valores[] = {0.01, 0.1, 10.05, 1234.56, 99999.99, 1234500, 10000000000, 10000000000.01,
+                              123456789012.34, 999999999999.98, 999999999999.99};
+    for (const double v : valores) {
+        for (const double s : {v, -v}) {
+            EXPECT_EQ(arredondarvalor(s), s) << std::fixed << s;
+            EXPECT_EQ(arredondarvalor(arredondarvalor(arredondarvalor(s))), s) << std::fixed << s;
+        }
+    }
+    EXPECT_EQ(formatarvalor(10000000000), "R$ 10.000.000.000,00");
+    EXPECT_EQ(formatarvalor(999999999999.99), "R$ 999.999.999.999,99");
+    // every cent of the top of the range, and cents spread over the whole range
+    std::vector<qint64> centavos;
+    for (qint64 n = 99999999999999 - 1000; n <= 99999999999999; ++n)
+        centavos.push_back(n);
+    quint64 x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        centavos.push_back(qint64((x >> 11) % 100000000000000ULL));
+    }
+    for (const qint64 n : centavos) {
+        const double v = double(n) / 100.0;
+        ASSERT_EQ(arredondarvalor(v), v) << n;
+        ASSERT_EQ(arredondarvalor(-v), -v) << n;
+    }
+    // halves away from zero, also where the binary value lies just under the half
+    const struct {
+        double valor, arredondado;
+    } metades[] = {{1.005, 1.01},         {2.675, 2.68},         {-2.675, -2.68},     {1234567.895, 1234567.9},
+                   {100000000.005, 100000000.01}, {0.004999, 0},  {-0.004999, 0},     {0.994999, 0.99}};
+    for (const auto &m : metades)
+        EXPECT_EQ(arredondarvalor(m.valor), m.arredondado) << std::fixed << m.valor;
+}
+
 TEST(MovContaValores, AReversedDescriptionKeepsItsValueAndFitsTheColumn)
 {
     EXPECT_EQ(descricaoestorno("Pedido de Venda 000012", 100), "[ESTORNO] Pedido de Venda 000012 / R$ 100,00");

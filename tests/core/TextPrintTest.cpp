@@ -83,6 +83,54 @@ TEST(Documento, TextoEmColunasRepeticoesELinhasVazias)
     EXPECT_EQ(c.lines(), QStringList{"QTDE       VL UNITARIO          VL TOTAL"});
 }
 
+// A line of columns as the 80-column order lays it out: code, description (the one field that
+// gives room), quantity, unit price and total right-aligned in 10.
+TEST(Documento, ValoresNuncaPerdemDigitosEADescricaoCedeOEspaco)
+{
+    auto linha = [](const QString &qtde, const QString &unit, const QString &total) {
+        return textprint::linhacolunas({{0, 0, "000010"},
+                                        {10, 40, QString(45, 'D'), false, true},
+                                        {55, 0, qtde},
+                                        {60, 10, unit, true},
+                                        {70, 10, total, true}});
+    };
+    const struct {
+        QString obtido, esperado;
+    } casos[] = {
+        // as "left in 40" and "right in 10" give it
+        {linha("2", "1,50", "3,00"), "000010    " + QString(40, 'D') + "     2" + QString(10, ' ') + "1,50      3,00"},
+        // 12 characters in 10: the unit price and the quantity move left, the description is cut
+        {linha("1", "1.234.500,00", "1.234.500,00"), "000010    " + QString(40, 'D') + "   1 1.234.500,00 1.234.500,00"},
+        {linha("1000", "123.456.789,00", "9.234.500.000,00"),
+         "000010    " + QString(33, 'D') + " 1000 123.456.789,00 9.234.500.000,00"},
+        // two amounts that fill their columns keep a blank between them
+        {linha("1", "1234500,00", "1234500,00"), "000010    " + QString(40, 'D') + "     1   1234500,00 1234500,00"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(c.obtido, c.esperado);
+        EXPECT_EQ(c.obtido.size(), 80);
+    }
+    // no room left at all: the amounts follow one another after a blank, whole
+    EXPECT_EQ(textprint::linhacolunas({{0, 0, "1"}, {1, 5, "R$ 1234500,00", true}, {6, 5, "R$ 1,00", true}}),
+              "1 R$ 1234500,00 R$ 1,00");
+}
+
+TEST(Documento, TextoNumaLinhaSoEPalavrasQuebradasEntreSi)
+{
+    EXPECT_EQ(linhaunica("A\r\nB\nC\rD\tE\x1b" "F\x0cG"), "A B C D E F G");
+    textprint::Document d;
+    d.print(0, "CABO\r\nP50");
+    d.println(20, "X\nY");
+    EXPECT_EQ(d.lines(), QStringList{"CABO P50            X Y"});
+    EXPECT_EQ(textprint::toBytes({"A\r\nP1"}, true), QByteArray("A P1\r\n"));
+
+    const QStringList l = textprint::quebrarpalavras("um milhão, duzentos e trinta e quatro mil reais", 20);
+    EXPECT_EQ(l, (QStringList{"um milhão, duzentos", "e trinta e quatro", "mil reais"}));
+    EXPECT_EQ(textprint::quebrarpalavras("ABCDEFGHIJKL", 5), (QStringList{"ABCDE", "FGHIJ", "KL"}));
+    EXPECT_EQ(textprint::quebrarpalavras("", 5), QStringList{""});
+    EXPECT_EQ(textprint::quebrarpalavras("linha 1\nlinha 2", 80), (QStringList{"linha 1", "linha 2"}));
+}
+
 class Porta : public testing::Test {
 protected:
     QTemporaryDir pasta;

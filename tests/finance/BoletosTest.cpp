@@ -21,6 +21,7 @@
 #include "MessageRecorder.h"
 #include "Pdf.h"
 #include "Principal.h"
+#include "RetornosBanco.h"
 #include "TelasFinanceiro.h"
 #include "boleto/BoletoPagina.h"
 #include "boleto/CodigoBarras.h"
@@ -421,36 +422,23 @@ TEST_F(BoletosTest, RemessaQueFalhaNaoMudaNada)
     EXPECT_TRUE(QDir(remessas.path()).entryList({"*.rem"}).isEmpty());
 }
 
-// CNAB 400 where the bank has its layout; a bank without one, or an account without a layout,
-// is refused and nothing changes.
-TEST_F(BoletosTest, RemessaCnab400EContasSemLeiaute)
+// CNAB 400 of the account's bank; an account without a layout is refused and nothing changes.
+TEST_F(BoletosTest, RemessaCnab400EContaSemLeiaute)
 {
     doisboletos();
-    const struct {
-        const char *banco, *cedente, *cnab;
-        QString mensagem;
-    } casos[] = {
-        {"104", "456789", "400", "Layout CNAB 400 não disponível para o banco \"104\"; configure a conta com CNAB 240."},
-        {"237", "4567890", "", "Layout CNAB \"\" da conta inválido: informe 240 ou 400."},
-    };
     TFrameBoletos f;
     abrir(f);
-    for (const auto &c : casos) {
-        exec("update CONTAS set NUMEROBANCO = :b, CODCEDENTE = :c, CNAB = :l where IDCONTA = 5",
-             {{"b", c.banco}, {"c", c.cedente}, {"l", c.cnab}});
-        DM->Transaction->commitRetaining();
-        mensagens.shown.clear();
-        f.bt_marcartodos->click();
-        f.ac_remessa->trigger();
-        ASSERT_EQ(mensagens.shown.size(), 1);
-        EXPECT_EQ(mensagens.last().text, c.mensagem);
-        EXPECT_EQ(situacao(501), "Novo");
-        EXPECT_EQ(valor("select NUMREMESSAGERAL from CONTAS where IDCONTA = 5").toInt(), 6);
-        f.bt_marcartodos->click();
-    }
-    exec("update CONTAS set NUMEROBANCO = '237', CODCEDENTE = '4567890', CNAB = '400' where IDCONTA = 5");
+    exec("update CONTAS set CNAB = '' where IDCONTA = 5");
     DM->Transaction->commitRetaining();
     f.bt_marcartodos->click();
+    f.ac_remessa->trigger();
+    ASSERT_EQ(mensagens.shown.size(), 1);
+    EXPECT_EQ(mensagens.last().text, "Layout CNAB \"\" da conta inválido: informe 240 ou 400.");
+    EXPECT_EQ(situacao(501), "Novo");
+    EXPECT_EQ(valor("select NUMREMESSAGERAL from CONTAS where IDCONTA = 5").toInt(), 6);
+
+    exec("update CONTAS set CNAB = '400' where IDCONTA = 5");
+    DM->Transaction->commitRetaining();
     f.ac_remessa->trigger();
     QFile gerado(QDir(remessas.path()).filePath("cb" + hoje.toString("ddMM") + "01.rem"));
     ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << mensagens.texts().join("|").toStdString();
@@ -463,6 +451,115 @@ TEST_F(BoletosTest, RemessaCnab400EContasSemLeiaute)
     EXPECT_EQ(linhas.first().mid(94, 6), hoje.toString("ddMMyy"));
     EXPECT_EQ(linhas.first().mid(110, 7), "0000007"); // the running number
     EXPECT_EQ(situacao(502), "Remessa");
+}
+
+// An account that never kept the date of its counter, with the day's file 01 already in the
+// folder: the file goes out as 02, the next as 03, and the counter says so.
+TEST_F(BoletosTest, RemessaTomaOProximoNumeroLivreDoDia)
+{
+    doisboletos();
+    exec("update CONTAS set NUMREMESSADATA = null, NUMREMESSA = 0 where IDCONTA = 5");
+    DM->Transaction->commitRetaining();
+    const QString dia = "cb" + hoje.toString("ddMM");
+    QFile antigo(QDir(remessas.path()).filePath(dia + "01.rem"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("arquivo de outro programa\r\n");
+    antigo.close();
+    for (int n : {2, 3}) {
+        const boletos::ResultadoRemessa r =
+            boletos::gerarremessa(DM->Transaction, 5, {501}, 1, QDateTime::currentDateTime());
+        EXPECT_EQ(QFileInfo(r.arquivo).fileName(), dia + QString("%1.rem").arg(n, 2, 10, QChar('0')));
+        EXPECT_EQ(r.numremessa, n);
+        EXPECT_EQ(valor("select NUMREMESSA from CONTAS where IDCONTA = 5").toInt(), n);
+    }
+    antigo.open(QIODevice::ReadOnly);
+    EXPECT_EQ(antigo.readAll(), "arquivo de outro programa\r\n"); // never written over
+}
+
+// Every bank and layout: the slips go out in the bank's remittance, and a return laid out as that
+// bank writes it settles the paid slip once, with the bank's fee; the title only entered in the
+// bank is not settled; the same file again settles nothing.
+TEST_F(BoletosTest, RetornoDeCadaBancoBaixaOPagoUmaVezComATarifa)
+{
+    struct Banco {
+        const char *nome, *banco, *cnab, *agencia, *agenciadig, *numero, *numerodig, *codcedente, *carteira,
+            *convenio, *modalidade;
+    };
+    const Banco bancos[] = {
+        {"Bradesco 240", "237", "240", "1234", "5", "0012345", "6", "4567890", "09", "", ""},
+        {"Itaú 240", "341", "240", "1234", "5", "12345", "1", "4567890", "109", "", ""},
+        {"Santander 240", "033", "240", "1234", "5", "0012345", "6", "4567890", "101", "123400004567890", ""},
+        {"Banrisul 240", "041", "240", "1234", "5", "0012345", "6", "4567890", "1", "", ""},
+        {"Caixa 240", "104", "240", "1234", "5", "0012345", "6", "123456", "RG", "", ""},
+        {"Banco do Brasil 240", "001", "240", "1234", "5", "0012345", "6", "4567890", "17", "1234567", "019"},
+        {"Sicoob 240", "756", "240", "3069", "5", "0012345", "6", "4567890", "1", "", "01"},
+        {"Sicredi 240", "748", "240", "0100", "05", "0012345", "6", "12345", "A", "", ""},
+        {"Bradesco 400", "237", "400", "1234", "5", "0012345", "6", "4567890", "09", "", ""},
+        {"Itaú 400", "341", "400", "1234", "5", "12345", "1", "4567890", "109", "", ""},
+        {"Santander 400", "033", "400", "1234", "5", "0012345", "6", "4567890", "101", "123400004567890", ""},
+        {"Banco do Brasil 400 (7)", "001", "400", "1234", "5", "0012345", "6", "4567890", "17", "1234567", "019"},
+        {"Banco do Brasil 400 (6)", "001", "400", "1234", "5", "0012345", "6", "4567890", "17", "123456", "019"},
+        {"Banco do Brasil 400 (4)", "001", "400", "1234", "5", "0012345", "6", "4567890", "17", "1234", "019"},
+        {"Caixa 400", "104", "400", "1234", "5", "0012345", "6", "123456", "RG", "", ""},
+        {"Sicoob 400", "756", "400", "3069", "5", "0012345", "6", "4567890", "1", "", "01"},
+        {"Sicredi 400", "748", "400", "0100", "05", "0012345", "6", "12345", "A", "", ""},
+        {"Banrisul 400", "041", "400", "1234", "5", "0012345", "6", "4567890", "1", "", ""},
+    };
+    exec("update CONTAS set TARIFABANCARIA = 0 where IDCONTA = 5");   // the file's fees count
+    qint64 id = 600;
+    for (const Banco &x : bancos) {
+        SCOPED_TRACE(x.nome);
+        exec("update CONTAS set NUMEROBANCO = :b, CNAB = :cnab, AGENCIA = :ag, AGENCIADIG = :agd, NUMERO = :n, "
+             "NUMERODIG = :nd, CODCEDENTE = :cod, CARTEIRA = :cart, CONVENIO = :conv, MODALIDADE = :mod "
+             "where IDCONTA = 5",
+             {{"b", x.banco}, {"cnab", x.cnab}, {"ag", x.agencia}, {"agd", x.agenciadig}, {"n", x.numero},
+              {"nd", x.numerodig}, {"cod", x.codcedente}, {"cart", x.carteira}, {"conv", x.convenio},
+              {"mod", x.modalidade}});
+        const qint64 pago = ++id, entrada = ++id;
+        boleto({pago, "0012", "JOAO DA SILVA", 150.0, QDate(2025, 4, 10), "000123/01", pago});
+        boleto({entrada, "1012", "EMPRESA CLIENTE SA", 99.90, QDate(2025, 5, 10), "000123/02", entrada});
+        const boletos::ResultadoRemessa rem =
+            boletos::gerarremessa(DM->Transaction, 5, {pago, entrada}, 1, QDateTime::currentDateTime());
+        ASSERT_TRUE(QFile::exists(rem.arquivo));
+        EXPECT_EQ(situacao(pago), "Remessa");
+
+        // The bank's return: the first paid with a fee of 3,75, the second only entered.
+        const boletos::Conta conta = boletos::lerconta(DM->Transaction, 5);
+        const QList<boleto::Titulo> ts = boletos::carregaboletos(DM->Transaction, conta, {pago, entrada}, 1);
+        QList<retornos::Pago> p;
+        for (int i = 0; i < ts.size(); ++i) {
+            retornos::Pago r;
+            r.calculo = boleto::calcular(ts.at(i));
+            r.valor = ts.at(i).valor;
+            r.pago = i == 0 ? ts.at(i).valor : 0;
+            r.tarifa = i == 0 ? 3.75 : 1.00;
+            r.documento = ts.at(i).numeroDocumento;
+            r.seuNumero = ts.at(i).seuNumero;
+            p << r;
+        }
+        const QByteArray arquivo = QString(x.cnab) == "240"
+                                       ? retornos::retorno240(x.banco, "12345678000195", p)
+                                       : retornos::retorno400(x.banco, "12345678000195", x.convenio, p);
+        const boleto::Retorno ret = boleto::lerRetorno(arquivo, conta.cedente);
+        QList<boletos::TituloConferido> lidos;
+        for (const boleto::TituloRetorno &t : ret.titulos)
+            if (t.valorRecebido > 0)
+                lidos << boletos::TituloConferido{t.chave, t.valorDespesaCobranca};
+        boletos::Conferencia c = boletos::conferirretorno(DM->Transaction, 5, lidos);
+        ASSERT_EQ(c.boletos.size(), 1);
+        EXPECT_EQ(c.boletos.first().idcontarec, pago);
+        EXPECT_DOUBLE_EQ(c.boletos.first().taxa, 3.75);
+        const QString tarifas = "select count(*) from CONTASPAG where NOMECONTA = 'Tarifa de Boleto' and VALOR = 3.75";
+        const qint64 antes = contar(tarifas);
+        EXPECT_EQ(boletos::faturarretorno(DM->Transaction, 5, {pago}, hoje, c.boletos.first().taxa, 1), 1);
+        EXPECT_EQ(situacaorec(pago), "Recebida");
+        EXPECT_EQ(situacao(pago), "Liquidado");
+        EXPECT_EQ(situacaorec(entrada), "a Receber");
+        EXPECT_EQ(contar(tarifas) - antes, 1);
+        EXPECT_EQ(contar(QString("select count(*) from ICONTAS where IDCONTAREC = %1").arg(pago)), 1);
+        // Read again: nothing is open under that key any more.
+        EXPECT_TRUE(boletos::conferirretorno(DM->Transaction, 5, lidos).boletos.isEmpty());
+    }
 }
 
 // The return of that remittance with two paid titles settles them with the bank's fee; read

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QFocusEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -401,6 +403,44 @@ TEST_F(ContasRecTest, ReciboMatricialDuasViasEJatoTinta)
     f.setModelo(TReciboForm::JatoTinta);
     f.bt_gerar->click();
     EXPECT_EQ(mensagens.last().kind, ui::Message::PrintPreview);
+}
+
+// The longest amount in words goes on over the next lines of the page, broken between words;
+// the amount field keeps its cents however often it is left.
+TEST_F(ContasRecTest, ReciboComValorPorExtensoLongoQuebraEntrePalavras)
+{
+    TReciboForm f;
+    f.show();
+    QApplication::processEvents();
+    f.AdvEdit1->setText("444.444.444.444,44");
+    for (int i = 0; i < 3; ++i) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.AdvEdit1, &saida);
+        f.AdvEdit1Exit();
+    }
+    EXPECT_EQ(f.AdvEdit1->text(), "444.444.444.444,44");
+    const QString extenso = f.sEdit2->text();
+    ASSERT_GT(extenso.size(), 150) << extenso.toStdString();
+    f.sEdit1->setText("JOAO");
+    f.sEdit4->setText(QString("Pedido de Venda 000123, ").repeated(5).trimmed());
+    const QStringList linhas = f.linhasmatricial({"A", "B", "C", "D"});
+    for (const QString &l : linhas)
+        EXPECT_LE(l.size(), 80) << l.toStdString();
+    const qsizetype q = linhas.indexOf(QRegularExpression("^a quantia de .*"));
+    ASSERT_GT(q, 0);
+    EXPECT_TRUE(linhas[q].startsWith("a quantia de [ R$ 444.444.444.444,44 ] ")) << linhas[q].toStdString();
+    QStringList quantia;
+    for (qsizetype i = q; !linhas[i].isEmpty(); ++i)
+        quantia << linhas[i];
+    EXPECT_GE(quantia.size(), 3);
+    EXPECT_EQ(quantia.join(' '), "a quantia de [ R$ 444.444.444.444,44 ] " + extenso);
+    const qsizetype c = linhas.indexOf(QRegularExpression("^Correspondente a .*"));
+    ASSERT_GT(c, q);
+    EXPECT_EQ(linhas.mid(c, 2).join(' '), "Correspondente a " + f.sEdit4->text());
+
+    f.AdvEdit1->setValor(1234500);
+    f.AdvEdit1Exit();
+    EXPECT_EQ(f.linhasmatricial({"A"}).filter("a quantia de [ R$ 1.234.500,00 ] um milhão").size(), 1);
 }
 
 TEST_F(ContasRecTest, CadastroComBoletoNumeraUmaVez)

@@ -135,6 +135,37 @@ TEST_F(Etiquetas, ThreeToARowAndAnUnsupportedCount)
               (QStringList{"A20,10", "A20,10", "A20,10", "A20,10", "A20,10", "A20,10"}));
 }
 
+// A description imported from a spreadsheet may hold line breaks: each text stays inside its
+// own command, so "P50" (print 50 labels) never reaches the printer as a command.
+TEST_F(Etiquetas, EveryTextOfTheJobStaysOnItsOwnCommandLine)
+{
+    QVariantMap conf = etiquetas::layout(tr);
+    conf["DESCRICAO_SUFIXO"] = "";
+    conf["OBS"] = 1;
+    conf["OBS_VERT"] = 190;
+    conf["OBS_HORIZ"] = 20;
+    conf["OBS_FONTE"] = 1;
+    conf["CODBARRAS_TIPO"] = "E30,9\r\nP9";
+    QVariantMap etq;
+    etq["VAR1"] = "000001";
+    etq["VAR3"] = "CABO\r\nP50\tUSB \"C\"";
+    etq["VAR4"] = "789\r\nP7";
+    etq["VAR5"] = 10.0;
+    etq["VAR8"] = "LINHA 1\nP3\rZ\x1b";
+    const QByteArray job = etiquetas::pplb(conf, {etq});
+    EXPECT_EQ(job.toStdString(),
+              std::string("N\r\n"
+                          "A20,10,0,2,1,1,N,\"COD:000001\"\r\n"
+                          "A20,40,0,1,1,1,N,\"CABO P50 USB \\\"C\\\"\"\r\n"
+                          "A20,70,0,3,1,1,N,\"R$ 10,00\"\r\n"
+                          "B20,100,0,E309P9,2,4,50,B,\"789 P7\"\r\n"
+                          "A20,160,0,1,1,1,N,\"LOJA CENTRO\"\r\n"
+                          "A20,190,0,1,1,1,N,\"LINHA 1 P3 Z \"\r\n"
+                          "P1\r\n"));
+    for (const QByteArray &linha : job.split('\n'))
+        EXPECT_FALSE(linha.chopped(linha.endsWith('\r') ? 1 : 0).contains('\r')) << linha.toStdString();
+}
+
 TEST_F(Etiquetas, SheetLayoutRendersReadableBarcodesAndCutsTheDescription)
 {
     QVariantMap conf = etiquetas::layout(tr);

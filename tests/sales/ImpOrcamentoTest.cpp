@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -62,12 +63,18 @@ TEST_F(ImpOrcamentoTest, ConfiguracoesNoConfigIniECupomNaPorta)
         TImpOrcamentoConfigForm f;
         f.show();
         QApplication::processEvents();
-        // a fresh config.ini: empty titles, nothing ticked, "A4 1 via"
-        EXPECT_TRUE(f.sEdit1->text().isEmpty());
-        EXPECT_FALSE(f.sCheckBox1->isChecked());
+        // a fresh config.ini: the print's own titles, every column, no signature, "A4 1 via"
+        EXPECT_EQ(f.sEdit1->text(), "ORÇAMENTO");
+        EXPECT_EQ(f.sEdit2->text(), "ITENS");
+        EXPECT_EQ(f.sEdit3->text(), "SERVIÇOS");
+        EXPECT_EQ(f.sEdit4->text(), "Observações Finais");
+        for (QCheckBox *c : {f.sCheckBox1, f.sCheckBox2, f.sCheckBox3, f.sCheckBox4, f.sCheckBox5, f.sCheckBox8,
+                             f.sCheckBox9, f.sCheckBox10, f.sCheckBox11, f.sCheckBox12})
+            EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
+        EXPECT_FALSE(f.sCheckBox6->isChecked());
+        EXPECT_FALSE(f.sCheckBox7->isChecked());
         EXPECT_EQ(f.sComboBox1->currentText(), "A4 1 via");
-        f.sEdit1->setText("ORÇAMENTO");
-        f.sCheckBox1->setChecked(true);
+        f.sCheckBox2->setChecked(false);
         f.sCheckBox6->setChecked(true);
         f.sComboBox1->setCurrentText("Cupom");
         f.sBitBtn1->click(); // closing without printing keeps the choices
@@ -102,10 +109,7 @@ TEST_F(ImpOrcamentoTest, ConfiguracoesNoConfigIniECupomNaPorta)
 TEST_F(ImpOrcamentoTest, A4BlocosTotaisEmpilhadosEImpostos)
 {
     OpcoesOrcamento o;
-    for (bool &b : o.itens)
-        b = true;
-    o.titulo_itens = "ITENS";
-    o.titulo_servicos = "SERVIÇOS";
+    o.titulo.clear();
     const QString t = pdf(o);
     EXPECT_TRUE(t.contains(" - Nº 000005")); // an empty title leaves the number alone
     EXPECT_TRUE(t.contains("R$ 1,500"));      // three decimals of the product price
@@ -123,9 +127,31 @@ TEST_F(ImpOrcamentoTest, A4BlocosTotaisEmpilhadosEImpostos)
     EXPECT_FALSE(u.contains("ITENS"));
     EXPECT_TRUE(u.contains("SERVIÇOS"));
 
+}
+
+// A workstation that never opened the print settings mails the quotation whole: title,
+// columns and prices; an empty value typed in the settings stays empty.
+TEST_F(ImpOrcamentoTest, OrcamentoPorEmailDeUmConfigIniVazio)
+{
+    ASSERT_FALSE(amb.ini().hasSection("orcamento"));
     registrarVendasTelas();
     ASSERT_TRUE(documentoemailregistrado("orcamento"));
-    EXPECT_TRUE(renderizarorcamento().endsWith("orcamento_000005.pdf"));
+    const QString arquivo = renderizarorcamento();
+    EXPECT_TRUE(arquivo.endsWith("orcamento_000005.pdf"));
+    const QString t = pdf::texto(arquivo);
+    for (const char *trecho : {"ORÇAMENTO - Nº 000005", "ITENS", "SERVIÇOS", "Código/Item", "UN", "Unitário", "Qtde.",
+                               "Valor Total", "000010", "R$ 1,500", "R$ 3,00", "000003", "R$ 50,00",
+                               "Observações Finais"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains("Assinatura do Cliente"));
+
+    amb.ini().writeString("orcamento", "titulo", "");
+    amb.ini().writeString("orcamento", "itens_unitario", "0");
+    const OpcoesOrcamento o = OpcoesOrcamento::ler(amb.ini());
+    EXPECT_TRUE(o.titulo.isEmpty());
+    EXPECT_FALSE(o.itens[2]);
+    EXPECT_TRUE(o.itens[3]);
+    EXPECT_EQ(o.titulo_itens, "ITENS");
 }
 
 } // namespace

@@ -147,6 +147,30 @@ TEST_F(RelVendaTest, PedidoTextoLinhasDeEnchimentoCorteEDuasVias)
     EXPECT_TRUE(bytes.contains("Codigo    Descricao"));
 }
 
+// 1.234.500,00 in the 80-column order and in the coupon: every digit printed, the description
+// cut instead; a line break in a description stays on its line.
+TEST_F(RelVendaTest, ValoresGrandesInteirosNoPedidoTextoENoCupom)
+{
+    linha("000012", "FORNO INDUSTRIAL A GAS COM SEIS QUEIMADORES E DUAS PORTAS", 1, 1234500, 1234500);
+    linha("000013", "CABO\r\nP50\tUSB", 1, 2, 2);
+    TRelVendaForm rel;
+    rel.abrir(idvenda);
+    const QStringList pedido = rel.linhaspedido(false);
+    for (const QString &l : pedido)
+        EXPECT_LE(l.size(), 80) << l.toStdString();
+    EXPECT_TRUE(pedido.contains("000012    FORNO INDUSTRIAL A GAS COM SEIS QUEIMADO   1 1.234.500,00 1.234.500,00"))
+        << pedido.join('\n').toStdString();
+    EXPECT_TRUE(pedido.contains("000013    CABO P50 USB" + QString(33, ' ') + "1" + QString(10, ' ') + "2,00" + QString(6, ' ') + "2,00"))
+        << pedido.join('\n').toStdString();
+
+    const QStringList cupom = rel.linhascupom(40);
+    EXPECT_TRUE(cupom.contains("1" + QString("R$ 1234500,00").rightJustified(19) + QString("R$ 1234500,00").rightJustified(19)));
+    EXPECT_TRUE(cupom.contains("000013    CABO P50 USB"));
+    // a narrow coupon: the amounts take room to their left, never lose a digit
+    const QStringList estreito = rel.linhascupom(24);
+    EXPECT_TRUE(estreito.contains("1 R$ 1234500,00 R$ 1234500,00")) << estreito.join('\n').toStdString();
+}
+
 TEST_F(RelVendaTest, A4UmaViaFreteDescontoELinhaDeProdutoExcluido)
 {
     linha("999999", "PRODUTO QUE SAIU DO CADASTRO", 1, 0, 0);

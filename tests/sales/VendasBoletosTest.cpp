@@ -191,8 +191,8 @@ TEST_F(VendasBoletos, DoisBoletosLidosDaPagina)
     for (const QString &l : linhas)
         EXPECT_TRUE(texto.contains(l)) << l.toStdString();
     EXPECT_TRUE(texto.contains("Após vencimento cobrar multa de 2,00 %"));
-    EXPECT_TRUE(texto.contains("12345678000195"));
-    EXPECT_FALSE(texto.contains("12.345.678/0001-95"));
+    // the title carries the digits; the slip prints them the way a CNPJ is written
+    EXPECT_TRUE(texto.contains("CPF/CNPJ: 12.345.678/0001-95"));
 }
 
 // "Meia Folha" puts both slips on one page; slips on two accounts print in two batches, one

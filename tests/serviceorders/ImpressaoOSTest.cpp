@@ -163,7 +163,7 @@ TEST_F(ImpressaoOS, Model04TakesItsWidthAndCutsItsItemsAndOffersWritingLinesWith
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(l.mid(itens + 3 + 2 * i, 2), QStringList({"", QString(80, '-')}));
     EXPECT_EQ(l.last(), "");
-    EXPECT_EQ(l.at(l.size() - 2), col(col("     " + QString("  Assinatura do Cliente  "), 50, "CONDIÇÕES PAGTO:"), 67, ""));
+    EXPECT_EQ(l.at(l.size() - 2), col("     " + QString("  Assinatura do Cliente  "), 50, "CONDIÇÕES PAGTO:"));
 
     IniFile(configIniPath()).writeString("ordemservico", "colunas", "136");
     int w = 0;
@@ -217,7 +217,7 @@ TEST_F(ImpressaoOS, ALongDefectTakesThreeLinesInModel05AndAllItsLinesInModel04)
                                        "Reparos: TROCA DA FONTE"}));
 }
 
-TEST_F(ImpressaoOS, TheCouponEndsItsMoneyAtColumn39AndCutsWhatIsWider)
+TEST_F(ImpressaoOS, TheCouponEndsItsMoneyAtColumn39AndKeepsEveryDigitOfWiderAmounts)
 {
     item("OSPROD", "NPROD", "PLACA MAE ASUS COM PROCESSADOR E MEMORIA DDR4 XYZW", 2, 123456.78);
     item("OSSERV", "NSERVICO", "REVISAO", 1, 1250);
@@ -226,12 +226,13 @@ TEST_F(ImpressaoOS, TheCouponEndsItsMoneyAtColumn39AndCutsWhatIsWider)
                                         CentralizarTexto("ORDEM DE SERVIÇO", 40), ""}));
     const qsizetype p = l.indexOf(CentralizarTexto("Produtos / Peças da OS", 40));
     ASSERT_GT(p, 0);
+    // wider than its column, an amount takes room to its left
     EXPECT_EQ(l.mid(p + 1, 5),
               QStringList({col("Código", 10, "Descrição"), col(col("Qtde", 10, "     Valor"), 25, "   Vl. Total"), "",
                            col("000010", 10, "PLACA MAE ASUS COM PROCESSADOR"),
-                           col(col("2", 10, "R$ 123.456"), 25, "R$ 246.913,5")}));
+                           col(col("2", 7, "R$ 123.456,78"), 24, "R$ 246.913,56")}));
     const qsizetype s = l.indexOf(CentralizarTexto("Serviços Executados", 40));
-    EXPECT_EQ(l[s + 5], col(col("1", 10, "R$ 1.250,0"), 25, " R$ 1.250,00"));
+    EXPECT_EQ(l[s + 5], col(col("1", 9, "R$ 1.250,00"), 26, "R$ 1.250,00"));
     const QStringList fim = l.mid(l.size() - 6);
     EXPECT_EQ(fim, QStringList({"Forma de Pagto: DINHEIRO", "Desconto ...:" + QString("R$ 10,00").rightJustified(27),
                                 "TOTAL ......:" + QString("R$ 1.290,00").rightJustified(27), "", "", ""}));
@@ -240,6 +241,34 @@ TEST_F(ImpressaoOS, TheCouponEndsItsMoneyAtColumn39AndCutsWhatIsWider)
     amb.exec("update ORDEMSERVICO set VLDESCONTO = 0 where IDORDEM = :id", {{"id", id}});
     l = imprimir(6);
     EXPECT_FALSE(l.join('\n').contains("Desconto"));
+}
+
+// 1.234.500,00 and more, in every column that prints an amount: whole, on the page.
+TEST_F(ImpressaoOS, LargeAmountsPrintWholeInModels04And06)
+{
+    item("OSPROD", "NPROD", "PLACA MAE ASUS COM PROCESSADOR E MEMORIA DDR4 XYZW", 1, 1234500);
+    amb.exec("update ORDEMSERVICO set VLPECAS = 1234500, VLSERVICOS = 98765432.1, VLTOTAL = 1234567890.12, "
+             "CONDPAGTO = 'A VISTA' where IDORDEM = :id",
+             {{"id", id}});
+    QStringList l = imprimir(4);
+    for (const QString &linha : l)
+        EXPECT_LE(linha.size(), 80) << linha.toStdString();
+    // two amounts that fill their columns keep a blank between them
+    EXPECT_TRUE(l.contains(col(col(col(col("000010", 10, "PLACA MAE ASUS COM PROCESSADOR E MEMORIA DDR"), 55, "1"), 59,
+                                   "1234500,00"),
+                               70, "1234500,00")))
+        << l.join('\n').toStdString();
+    EXPECT_TRUE(l.contains(total(QString(25, '-'), "TOTAL PRODUTOS.:", "1.234.500,00")));
+    EXPECT_TRUE(l.contains(total("  Assinatura do Tecnico  ", "TOTAL SERVIÇOS.:", "98.765.432,10")));
+    // 16 characters in a column of 13: the label moves left to make room
+    EXPECT_TRUE(l.contains(col(QString(5, ' ') + QString(25, '-'), 47, "TOTAL..........: 1.234.567.890,12")))
+        << l.join('\n').toStdString();
+
+    l = imprimir(6);
+    for (const QString &linha : l)
+        EXPECT_LE(linha.size(), 40) << linha.toStdString();
+    EXPECT_TRUE(l.contains(col(col("1", 5, "R$ 1.234.500,00"), 22, "R$ 1.234.500,00"))) << l.join('\n').toStdString();
+    EXPECT_TRUE(l.contains("TOTAL ......:" + QString("R$ 1.234.567.890,12").rightJustified(27)));
 }
 
 int main(int argc, char **argv)

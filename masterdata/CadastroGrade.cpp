@@ -1,0 +1,186 @@
+#include "CadastroGrade.h"
+
+#include "Registros.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "ui/BotoesCadastro.h"
+#include "ui/Messages.h"
+
+namespace registros {
+
+CadastroGrade::CadastroGrade(const Config &config, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), m_cfg(config)
+{
+    grid = new ui::DBGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setDataset(dataset());
+
+    const ui::BotoesCadastro b(this);
+    bt_gravar = b.gravar;
+    bt_cancelar = b.cancelar;
+    bt_cadastrar = b.cadastrar;
+    bt_alterar = b.alterar;
+    bt_excluir = b.excluir;
+
+    connect(bt_cadastrar, &QPushButton::clicked, this, &CadastroGrade::bt_cadastrarClick);
+    connect(bt_alterar, &QPushButton::clicked, this, &CadastroGrade::bt_alterarClick);
+    connect(bt_excluir, &QPushButton::clicked, this, &CadastroGrade::bt_excluirClick);
+    connect(bt_gravar, &QPushButton::clicked, this, &CadastroGrade::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, &CadastroGrade::bt_cancelarClick);
+    connect(grid, &ui::DBGrid::rowDoubleClicked, this, &CadastroGrade::bt_alterarClick);
+}
+
+CadastroGrade::~CadastroGrade()
+{
+    cancelarpendentes();
+}
+
+db::Dataset *CadastroGrade::dataset() const
+{
+    return DM ? DM->*m_cfg.dataset : nullptr;
+}
+
+void CadastroGrade::controles(const QList<QWidget *> &edicao, QWidget *primeiro, const QList<QWidget *> &fixos)
+{
+    m_edicao = edicao;
+    m_primeiro = primeiro;
+    m_fixos = fixos;
+    modo(false);
+}
+
+void CadastroGrade::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void CadastroGrade::reabrir(const QString &sql, const QVariantMap &params)
+{
+    db::Dataset *t = dataset();
+    try {
+        cancelarpendentes();
+        t->close();
+        t->setSQL(sql);
+        t->setParam(QStringLiteral("pempresa"), empresa());
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            t->setParam(it.key(), it.value());
+        t->open();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+    modo(false);
+}
+
+void CadastroGrade::modo(bool editando)
+{
+    m_editando = editando;
+    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_cadastrar, bt_alterar, bt_excluir})
+        w->setEnabled(!editando);
+    // bound controls enable themselves with their row: the form decides over them
+    for (QWidget *w : m_edicao)
+        w->setEnabled(editando);
+    for (QWidget *w : m_fixos)
+        w->setEnabled(false);
+    if (editando && m_primeiro)
+        m_primeiro->setFocus();
+}
+
+bool CadastroGrade::temlinha() const
+{
+    db::Dataset *t = dataset();
+    return t->active() && t->recNo() >= 0 && t->asInteger(m_cfg.chave) != 0;
+}
+
+void CadastroGrade::bt_cadastrarClick()
+{
+    db::Dataset *t = dataset();
+    try {
+        if (!t->active())
+            FormShow();
+        if (temlinha())
+            t->append();
+        else
+            t->insert();
+        novalinha(*t);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    modo(true);
+}
+
+void CadastroGrade::bt_alterarClick()
+{
+    if (m_editando || !temlinha())
+        return;
+    try {
+        dataset()->edit();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    modo(true);
+}
+
+void CadastroGrade::bt_excluirClick()
+{
+    if (m_editando || !temlinha())
+        return;
+    db::Dataset *t = dataset();
+    if (ui::messageBox(QStringLiteral("Excluir"),
+                       QStringLiteral("Deseja excluir o registro selecionado?\n") + t->asString(m_cfg.descricao),
+                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
+        != QMessageBox::Yes)
+        return;
+    try {
+        t->remove();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+    }
+}
+
+void CadastroGrade::bt_gravarClick()
+{
+    db::Dataset *t = dataset();
+    if (!t->editing())
+        return;
+    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+        e->commitText();
+    // a required field left empty: nothing is saved, and nothing said
+    if (!m_cfg.obrigatorio.isEmpty() && t->asString(m_cfg.obrigatorio).trimmed().isEmpty())
+        return;
+    try {
+        t->setValue(QStringLiteral("EMPRESA"), empresa());
+        t->post();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
+    modo(false);
+}
+
+void CadastroGrade::bt_cancelarClick()
+{
+    cancelarpendentes();
+    modo(false);
+}
+
+void CadastroGrade::cancelarpendentes()
+{
+    db::Dataset *t = dataset();
+    if (t && t->editing())
+        t->cancel();
+}
+
+void CadastroGrade::reject()
+{
+    cancelarpendentes();
+    QDialog::reject();
+}
+
+} // namespace registros
