@@ -7,10 +7,19 @@
 #include <QMap>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
 #include <freexl.h>
 #include <zip.h>
 
 namespace {
+
+// The largest sheet the spreadsheet program makes: 1,048,576 rows, columns A to XFD.
+constexpr qint64 PLANILHA_MAX_LINHAS = 1'048'576;
+constexpr qint64 PLANILHA_MAX_COLUNAS = 16'384;
 
 QString naoplanilha(const QString &arquivo)
 {
@@ -45,33 +54,68 @@ QString datahora(double serial, bool base1904, bool data, bool hora)
     return hora && segundos != 0 ? t + QLatin1Char(' ') + h : t;
 }
 
-struct Celulas {
-    QMap<QPair<int, int>, QString> valores; // (row, column), 0-based
-    int linha0 = INT_MAX, coluna0 = INT_MAX, linha1 = -1, coluna1 = -1;
+// The cells of a sheet as they are read: where the used area starts (any cell, a formatted
+// empty one too) and, per sheet row, the cells that hold a value. The area ends at the last
+// row and column with a value.
+class Celulas {
+public:
+    explicit Celulas(const QString &arquivo) : m_arquivo(arquivo) {}
 
     void marcar(int r, int c)
     {
-        linha0 = qMin(linha0, r);
-        coluna0 = qMin(coluna0, c);
-        linha1 = qMax(linha1, r);
-        coluna1 = qMax(coluna1, c);
+        m_linha0 = qMin(m_linha0, r);
+        m_coluna0 = qMin(m_coluna0, c);
     }
-    Planilha area(const QString &aba) const
+    void valor(int r, int c, const QString &texto)
+    {
+        if (texto.isEmpty())
+            return marcar(r, c);
+        if (++m_total > PLANILHA_MAX_CELULAS)
+            throw PlanilhaErro(QStringLiteral("A planilha do arquivo \"%1\" tem mais de %2 células preenchidas. Divida-a "
+                                              "em arquivos menores.")
+                                   .arg(QFileInfo(m_arquivo).fileName(),
+                                        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(PLANILHA_MAX_CELULAS)));
+        marcar(r, c);
+        m_linha1 = qMax(m_linha1, r);
+        m_coluna1 = qMax(m_coluna1, c);
+        QList<Planilha::Celula> &linha = m_linhas[r];
+        // cells come in order; a later one for the same place replaces it
+        if (linha.isEmpty() || linha.last().coluna < c) {
+            linha.append({c, texto});
+            return;
+        }
+        auto it = std::lower_bound(linha.begin(), linha.end(), c,
+                                   [](const Planilha::Celula &x, int col) { return x.coluna < col; });
+        if (it != linha.end() && it->coluna == c)
+            it->texto = texto;
+        else
+            linha.insert(it, {c, texto});
+    }
+    Planilha area(const QString &aba)
     {
         Planilha p;
         p.aba = aba;
-        if (linha1 < 0)
+        if (m_linha1 < 0)
             return p;
-        p.linha0 = linha0;
-        p.coluna0 = coluna0;
-        for (int r = linha0; r <= linha1; ++r) {
-            QStringList linha;
-            for (int c = coluna0; c <= coluna1; ++c)
-                linha << valores.value(qMakePair(r, c));
-            p.linhas << linha;
+        p.linha0 = m_linha0;
+        p.coluna0 = m_coluna0;
+        p.ncolunas = m_coluna1 - m_coluna0 + 1;
+        p.valores.resize(m_linha1 - m_linha0 + 1);
+        for (auto it = m_linhas.begin(); it != m_linhas.end(); ++it) {
+            QList<Planilha::Celula> &linha = p.valores[it.key() - m_linha0];
+            linha = std::move(it.value());
+            for (Planilha::Celula &c : linha)
+                c.coluna -= m_coluna0;
         }
+        m_linhas.clear();
         return p;
     }
+
+private:
+    QString m_arquivo;
+    QMap<int, QList<Planilha::Celula>> m_linhas; // sheet row -> its cells with a value
+    qint64 m_total = 0;
+    int m_linha0 = INT_MAX, m_coluna0 = INT_MAX, m_linha1 = -1, m_coluna1 = -1;
 };
 
 // ---------------------------------------------------------------- .xlsx
@@ -88,48 +132,107 @@ public:
         if (m_zip)
             zip_discard(m_zip);
     }
+    Zip(const Zip &) = delete;
+    Zip &operator=(const Zip &) = delete;
     bool aberto() const { return m_zip != nullptr; }
     bool contem(const QString &nome) const
     {
         return zip_name_locate(m_zip, nome.toUtf8().constData(), 0) >= 0;
     }
-    // The entry's bytes; empty when missing.
-    QByteArray ler(const QString &nome) const
-    {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const QByteArray n = nome.toUtf8();
-        if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return {};
-        zip_file_t *f = zip_fopen(m_zip, n.constData(), 0);
-        if (!f)
-            return {};
-        QByteArray dados(qsizetype(st.size), '\0');
-        const zip_int64_t lidos = zip_fread(f, dados.data(), st.size);
-        zip_fclose(f);
-        if (lidos < 0 || zip_uint64_t(lidos) != st.size)
-            return {};
-        return dados;
-    }
+    zip_t *zip() const { return m_zip; }
 
 private:
     zip_t *m_zip = nullptr;
 };
 
-// "BC12" -> (11, 54); false when the text is not a cell reference.
+// One part of the package as a stream that the XML reader expands as it reads, whatever size
+// the package declares for it; it stops past PLANILHA_MAX_BYTES.
+class EntradaZip : public QIODevice {
+public:
+    EntradaZip(const Zip &zip, const QString &nome)
+    {
+        m_f = zip_fopen(zip.zip(), nome.toUtf8().constData(), 0);
+        if (m_f)
+            open(QIODevice::ReadOnly);
+    }
+    ~EntradaZip() override
+    {
+        if (m_f)
+            zip_fclose(m_f);
+    }
+    bool isSequential() const override { return true; }
+    bool excedeu() const { return m_excedeu; }
+    bool falhou() const { return m_falhou || !m_f; }
+
+protected:
+    qint64 readData(char *dados, qint64 maximo) override
+    {
+        if (!m_f || m_falhou || m_excedeu)
+            return -1;
+        const zip_int64_t n = zip_fread(m_f, dados, zip_uint64_t(qMax<qint64>(0, maximo)));
+        if (n < 0) {
+            m_falhou = true;
+            return -1;
+        }
+        m_lidos += n;
+        if (m_lidos > PLANILHA_MAX_BYTES) {
+            m_excedeu = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_f = nullptr;
+    qint64 m_lidos = 0;
+    bool m_falhou = false, m_excedeu = false;
+};
+
+// Reads one part of the package with the XML reader the function is given; a part that is
+// missing is not read. Throws when the part is too large or damaged.
+void lerentrada(const Zip &zip, const QString &nome, const QString &arquivo,
+                const std::function<void(QXmlStreamReader &)> &ler)
+{
+    if (!zip.contem(nome))
+        return;
+    EntradaZip entrada(zip, nome);
+    QXmlStreamReader x(&entrada);
+    ler(x);
+    if (entrada.excedeu())
+        throw PlanilhaErro(QStringLiteral("O arquivo \"%1\" é grande demais para ser lido: uma das suas partes passa de "
+                                          "%2 MB.")
+                               .arg(QFileInfo(arquivo).fileName())
+                               .arg(PLANILHA_MAX_BYTES >> 20));
+    if (entrada.falhou() || x.hasError())
+        throw PlanilhaErro(naoplanilha(arquivo));
+}
+
+// "BC12" -> (11, 54); false when the text is not a cell reference. A reference past the last
+// row or column a sheet can have is refused with its own message.
 bool referencia(QStringView ref, int &linha, int &coluna)
 {
-    int i = 0, c = 0;
+    int i = 0;
+    qint64 c = 0;
     while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        const char16_t ch = ref[i].toUpper().unicode();
+        if (ch < u'A' || ch > u'Z')
+            return false;
+        c = qMin<qint64>(c * 26 + (ch - u'A' + 1), PLANILHA_MAX_COLUNAS + 1);
         ++i;
     }
     bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
+    const qint64 r = ref.mid(i).toLongLong(&ok);
     if (i == 0 || !ok || r < 1)
         return false;
-    linha = r - 1;
-    coluna = c - 1;
+    if (c > PLANILHA_MAX_COLUNAS || r > PLANILHA_MAX_LINHAS)
+        throw PlanilhaErro(QStringLiteral("A célula \"%1\" está fora dos limites de uma planilha (%2 linhas e %3 "
+                                          "colunas, até XFD%2).")
+                               .arg(ref.toString())
+                               .arg(PLANILHA_MAX_LINHAS)
+                               .arg(PLANILHA_MAX_COLUNAS));
+    linha = int(r - 1);
+    coluna = int(c - 1);
     return true;
 }
 
@@ -203,8 +306,7 @@ Planilha lerxlsx(const QString &arquivo)
     QList<Aba> abas;
     int ativa = 0;
     bool base1904 = false;
-    {
-        QXmlStreamReader x(zip.ler(QStringLiteral("xl/workbook.xml")));
+    lerentrada(zip, QStringLiteral("xl/workbook.xml"), arquivo, [&](QXmlStreamReader &x) {
         while (!x.atEnd()) {
             if (x.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -222,15 +324,14 @@ Planilha lerxlsx(const QString &arquivo)
                 abas << Aba{a.value(QLatin1String("name")).toString(), rid};
             }
         }
-        if (x.hasError() || abas.isEmpty())
-            throw PlanilhaErro(naoplanilha(arquivo));
-    }
+    });
+    if (abas.isEmpty())
+        throw PlanilhaErro(naoplanilha(arquivo));
     if (ativa < 0 || ativa >= abas.size())
         ativa = 0;
 
     QString caminho;
-    {
-        QXmlStreamReader x(zip.ler(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    lerentrada(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), arquivo, [&](QXmlStreamReader &x) {
         while (!x.atEnd()) {
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")
                 && x.attributes().value(QLatin1String("Id")) == abas[ativa].rid) {
@@ -238,23 +339,21 @@ Planilha lerxlsx(const QString &arquivo)
                 caminho = alvo.startsWith(QLatin1Char('/')) ? alvo.mid(1) : QStringLiteral("xl/") + alvo;
             }
         }
-    }
+    });
     if (caminho.isEmpty() || !zip.contem(caminho))
         throw PlanilhaErro(naoplanilha(arquivo));
 
     QStringList compartilhados;
-    {
-        QXmlStreamReader x(zip.ler(QStringLiteral("xl/sharedStrings.xml")));
+    lerentrada(zip, QStringLiteral("xl/sharedStrings.xml"), arquivo, [&](QXmlStreamReader &x) {
         while (!x.atEnd())
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
                 compartilhados << textoElemento(x);
-    }
+    });
 
     // kind of number format of each cell style
     QList<int> estilos;
-    {
+    lerentrada(zip, QStringLiteral("xl/styles.xml"), arquivo, [&](QXmlStreamReader &x) {
         QHash<int, QString> codigos;
-        QXmlStreamReader x(zip.ler(QStringLiteral("xl/styles.xml")));
         bool emCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
@@ -272,79 +371,85 @@ Planilha lerxlsx(const QString &arquivo)
                 emCellXfs = false;
             }
         }
-    }
+    });
 
-    Celulas cel;
-    QXmlStreamReader x(zip.ler(caminho));
-    int linhaAtual = -1, colunaSeguinte = 0;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
-            linhaAtual = ok ? r - 1 : linhaAtual + 1;
-            colunaSeguinte = 0;
-            continue;
-        }
-        if (x.name() != QLatin1String("c"))
-            continue;
-        const auto a = x.attributes();
-        int r = linhaAtual, c = colunaSeguinte;
-        if (a.hasAttribute(QLatin1String("r")) && !referencia(a.value(QLatin1String("r")), r, c))
-            throw PlanilhaErro(naoplanilha(arquivo));
-        colunaSeguinte = c + 1;
-        const QString tipo = a.value(QLatin1String("t")).toString();
-        const int estilo = a.value(QLatin1String("s")).toInt();
-        QString valor, inline_;
-        bool temValor = false;
+    Celulas cel(arquivo);
+    lerentrada(zip, caminho, arquivo, [&](QXmlStreamReader &x) {
+        int linhaAtual = -1, colunaSeguinte = 0;
         while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("v")) {
-                valor = x.readElementText();
-                temValor = true;
-            } else if (x.isStartElement() && x.name() == QLatin1String("is")) {
-                inline_ = textoElemento(x);
-                temValor = true;
-            } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
-                break;
+            if (x.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (x.name() == QLatin1String("row")) {
+                bool ok = false;
+                const qint64 r = x.attributes().value(QLatin1String("r")).toLongLong(&ok);
+                if (ok && (r < 1 || r > PLANILHA_MAX_LINHAS))
+                    throw PlanilhaErro(QStringLiteral("A linha %1 está fora dos limites de uma planilha (%2 linhas).")
+                                           .arg(r)
+                                           .arg(PLANILHA_MAX_LINHAS));
+                linhaAtual = ok ? int(r - 1) : linhaAtual + 1;
+                colunaSeguinte = 0;
+                continue;
             }
-        }
-        if (r < 0 || c < 0)
-            continue;
-        cel.marcar(r, c);
-        if (!temValor)
-            continue;
-        QString texto;
-        if (tipo == QLatin1String("s")) {
-            bool ok = false;
-            const int i = valor.toInt(&ok);
-            if (!ok || i < 0 || i >= compartilhados.size())
+            if (x.name() != QLatin1String("c"))
+                continue;
+            const auto a = x.attributes();
+            int r = linhaAtual, c = colunaSeguinte;
+            if (a.hasAttribute(QLatin1String("r")) && !referencia(a.value(QLatin1String("r")), r, c))
                 throw PlanilhaErro(naoplanilha(arquivo));
-            texto = compartilhados[i];
-        } else if (tipo == QLatin1String("inlineStr")) {
-            texto = inline_;
-        } else if (tipo == QLatin1String("str") || tipo == QLatin1String("e")) {
-            texto = valor;
-        } else if (tipo == QLatin1String("b")) {
-            texto = valor == QLatin1String("1") ? QStringLiteral("VERDADEIRO") : QStringLiteral("FALSO");
-        } else if (tipo == QLatin1String("d")) {
-            const QDateTime dt = QDateTime::fromString(valor, Qt::ISODate);
-            texto = dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : valor;
-        } else {
-            bool ok = false;
-            const double v = valor.toDouble(&ok);
-            if (!ok)
+            if (r >= PLANILHA_MAX_LINHAS || c >= PLANILHA_MAX_COLUNAS)
+                throw PlanilhaErro(naoplanilha(arquivo));
+            colunaSeguinte = c + 1;
+            const QString tipo = a.value(QLatin1String("t")).toString();
+            const int estilo = a.value(QLatin1String("s")).toInt();
+            QString valor, inline_;
+            bool temValor = false;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isStartElement() && x.name() == QLatin1String("v")) {
+                    valor = x.readElementText();
+                    temValor = true;
+                } else if (x.isStartElement() && x.name() == QLatin1String("is")) {
+                    inline_ = textoElemento(x);
+                    temValor = true;
+                } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
+                    break;
+                }
+            }
+            if (r < 0 || c < 0)
+                continue;
+            if (!temValor) {
+                cel.marcar(r, c);
+                continue;
+            }
+            QString texto;
+            if (tipo == QLatin1String("s")) {
+                bool ok = false;
+                const int i = valor.toInt(&ok);
+                if (!ok || i < 0 || i >= compartilhados.size())
+                    throw PlanilhaErro(naoplanilha(arquivo));
+                texto = compartilhados[i];
+            } else if (tipo == QLatin1String("inlineStr")) {
+                texto = inline_;
+            } else if (tipo == QLatin1String("str") || tipo == QLatin1String("e")) {
                 texto = valor;
-            else if (const int k = estilos.value(estilo); k != 0)
-                texto = datahora(v, base1904, k != 2, k != 1);
-            else
-                texto = numero(v);
+            } else if (tipo == QLatin1String("b")) {
+                texto = valor == QLatin1String("1") ? QStringLiteral("VERDADEIRO") : QStringLiteral("FALSO");
+            } else if (tipo == QLatin1String("d")) {
+                const QDateTime dt = QDateTime::fromString(valor, Qt::ISODate);
+                texto = dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : valor;
+            } else {
+                bool ok = false;
+                const double v = valor.toDouble(&ok);
+                if (!ok)
+                    texto = valor;
+                else if (const int k = estilos.value(estilo); k != 0)
+                    texto = datahora(v, base1904, k != 2, k != 1);
+                else
+                    texto = numero(v);
+            }
+            cel.valor(r, c, texto);
         }
-        cel.valores.insert(qMakePair(r, c), texto);
-    }
-    if (x.hasError())
-        throw PlanilhaErro(naoplanilha(arquivo));
+    });
     return cel.area(abas[ativa].nome);
 }
 
@@ -372,7 +477,7 @@ Planilha lerxls(const QString &arquivo)
     unsigned short colunas = 0;
     if (freexl_worksheet_dimensions(h, &linhas, &colunas) != FREEXL_OK)
         throw PlanilhaErro(naoplanilha(arquivo));
-    Celulas cel;
+    Celulas cel(arquivo);
     for (unsigned int r = 0; r < linhas; ++r)
         for (unsigned short c = 0; c < colunas; ++c) {
             FreeXL_CellValue v;
@@ -401,13 +506,33 @@ Planilha lerxls(const QString &arquivo)
             default:
                 continue;
             }
-            cel.marcar(int(r), int(c));
-            cel.valores.insert(qMakePair(int(r), int(c)), texto);
+            cel.valor(int(r), int(c), texto);
         }
     return cel.area(nome ? QString::fromUtf8(nome) : QString());
 }
 
 } // namespace
+
+QString Planilha::celula(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= valores.size())
+        return QString();
+    const QList<Celula> &l = valores[linha];
+    const auto it = std::lower_bound(l.begin(), l.end(), coluna, [](const Celula &c, int col) { return c.coluna < col; });
+    return it != l.end() && it->coluna == coluna ? it->texto : QString();
+}
+
+QStringList Planilha::linha(int linha) const
+{
+    QStringList l;
+    l.reserve(ncolunas);
+    for (int c = 0; c < ncolunas; ++c)
+        l << QString();
+    if (linha >= 0 && linha < valores.size())
+        for (const Celula &c : valores[linha])
+            l[c.coluna] = c.texto;
+    return l;
+}
 
 Planilha lerplanilha(const QString &arquivo)
 {

@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "Contexto.h"
 #include "DM.h"
 #include "IniFile.h"
+#include "Numeracao.h"
 #include "db/Dataset.h"
 #include "ui/Messages.h"
 
@@ -35,6 +38,21 @@ QString letracoluna(int coluna)
     return s;
 }
 
+// The setting of the column that must not be empty for a row to be imported.
+QString chaveimportacao(Destino d)
+{
+    switch (d) {
+    case Destino::Clientes: return QStringLiteral("CLI_RAZAO");
+    case Destino::Fornecedores: return QStringLiteral("FORNE_RAZAO");
+    case Destino::Produtos: return QStringLiteral("PROD_DESCRICAO");
+    case Destino::ContasReceber: break;
+    }
+    return QStringLiteral("REC_NOME");
+}
+
+// "Cancelar" pressed on the import's progress.
+struct Cancelado {};
+
 // A value of one row that does not fit its column.
 struct ErroLinha {
     int linha;        // grid row, 0-based
@@ -48,8 +66,8 @@ public:
     ~Importacao() { qDeleteAll(m_datasets); }
     Importacao(const Importacao &) = delete;
     Importacao &operator=(const Importacao &) = delete;
-    Importacao(TTabelasImpForm *form, const Planilha &planilha)
-        : m_form(form), m_planilha(planilha)
+    explicit Importacao(TTabelasImpForm *form)
+        : m_form(form)
     {
         db::Dataset *cfg = DM->ImportaQuery;
         for (const CampoImportacao &c : camposimportacao())
@@ -61,17 +79,29 @@ public:
 
     QString celula(int linha, int ajuste) const
     {
-        if (ajuste <= 0 || ajuste > m_form->grid->columnCount())
+        if (ajuste <= 0 || ajuste > m_form->modelo->columnCount())
             return QString();
-        const QTableWidgetItem *i = m_form->grid->item(linha, ajuste - 1);
-        return i ? i->text() : QString();
+        return m_form->modelo->texto(linha, ajuste - 1);
     }
 
-    // Runs the whole import for the destination; answers the rows imported.
-    int executar(Destino destino);
+    // Runs the whole import for the destination, its progress shown with "Cancelar" (which
+    // throws Cancelado); answers the rows imported and, in ignoradas, the rows without key.
+    int executar(Destino destino, int &ignoradas);
 
 private:
+    // How the rows of one table are written: the columns given a value so far in this run and
+    // the keys reserved from the table's generator.
+    struct Escrita {
+        QString tabela, chave;
+        QStringList colunas;
+        QString sql;
+        qint64 proxima = 0, ultima = -1;
+    };
+
     db::Dataset *dataset(const QString &tabela, const QString &chave);
+    // Writes the dataset's new row (filled and checked) by one insert and drops it from the
+    // dataset; answers its key, taken from a block of the table's generator.
+    qint64 gravar(db::Dataset &ds, int linha);
     QString caption(const QString &ajuste) const;
     // Copies the cell of the setting into the column; an empty cell leaves it empty.
     void copiar(db::Dataset &ds, int linha, const QString &ajuste, const QString &coluna, bool aparar = false,
@@ -80,17 +110,26 @@ private:
     // Texts longer than their columns are refused here, naming the column.
     void conferir(db::Dataset &ds, int linha);
     QVariant consulta(const QString &sql, const QVariantMap &params) const;
-    QString proximocodigo(const QString &tabela, const QString &coluna) const;
+    // The same look-up once per value in a run (nothing the import writes changes its answer).
+    QVariant lembrar(QHash<QString, QVariant> &lembrados, const QString &valor, const QString &sql,
+                     const QVariantMap &params) const;
+    // The next code of the table: the numbering routine's answer for the first row of the run,
+    // then one more for each row (the routine keeps other workstations off until the commit).
+    QString proximocodigo(const QString &tabela, const QString &coluna, int digitos);
+    QVariant codigocliente(const QString &razao);
 
     void cliente(db::Dataset &ds, int linha, bool fornecedor);
     void produto(db::Dataset &ds, int linha, int digitos);
     void receber(db::Dataset &ds, db::Dataset &movimento, int linha);
 
     TTabelasImpForm *m_form;
-    const Planilha &m_planilha;
     QHash<QString, int> m_ajustes;
     QList<db::Dataset *> m_datasets;
-    QString m_colunaAtual;
+    QHash<db::Dataset *, Escrita> m_escritas;
+    qint64 m_proximo = -1;
+    int m_restantes = 0; // rows of the sheet not yet imported
+    QHash<QString, QVariant> m_cidades, m_planos, m_clientesLike;
+    std::optional<QHash<QString, QVariant>> m_clientes; // RAZAO -> COD of the company's first such customer
 };
 
 db::Dataset *Importacao::dataset(const QString &tabela, const QString &chave)
@@ -98,10 +137,52 @@ db::Dataset *Importacao::dataset(const QString &tabela, const QString &chave)
     auto *ds = new db::Dataset(DM->Database, DM->Transaction, m_form);
     ds->setObjectName(tabela);
     ds->setSQL(QStringLiteral("select * from %1 where 1 = 0").arg(tabela));
-    ds->setUpdateTable(tabela, chave, QStringLiteral("GEN_%1_ID").arg(tabela));
+    ds->setUpdateTable(tabela, chave);
     ds->open();
     m_datasets << ds;
+    m_escritas.insert(ds, Escrita{tabela, chave, {}, {}, 0, -1});
     return ds;
+}
+
+qint64 Importacao::gravar(db::Dataset &ds, int linha)
+{
+    Escrita &e = m_escritas[&ds];
+    if (e.proxima > e.ultima) {
+        // no more keys than the rows still to come (a few hundred at most) are taken at once
+        const qint64 bloco = qBound(1, m_restantes, 500);
+        e.ultima = consulta(QStringLiteral("select gen_id(GEN_%1_ID, %2) from RDB$DATABASE").arg(e.tabela).arg(bloco),
+                            {})
+                       .toLongLong();
+        e.proxima = e.ultima - bloco + 1;
+    }
+    const qint64 id = e.proxima++;
+    definir(ds, linha, e.chave, id);
+    const QList<db::FieldDef> &campos = ds.fields();
+    const int atual = ds.recNo();
+    bool novas = e.sql.isEmpty();
+    for (int i = 0; i < campos.size(); ++i) {
+        const db::FieldDef &f = campos[i];
+        if (f.calculated || e.colunas.contains(f.name))
+            continue;
+        const QVariant v = ds.valueAt(atual, i);
+        if (v.isValid() && !v.isNull()) {
+            e.colunas << f.name;
+            novas = true;
+        }
+    }
+    if (novas) {
+        QStringList params;
+        for (const QString &c : std::as_const(e.colunas))
+            params << QLatin1Char(':') + c;
+        e.sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(e.tabela, e.colunas.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    }
+    QVariantMap valores;
+    for (const QString &c : std::as_const(e.colunas))
+        valores.insert(c, ds.value(c));
+    db::Query::exec(DM->Transaction, e.sql, valores);
+    ds.cancel();
+    return id;
 }
 
 QString Importacao::caption(const QString &ajuste) const
@@ -147,11 +228,18 @@ void Importacao::copiar(db::Dataset &ds, int linha, const QString &ajuste, const
 
 void Importacao::conferir(db::Dataset &ds, int linha)
 {
-    for (const db::FieldDef &f : ds.fields())
-        if (f.type == db::FieldType::String && f.size > 0 && ds.asString(f.name).size() > f.size)
+    const QList<db::FieldDef> &campos = ds.fields();
+    const int atual = ds.recNo();
+    for (int i = 0; i < campos.size(); ++i) {
+        const db::FieldDef &f = campos[i];
+        if (f.type != db::FieldType::String || f.size <= 0)
+            continue;
+        const QVariant v = ds.valueAt(atual, i);
+        if (v.isValid() && !v.isNull() && v.toString().size() > f.size)
             throw ErroLinha{linha, 0, f.name,
                             QStringLiteral("o texto tem %1 caracteres e o campo aceita no máximo %2.")
-                                .arg(ds.asString(f.name).size()).arg(f.size)};
+                                .arg(v.toString().size()).arg(f.size)};
+    }
 }
 
 QVariant Importacao::consulta(const QString &sql, const QVariantMap &params) const
@@ -159,14 +247,49 @@ QVariant Importacao::consulta(const QString &sql, const QVariantMap &params) con
     return db::Query::scalar(DM->Transaction, sql, params);
 }
 
-// The company's highest numeric code plus one; codes that are not numbers are left out.
-QString Importacao::proximocodigo(const QString &tabela, const QString &coluna) const
+QVariant Importacao::lembrar(QHash<QString, QVariant> &lembrados, const QString &valor, const QString &sql,
+                             const QVariantMap &params) const
 {
-    const QVariant m = consulta(QStringLiteral("select max(cast(%2 as bigint)) from %1 where EMPRESA = :pempresa "
-                                               "and %2 similar to '[0-9]{1,18}'")
-                                    .arg(tabela, coluna),
-                                {{QStringLiteral("pempresa"), empresaatual()}});
-    return m.isValid() ? QString::number(m.toLongLong() + 1) : QString();
+    const auto it = lembrados.constFind(valor);
+    if (it != lembrados.constEnd())
+        return it.value();
+    const QVariant v = consulta(sql, params);
+    lembrados.insert(valor, v);
+    return v;
+}
+
+QString Importacao::proximocodigo(const QString &tabela, const QString &coluna, int digitos)
+{
+    if (m_proximo < 0)
+        m_proximo = proximonumero(DM->Transaction, Numeracao(tabela, coluna, 0), empresaatual()).toLongLong();
+    else
+        ++m_proximo;
+    return QString::number(m_proximo).rightJustified(digitos, QLatin1Char('0'));
+}
+
+// The code of the company's first customer whose name matches (a like comparison): names
+// without wildcards from one reading of the company's customers, the others by a query.
+QVariant Importacao::codigocliente(const QString &razao)
+{
+    const QVariantMap params = {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("pcliente"), razao}};
+    const QString sql = QStringLiteral("select first 1 COD from CLIENTES where EMPRESA = :pempresa and RAZAO like :pcliente "
+                                       "order by IDCLIENTE");
+    if (razao.contains(QLatin1Char('%')) || razao.contains(QLatin1Char('_')))
+        return lembrar(m_clientesLike, razao, sql, params);
+    if (!m_clientes) {
+        m_clientes.emplace();
+        db::Query q(DM->Database, DM->Transaction);
+        q.setSQL(QStringLiteral("select COD, RAZAO from CLIENTES where EMPRESA = :pempresa and RAZAO is not null "
+                                "order by IDCLIENTE"));
+        q.setParam(QStringLiteral("pempresa"), empresaatual());
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const QString r = q.asString(QStringLiteral("RAZAO"));
+            if (!m_clientes->contains(r))
+                m_clientes->insert(r, q.value(QStringLiteral("COD")));
+        }
+    }
+    return m_clientes->value(razao);
 }
 
 void Importacao::cliente(db::Dataset &ds, int linha, bool fornecedor)
@@ -174,13 +297,10 @@ void Importacao::cliente(db::Dataset &ds, int linha, bool fornecedor)
     const QString p = fornecedor ? QStringLiteral("FORNE_") : QStringLiteral("CLI_");
     const QString tabela = fornecedor ? QStringLiteral("FORNECEDORES") : QStringLiteral("CLIENTES");
     definir(ds, linha, QStringLiteral("EMPRESA"), empresaatual());
-    if (m_ajustes.value(p + QStringLiteral("COD")) > 0) {
+    if (m_ajustes.value(p + QStringLiteral("COD")) > 0)
         copiar(ds, linha, p + QStringLiteral("COD"), QStringLiteral("COD"));
-    } else {
-        const QString proximo = proximocodigo(tabela, QStringLiteral("COD"));
-        definir(ds, linha, QStringLiteral("COD"),
-                proximo.isEmpty() ? QStringLiteral("0001") : proximo.rightJustified(4, QLatin1Char('0')));
-    }
+    else
+        definir(ds, linha, QStringLiteral("COD"), proximocodigo(tabela, QStringLiteral("COD"), 4));
     for (const CampoImportacao &c : camposimportacao(fornecedor ? Destino::Fornecedores : Destino::Clientes)) {
         if (c.coluna == QLatin1String("COD"))
             continue;
@@ -200,8 +320,8 @@ void Importacao::cliente(db::Dataset &ds, int linha, bool fornecedor)
     definir(ds, linha, QStringLiteral("DATACAD"), QDate::currentDate());
     const QString cidade = ds.asString(QStringLiteral("CIDADE"));
     if (!cidade.isEmpty()) {
-        const QVariant id = consulta(QStringLiteral("select first 1 ID from CIDADES where NOME like :pnome"),
-                                     {{QStringLiteral("pnome"), cidade}});
+        const QVariant id = lembrar(m_cidades, cidade, QStringLiteral("select first 1 ID from CIDADES where NOME like :pnome"),
+                                    {{QStringLiteral("pnome"), cidade}});
         if (id.isValid())
             definir(ds, linha, QStringLiteral("IDCIDADE"), id);
     }
@@ -210,19 +330,11 @@ void Importacao::cliente(db::Dataset &ds, int linha, bool fornecedor)
 void Importacao::produto(db::Dataset &ds, int linha, int digitos)
 {
     definir(ds, linha, QStringLiteral("EMPRESA"), empresaatual());
-    if (m_ajustes.value(QStringLiteral("PROD_NPROD")) > 0) {
+    // m + 1 zero-padded to the configured digits, never cut (999 with 3 digits gives 1000)
+    if (m_ajustes.value(QStringLiteral("PROD_NPROD")) > 0)
         copiar(ds, linha, QStringLiteral("PROD_NPROD"), QStringLiteral("NPROD"));
-    } else {
-        const QString proximo = proximocodigo(QStringLiteral("PRODUTOS"), QStringLiteral("NPROD"));
-        QString codigo;
-        if (proximo.isEmpty())
-            codigo = QStringLiteral("1").rightJustified(digitos, QLatin1Char('0'));
-        else if (digitos > QString::number(proximo.toLongLong() - 1).size())
-            codigo = proximo.rightJustified(digitos, QLatin1Char('0'));
-        else
-            codigo = proximo;
-        definir(ds, linha, QStringLiteral("NPROD"), codigo);
-    }
+    else
+        definir(ds, linha, QStringLiteral("NPROD"), proximocodigo(QStringLiteral("PRODUTOS"), QStringLiteral("NPROD"), digitos));
     for (const CampoImportacao &c : camposimportacao(Destino::Produtos))
         if (c.coluna != QLatin1String("NPROD"))
             copiar(ds, linha, c.ajuste, c.coluna);
@@ -258,40 +370,44 @@ void Importacao::receber(db::Dataset &ds, db::Dataset &movimento, int linha)
     definir(ds, linha, QStringLiteral("IDCREDIARIO"), 0);
     const QString cliente = ds.asString(QStringLiteral("CLIENTE"));
     if (m_ajustes.value(QStringLiteral("REC_CODCLI")) <= 0 && !cliente.isEmpty())
-        definir(ds, linha, QStringLiteral("IDCLIENTE"),
-                consulta(QStringLiteral("select first 1 COD from CLIENTES where EMPRESA = :pempresa and RAZAO like :pcliente"),
-                         {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("pcliente"), cliente}}));
+        definir(ds, linha, QStringLiteral("IDCLIENTE"), codigocliente(cliente));
     if (m_ajustes.value(QStringLiteral("REC_PLANOCONTA")) > 0) {
         const QString grupo = ds.asString(QStringLiteral("GRUPO"));
         definir(ds, linha, QStringLiteral("IDPLANOCONTA"),
-                consulta(QStringLiteral("select first 1 IDPLANOCONTA from PLANODECONTA "
-                                        "where DESCRICAO like :pgrupo or DESCRICAO2 like :pgrupo"),
-                         {{QStringLiteral("pgrupo"), grupo}}));
+                lembrar(m_planos, grupo,
+                        QStringLiteral("select first 1 IDPLANOCONTA from PLANODECONTA "
+                                       "where DESCRICAO like :pgrupo or DESCRICAO2 like :pgrupo order by IDPLANOCONTA"),
+                        {{QStringLiteral("pgrupo"), grupo}}));
     }
     conferir(ds, linha);
-    ds.post();
-    if (!m_form->ck_baixado->isChecked() || ds.asString(QStringLiteral("SITUACAO")) != QLatin1String("Recebida"))
+    const QString situacao = ds.asString(QStringLiteral("SITUACAO"));
+    const QVariant datapag = ds.value(QStringLiteral("DATAPAG")), nomeconta = ds.value(QStringLiteral("NOMECONTA")),
+                   grupo = ds.value(QStringLiteral("GRUPO")), idplanoconta = ds.value(QStringLiteral("IDPLANOCONTA")),
+                   valorpag = ds.value(QStringLiteral("VALORPAG")), especie = ds.value(QStringLiteral("ESPECIE")),
+                   obsfat = ds.value(QStringLiteral("OBSFATURAMENTO"));
+    const QString idcliente = ds.asString(QStringLiteral("IDCLIENTE"));
+    const qint64 idcontarec = gravar(ds, linha);
+    if (!m_form->ck_baixado->isChecked() || situacao != QLatin1String("Recebida"))
         return;
     movimento.append();
     definir(movimento, linha, QStringLiteral("IDCONTA"), m_form->cb_conta->currentData());
-    definir(movimento, linha, QStringLiteral("DATA"), ds.value(QStringLiteral("DATAPAG")));
-    definir(movimento, linha, QStringLiteral("DESCRICAO"), ds.value(QStringLiteral("NOMECONTA")));
-    definir(movimento, linha, QStringLiteral("GRUPO"), ds.value(QStringLiteral("GRUPO")));
-    definir(movimento, linha, QStringLiteral("IDPLANOCONTA"), ds.value(QStringLiteral("IDPLANOCONTA")));
-    definir(movimento, linha, QStringLiteral("VALOR"), ds.value(QStringLiteral("VALORPAG")));
-    definir(movimento, linha, QStringLiteral("IDCONTAREC"), ds.value(QStringLiteral("IDCONTAREC")));
+    definir(movimento, linha, QStringLiteral("DATA"), datapag);
+    definir(movimento, linha, QStringLiteral("DESCRICAO"), nomeconta);
+    definir(movimento, linha, QStringLiteral("GRUPO"), grupo);
+    definir(movimento, linha, QStringLiteral("IDPLANOCONTA"), idplanoconta);
+    definir(movimento, linha, QStringLiteral("VALOR"), valorpag);
+    definir(movimento, linha, QStringLiteral("IDCONTAREC"), idcontarec);
     if (!cliente.isEmpty())
-        definir(movimento, linha, QStringLiteral("CLIFORNE"),
-                ds.asString(QStringLiteral("IDCLIENTE")) + QStringLiteral(" - ") + cliente);
-    definir(movimento, linha, QStringLiteral("FORMAPAGTO"), ds.value(QStringLiteral("ESPECIE")));
-    definir(movimento, linha, QStringLiteral("OBSFATURAMENTO"), ds.value(QStringLiteral("OBSFATURAMENTO")));
+        definir(movimento, linha, QStringLiteral("CLIFORNE"), idcliente + QStringLiteral(" - ") + cliente);
+    definir(movimento, linha, QStringLiteral("FORMAPAGTO"), especie);
+    definir(movimento, linha, QStringLiteral("OBSFATURAMENTO"), obsfat);
     definir(movimento, linha, QStringLiteral("USUARIO"), loginatual());
     definir(movimento, linha, QStringLiteral("ASSOCIADA"), 1);
     conferir(movimento, linha);
-    movimento.post();
+    gravar(movimento, linha);
 }
 
-int Importacao::executar(Destino destino)
+int Importacao::executar(Destino destino, int &ignoradas)
 {
     db::Dataset *ds = nullptr;
     db::Dataset *movimento = nullptr;
@@ -310,22 +426,19 @@ int Importacao::executar(Destino destino)
         movimento = dataset(QStringLiteral("ICONTAS"), QStringLiteral("IDICONTA"));
         break;
     }
-    const QString chave = destino == Destino::Clientes       ? QStringLiteral("CLI_RAZAO")
-                          : destino == Destino::Fornecedores ? QStringLiteral("FORNE_RAZAO")
-                          : destino == Destino::Produtos     ? QStringLiteral("PROD_DESCRICAO")
-                                                             : QStringLiteral("REC_NOME");
-    const int colunaChave = m_ajustes.value(chave);
-    const int linhas = m_form->grid->rowCount();
-    m_form->pb_progresso->setRange(0, linhas);
-    m_form->pb_progresso->setValue(0);
-    m_form->pb_progresso->show();
+    const int colunaChave = m_ajustes.value(chaveimportacao(destino));
+    const int linhas = m_form->modelo->rowCount();
+    ui::Progress progresso(QStringLiteral("Importando %1...").arg(nomedestino(destino)), linhas, m_form);
     int importados = 0;
+    ignoradas = 0;
     for (int r = 0; r < linhas; ++r) {
-        m_form->pb_progresso->setValue(r + 1);
-        if (r % 25 == 0)
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (celula(r, colunaChave).trimmed().isEmpty())
+        if (!progresso.setValue(r))
+            throw Cancelado{};
+        m_restantes = linhas - r;
+        if (celula(r, colunaChave).trimmed().isEmpty()) {
+            ++ignoradas;
             continue;
+        }
         try {
             ds->append();
             switch (destino) {
@@ -336,17 +449,93 @@ int Importacao::executar(Destino destino)
             }
             if (ds->editing()) {
                 conferir(*ds, r);
-                ds->post();
+                gravar(*ds, r);
             }
         } catch (const db::DbError &e) {
+            if (ds->editing())
+                ds->cancel();
             throw ErroLinha{r, 0, QString(), e.message()};
+        } catch (const ErroLinha &) {
+            if (ds->editing())
+                ds->cancel();
+            throw;
         }
         ++importados;
     }
+    if (!progresso.setValue(linhas))
+        throw Cancelado{};
     return importados;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- ModeloPlanilha
+
+void ModeloPlanilha::carregar(Planilha planilha)
+{
+    beginResetModel();
+    m_planilha = std::move(planilha);
+    m_editados.clear();
+    m_marcadas.clear();
+    endResetModel();
+}
+
+QString ModeloPlanilha::texto(int linha, int coluna) const
+{
+    const auto it = m_editados.constFind(chave(linha, coluna));
+    return it != m_editados.constEnd() ? it.value() : m_planilha.celula(linha + 1, coluna);
+}
+
+void ModeloPlanilha::marcar(const QSet<int> &colunas)
+{
+    m_marcadas = colunas;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+int ModeloPlanilha::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : qMax(0, m_planilha.linhas() - 1);
+}
+
+int ModeloPlanilha::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_planilha.colunas();
+}
+
+QVariant ModeloPlanilha::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return texto(index.row(), index.column());
+    if (role == Qt::BackgroundRole)
+        return m_marcadas.contains(index.column()) ? VERDE : QColor(Qt::white);
+    return {};
+}
+
+bool ModeloPlanilha::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_editados.insert(chave(index.row(), index.column()), value.toString());
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags ModeloPlanilha::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+QVariant ModeloPlanilha::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return m_planilha.celula(0, section);
+    return section + 1;
+}
 
 // ---------------------------------------------------------------- TTabelasImpForm
 
@@ -377,13 +566,13 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
     cb_conta->setObjectName(QStringLiteral("cb_conta"));
     cb_conta->setMinimumWidth(180);
 
-    grid = new QTableWidget;
+    grid = new QTableView;
     grid->setObjectName(QStringLiteral("grid"));
     grid->setAlternatingRowColors(false);
+    modelo = new ModeloPlanilha(this);
+    modelo->setObjectName(QStringLiteral("modelo"));
+    grid->setModel(modelo);
 
-    pb_progresso = new QProgressBar;
-    pb_progresso->setObjectName(QStringLiteral("pb_progresso"));
-    pb_progresso->hide();
     bt_importar = new QPushButton(QStringLiteral("Importar"));
     bt_importar->setObjectName(QStringLiteral("bt_importar"));
     connect(bt_importar, &QPushButton::clicked, this, &TTabelasImpForm::bt_importarClick);
@@ -399,7 +588,6 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
     topo->addWidget(ck_baixado);
     topo->addWidget(cb_conta);
     auto *baixo = new QHBoxLayout;
-    baixo->addWidget(pb_progresso, 1);
     baixo->addStretch();
     baixo->addWidget(bt_importar);
     auto *l = new QVBoxLayout(this);
@@ -473,16 +661,26 @@ void TTabelasImpForm::bt_previsualizarClick()
     const QString arquivo = ui::openFileName(QStringLiteral("Abrir"), QStringLiteral("Excel (*.xls *.xlsx)"), QString(), this);
     if (arquivo.isEmpty())
         return;
-    grid->clear();
-    grid->setRowCount(0);
-    grid->setColumnCount(0);
-    m_planilha = Planilha();
+    modelo->carregar(Planilha());
     lb_qtde->setText(QStringLiteral("Qtde de Registros:"));
     Planilha p;
+    QString falha;
     try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Cursor {
+            ~Cursor() { QApplication::restoreOverrideCursor(); }
+        } cursor;
         p = lerplanilha(arquivo);
     } catch (const PlanilhaErro &e) {
-        ui::error(QStringLiteral("ERRO"), e.mensagem(), this);
+        falha = e.mensagem();
+    } catch (const std::bad_alloc &) {
+        falha = QStringLiteral("Não há memória suficiente para ler o arquivo \"%1\".").arg(QFileInfo(arquivo).fileName());
+    } catch (const std::exception &e) {
+        falha = QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                    .arg(QFileInfo(arquivo).fileName(), QString::fromLocal8Bit(e.what()));
+    }
+    if (!falha.isEmpty()) {
+        ui::error(QStringLiteral("ERRO"), falha, this);
         return;
     }
     try {
@@ -490,7 +688,7 @@ void TTabelasImpForm::bt_previsualizarClick()
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
     }
-    if (p.linhas.isEmpty()) {
+    if (p.linhas() == 0) {
         ui::warning(QStringLiteral("ATENÇÃO"), QStringLiteral("A planilha \"%1\" está vazia.").arg(p.aba), this);
         return;
     }
@@ -499,17 +697,8 @@ void TTabelasImpForm::bt_previsualizarClick()
 
 void TTabelasImpForm::carregar(const Planilha &planilha)
 {
-    m_planilha = planilha;
-    const QList<QStringList> &linhas = planilha.linhas;
-    grid->clear();
-    grid->setColumnCount(planilha.colunas());
-    grid->setRowCount(linhas.isEmpty() ? 0 : int(linhas.size()) - 1);
-    if (!linhas.isEmpty())
-        grid->setHorizontalHeaderLabels(linhas.first());
-    for (int r = 1; r < linhas.size(); ++r)
-        for (int c = 0; c < linhas[r].size(); ++c)
-            grid->setItem(r - 1, c, new QTableWidgetItem(linhas[r][c]));
-    lb_qtde->setText(QStringLiteral("Qtde de Registros: %1").arg(grid->rowCount()));
+    modelo->carregar(planilha);
+    lb_qtde->setText(QStringLiteral("Qtde de Registros: %1").arg(modelo->rowCount()));
     pintar();
 }
 
@@ -521,15 +710,7 @@ void TTabelasImpForm::pintar()
         for (const CampoImportacao &c : camposimportacao(destino()))
             if (const int n = int(cfg->asInteger(c.ajuste)); n > 0)
                 marcadas << n - 1;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            QTableWidgetItem *i = grid->item(r, c);
-            if (!i) {
-                i = new QTableWidgetItem;
-                grid->setItem(r, c, i);
-            }
-            i->setBackground(marcadas.contains(c) ? VERDE : QColor(Qt::white));
-        }
+    modelo->marcar(marcadas);
 }
 
 void TTabelasImpForm::bt_importarClick()
@@ -548,11 +729,8 @@ void TTabelasImpForm::bt_importarClick()
         ui::error(QStringLiteral("ERRO"), e.message(), this);
         return;
     }
-    Importacao imp(this, m_planilha);
-    const QString chave = d == Destino::Clientes       ? QStringLiteral("CLI_RAZAO")
-                          : d == Destino::Fornecedores ? QStringLiteral("FORNE_RAZAO")
-                          : d == Destino::Produtos     ? QStringLiteral("PROD_DESCRICAO")
-                                                       : QStringLiteral("REC_NOME");
+    Importacao imp(this);
+    const QString chave = chaveimportacao(d);
     if (imp.ajuste(chave) <= 0) {
         QString caption;
         for (const CampoImportacao &c : camposimportacao(d))
@@ -565,7 +743,7 @@ void TTabelasImpForm::bt_importarClick()
                     this);
         return;
     }
-    if (grid->rowCount() == 0) {
+    if (modelo->rowCount() == 0) {
         ui::warning(QStringLiteral("ATENÇÃO"), QStringLiteral("Não há registros para importar. Use \"Pré-Visualizar\" "
                                                               "para carregar a planilha."), this);
         return;
@@ -585,30 +763,44 @@ void TTabelasImpForm::bt_importarClick()
         {
             f->bt_importar->setEnabled(true);
             f->bt_previsualizar->setEnabled(true);
-            f->pb_progresso->hide();
         }
     } reativar{this};
 
+    const Planilha &planilha = modelo->planilha();
     QString falha;
+    bool cancelado = false;
+    int importados = 0, ignoradas = 0;
     {
         db::SavepointGuard importacao(DM->Transaction);
         try {
-            imp.executar(d);
+            importados = imp.executar(d, ignoradas);
             importacao.release();
+        } catch (const Cancelado &) {
+            cancelado = true;
         } catch (const ErroLinha &e) {
-            const int linha = m_planilha.linha0 + 2 + e.linha;
+            const int linha = planilha.linha0 + 2 + e.linha;
             QString onde = QStringLiteral("linha %1 da planilha").arg(linha);
             if (e.ajuste > 0)
-                onde += QStringLiteral(", coluna %1").arg(letracoluna(m_planilha.coluna0 + e.ajuste - 1));
+                onde += QStringLiteral(", coluna %1").arg(letracoluna(planilha.coluna0 + e.ajuste - 1));
             if (!e.campo.isEmpty())
                 onde += QStringLiteral(" (%1)").arg(e.campo);
-            falha = QStringLiteral("Não foi possível importar a %1: %2\n\nNada foi importado.").arg(onde, e.mensagem);
+            falha = QStringLiteral("Não foi possível importar a %1: %2").arg(onde, e.mensagem);
         } catch (const db::DbError &e) {
-            falha = e.message() + QStringLiteral("\n\nNada foi importado.");
+            falha = e.message();
+        } catch (const std::bad_alloc &) {
+            falha = QStringLiteral("Não há memória suficiente para importar a planilha.");
+        } catch (const std::exception &e) {
+            falha = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            falha = QStringLiteral("Falha inesperada durante a importação.");
         }
     }
+    if (cancelado) {
+        ui::information(QStringLiteral("Importação"), QStringLiteral("Importação cancelada. Nada foi importado."), this);
+        return;
+    }
     if (!falha.isEmpty()) {
-        ui::error(QStringLiteral("ERRO"), falha, this);
+        ui::error(QStringLiteral("ERRO"), falha + QStringLiteral("\n\nNada foi importado."), this);
         return;
     }
     try {
@@ -617,8 +809,16 @@ void TTabelasImpForm::bt_importarClick()
         ui::error(QStringLiteral("ERRO"), e.message(), this);
         return;
     }
-    ui::messageBox(QStringLiteral("OK"), QStringLiteral("Importação ocorrida com sucesso!"), ui::Icon::Information,
-                   QMessageBox::Ok, QMessageBox::NoButton, this);
+    QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(importados);
+    if (ignoradas > 0) {
+        QString caption;
+        for (const CampoImportacao &c : camposimportacao(d))
+            if (c.ajuste == chave)
+                caption = c.caption;
+        resumo += QStringLiteral("\n%1 linha(s) sem \"%2\" não foram importadas.").arg(ignoradas).arg(caption);
+    }
+    ui::messageBox(QStringLiteral("OK"), QStringLiteral("Importação ocorrida com sucesso!\n\n") + resumo,
+                   ui::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TTabelasImpForm::done(int r)

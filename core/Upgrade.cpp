@@ -98,6 +98,7 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     }
     protegersenhas(transaction);
     alargarsegredos(transaction);
+    alargarextrato(transaction);
     carregarcidades(transaction);
 }
 
@@ -151,6 +152,11 @@ void alargarsegredos(db::Transaction *transaction)
 {
     alargar(transaction, {{QStringLiteral("EMAIL"), QStringLiteral("SENHA")},
                           {QStringLiteral("CONFIG"), QStringLiteral("OSWSENHA")}}, 300);
+}
+
+void alargarextrato(db::Transaction *transaction)
+{
+    alargar(transaction, {{QStringLiteral("ICONTAS"), QStringLiteral("NDOC")}}, 255);
 }
 
 int protegersenhas(db::Transaction *transaction)

@@ -21,6 +21,10 @@ int protegersenhas(db::Transaction *transaction);
 // older database keeps them narrower than their encrypted form needs.
 void alargarsegredos(db::Transaction *transaction);
 
+// Widens ICONTAS.NDOC, where an older database keeps it at 20 characters, to hold a bank
+// statement's whole transaction identifier.
+void alargarextrato(db::Transaction *transaction);
+
 // True when the arguments ask for the quiet start ("-sc" first).
 bool inicioSilencioso(const QStringList &arguments);
 

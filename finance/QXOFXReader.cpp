@@ -96,22 +96,50 @@ bool ofxLer(const QString &arquivo, const QString &abertura, const QString &tipo
     }
     const QString texto = ofxTexto(f.readAll());
     Item *atual = nullptr;
+    QString nome;            // NAME of the current transaction, its description when MEMO is missing
     bool saldo = false;      // inside LEDGERBAL
+    int listas = 0;          // BANKTRANLIST opened and not yet closed
+    bool fim = false;        // the closing tag of the file was met
     QString falha;
+    const QString fechamento = QLatin1Char('/') + abertura.toUpper();
+    auto incompleto = [&](const QString &tag) {
+        falha = QStringLiteral("O arquivo \"%1\" está incompleto: falta <%2>. Nenhum lançamento foi importado.")
+                    .arg(QFileInfo(arquivo).fileName(), tag);
+    };
+    auto fecharitem = [&] {
+        if (atual && atual->Desc.isEmpty())
+            atual->Desc = nome;
+        atual = nullptr;
+    };
     const bool achou = ofxTags(texto, abertura, [&](const QString &tag, const QString &valor) {
-        if (!falha.isEmpty())
+        if (!falha.isEmpty() || fim)
             return;
         auto numero = [&](double &destino) {
             if (!ofx::lernumero(valor, destino))
                 falha = QStringLiteral("Valor inválido em <%1>: \"%2\".").arg(tag, valor);
         };
         if (tag == QLatin1String("STMTTRN")) {
+            if (atual) // the previous transaction never closed
+                return incompleto(QStringLiteral("/STMTTRN"));
             l.itens.append(Item());
             atual = &l.itens.last();
+            nome.clear();
             return;
         }
         if (tag == QLatin1String("/STMTTRN")) {
-            atual = nullptr;
+            fecharitem();
+            return;
+        }
+        if (tag == QLatin1String("BANKTRANLIST") || tag == QLatin1String("/BANKTRANLIST")) {
+            if (atual)
+                return incompleto(QStringLiteral("/STMTTRN"));
+            listas += tag.startsWith(QLatin1Char('/')) ? -1 : 1;
+            return;
+        }
+        if (tag == fechamento) {
+            if (atual)
+                return incompleto(QStringLiteral("/STMTTRN"));
+            fim = true;
             return;
         }
         if (tag == QLatin1String("LEDGERBAL")) {
@@ -134,10 +162,17 @@ bool ofxLer(const QString &arquivo, const QString &abertura, const QString &tipo
                 numero(atual->Value);
             } else if (tag == QLatin1String("FITID")) {
                 atual->ID = valor;
-            } else if (tag == QLatin1String("CHKNUM")) {
-                atual->Document = valor;
+                if (valor.size() > ofx::TAMANHO_FITID)
+                    falha = QStringLiteral("Identificador de transação (<FITID>) com mais de %1 caracteres: \"%2\".")
+                                .arg(ofx::TAMANHO_FITID)
+                                .arg(valor);
+            } else if (tag == QLatin1String("CHECKNUM") || tag == QLatin1String("CHKNUM")) {
+                if (!valor.isEmpty())
+                    atual->Document = valor;
             } else if (tag == QLatin1String("MEMO")) {
                 atual->Desc = valor;
+            } else if (tag == QLatin1String("NAME")) {
+                nome = valor;
             }
             return;
         }
@@ -150,12 +185,23 @@ bool ofxLer(const QString &arquivo, const QString &abertura, const QString &tipo
         } else if (tag == QLatin1String("ACCTTYPE")) {
             l.accttype = valor;
         } else if (tag == QLatin1String("LEDGER") || (saldo && tag == QLatin1String("BALAMT"))) {
-            numero(l.ledger);
+            // an empty balance is no balance
+            if (!valor.isEmpty())
+                numero(l.ledger);
         }
     });
     if (!achou) {
         l.erro = QStringLiteral("O arquivo \"%1\" não é um extrato %2.").arg(QFileInfo(arquivo).fileName(), tipoarquivo);
         return false;
+    }
+    // a statement cut short is refused whole
+    if (falha.isEmpty()) {
+        if (atual)
+            incompleto(QStringLiteral("/STMTTRN"));
+        else if (listas > 0)
+            incompleto(QStringLiteral("/BANKTRANLIST"));
+        else if (!fim)
+            incompleto(fechamento);
     }
     if (!falha.isEmpty()) {
         l.itens.clear();
@@ -280,11 +326,17 @@ int importarofx(db::Transaction *tr, qint64 idconta, const TQXOFXReader &leitor,
     db::SavepointGuard guarda(tr);
     db::Query existe(tr->database(), tr);
     existe.setSQL(QStringLiteral("select count(*) as TOTAL from ICONTAS where IDCONTA = :conta and NDOC = :ndoc"));
+    // Earlier versions kept only the first 20 characters of an identifier. Such a row is the
+    // same transaction when its date, value and bank text match too; it then gets its whole
+    // identifier, and each such row stands for one transaction only.
+    db::Query antigo(tr->database(), tr);
+    antigo.setSQL(QStringLiteral("select first 1 IDICONTA from ICONTAS where IDCONTA = :conta and NDOC = :ndoc "
+                                 "and DATA = :data and VALOR = :valor and coalesce(HISTORICOIMP, '') = :hist "
+                                 "order by IDICONTA"));
     int novos = 0;
     for (int i = 0; i < leitor.Count(); ++i) {
         const TOFXItem &item = leitor.Get(i);
-        // NDOC holds 20 characters: longer identifiers are kept and compared by their start
-        const QString id = item.ID.trimmed().left(20);
+        const QString id = item.ID.trimmed();
         if (!id.isEmpty()) {
             existe.close();
             existe.setParam(QStringLiteral("conta"), idconta);
@@ -292,6 +344,20 @@ int importarofx(db::Transaction *tr, qint64 idconta, const TQXOFXReader &leitor,
             existe.open();
             if (existe.value(QStringLiteral("TOTAL")).toLongLong() > 0)
                 continue;
+            if (id.size() > 20 && item.MovDate.isValid()) {
+                antigo.close();
+                antigo.setParam(QStringLiteral("conta"), idconta);
+                antigo.setParam(QStringLiteral("ndoc"), id.left(20));
+                antigo.setParam(QStringLiteral("data"), item.MovDate);
+                antigo.setParam(QStringLiteral("valor"), arredondarvalor(item.Value));
+                antigo.setParam(QStringLiteral("hist"), item.Desc.left(200));
+                antigo.open();
+                if (!antigo.isEmpty()) {
+                    db::Query::exec(tr, QStringLiteral("update ICONTAS set NDOC = :ndoc where IDICONTA = :id"),
+                                    {{QStringLiteral("ndoc"), id}, {QStringLiteral("id"), antigo.value(QStringLiteral("IDICONTA"))}});
+                    continue;
+                }
+            }
         }
         MovConta m;
         m.idconta = idconta;

@@ -21,8 +21,8 @@ struct TOFXItem {
     QDate MovDate;     // DTPOSTED
     double Value = 0;  // TRNAMT, negative for money out
     QString ID;        // FITID, the bank's identifier of the transaction
-    QString Document;  // CHKNUM
-    QString Desc;      // MEMO
+    QString Document;  // CHECKNUM (or CHKNUM)
+    QString Desc;      // MEMO, or NAME when there is no MEMO
 };
 
 struct TOFCItem {
@@ -49,7 +49,7 @@ public:
     QString erro;
 
     // Reads the file; false (with erro and no items) when it does not exist, is not an OFX
-    // statement or holds a value that cannot be read.
+    // statement, holds a value that cannot be read or ends before the statement closes.
     bool Process();
     int Count() const { return int(m_itens.size()); }
     const TOFXItem &Get(int i) const { return m_itens.at(i); }
@@ -81,6 +81,9 @@ private:
 
 namespace ofx {
 
+// The longest transaction identifier a statement may carry, and the width of ICONTAS.NDOC.
+inline constexpr int TAMANHO_FITID = 255;
+
 // An amount as a statement writes it; false when it is not one.
 bool lernumero(const QString &texto, double &valor);
 // YYYYMMDD, anything after the eighth character ignored; invalid when it is no date.
@@ -91,8 +94,8 @@ QDate lerdata(const QString &texto);
 namespace db { class Transaction; }
 
 // The import of a statement into an account: each transaction becomes a reconciled movement
-// (CONCILIADA 1) unless the account already holds one with the same bank identifier (NDOC);
-// transactions without an identifier are always imported. Runs whole; answers how many
-// movements were added.
+// (CONCILIADA 1) unless the account already holds one with the same bank identifier (NDOC,
+// compared whole); transactions without an identifier are always imported. Runs whole;
+// answers how many movements were added.
 int importarofx(db::Transaction *transacao, qint64 idconta, const TQXOFXReader &leitor,
                 const QString &usuario = QString());

@@ -17,11 +17,30 @@ namespace nfe {
 
 namespace {
 
+// No invoice nests its elements deeper than this (the signature included).
+constexpr std::size_t PROFUNDIDADE_MAXIMA = 64;
+
 // A small element tree of the parts of the file that are read.
 struct No {
     QString nome;
     QString texto;
     std::vector<std::unique_ptr<No>> filhos;
+
+    No() = default;
+    No(const No &) = delete;
+    No &operator=(const No &) = delete;
+    // frees the descendants one by one, not by recursion
+    ~No()
+    {
+        std::vector<std::unique_ptr<No>> soltar = std::move(filhos);
+        while (!soltar.empty()) {
+            std::unique_ptr<No> n = std::move(soltar.back());
+            soltar.pop_back();
+            for (auto &f : n->filhos)
+                soltar.push_back(std::move(f));
+            n->filhos.clear();
+        }
+    }
 
     const No *filho(const QString &n) const
     {
@@ -71,6 +90,8 @@ std::unique_ptr<No> importanfeArvore(const QByteArray &xml)
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
+            if (pilha.size() > PROFUNDIDADE_MAXIMA)
+                throw std::runtime_error("O arquivo não contém uma Nota Fiscal Eletrônica.");
             auto n = std::make_unique<No>();
             n->nome = r.name().toString();
             No *p = n.get();
@@ -146,6 +167,10 @@ Nota ler(const QByteArray &xml)
         de.cnpjcpf = d->t(QStringLiteral("CNPJ"));
         if (de.cnpjcpf.isEmpty())
             de.cnpjcpf = d->t(QStringLiteral("CPF"));
+        if (de.cnpjcpf.isEmpty() && d->filho(QStringLiteral("idEstrangeiro"))) {
+            de.estrangeiro = true;
+            de.idEstrangeiro = d->t(QStringLiteral("idEstrangeiro"));
+        }
         de.xNome = d->t(QStringLiteral("xNome"));
         de.IE = d->t(QStringLiteral("IE"));
         de.ISUF = d->t(QStringLiteral("ISUF"));

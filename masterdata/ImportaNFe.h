@@ -25,9 +25,13 @@ struct Item {
     double vDesc = 0;
 };
 
-// The recipient (dest, enderDest); CEP keeps its text as written (leading zeros too).
+// The recipient (dest, enderDest); CEP keeps its text as written (leading zeros too). A
+// recipient abroad has no CNPJ/CPF but the id of the layout's idEstrangeiro (which may be
+// empty).
 struct Destinatario {
     QString cnpjcpf, xNome, IE, ISUF, email;
+    bool estrangeiro = false;
+    QString idEstrangeiro;
     QString xLgr, nro, xCpl, xBairro, cMun, xMun, UF, CEP, cPais, xPais, fone;
 };
 
@@ -57,7 +61,8 @@ struct Nota {
 };
 
 // Reads the first invoice of the file. Throws std::runtime_error with the reason when the
-// file is not well-formed XML or holds no invoice.
+// file is not well-formed XML or holds no invoice (a file nested deeper than an invoice can
+// be holds none).
 Nota ler(const QByteArray &xml);
 
 // "Sem Frete" for 9 and the like; empty for an unknown mode.

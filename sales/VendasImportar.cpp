@@ -254,10 +254,12 @@ void TVendasForm::importaxml(const nfe::Nota &n)
     // the customer by its CNPJ/CPF, or a new one; it lives in the order's unit of work
     db::Transaction *tra = doc.transacao();
     const nfe::Destinatario &d = n.dest;
-    const QString documento = vendasimportar::sodigitos(d.cnpjcpf);
+    // a recipient abroad keeps its foreign id in the document's place, compared as written
+    const QString documento = d.estrangeiro ? d.idEstrangeiro : vendasimportar::sodigitos(d.cnpjcpf);
     db::Query c(DM->Database, tra);
     c.setSQL(QStringLiteral("select first 1 COD, RAZAO from CLIENTES where EMPRESA = :e and ")
-             + vendasimportar::semSeparadores.arg(QStringLiteral("CNPJCPF")) + QStringLiteral(" = :doc order by IDCLIENTE"));
+             + (d.estrangeiro ? QStringLiteral("trim(CNPJCPF)") : vendasimportar::semSeparadores.arg(QStringLiteral("CNPJCPF")))
+             + QStringLiteral(" = :doc order by IDCLIENTE"));
     c.setParam(QStringLiteral("e"), empresa);
     c.setParam(QStringLiteral("doc"), documento);
     if (!documento.isEmpty()) // a recipient without a document never takes another customer's row
@@ -268,15 +270,18 @@ void TVendasForm::importaxml(const nfe::Nota &n)
     } else {
         const QString cod = proximonumero(tra, {QStringLiteral("CLIENTES"), QStringLiteral("COD"), 4}, empresa);
         const bool fisica = d.cnpjcpf.size() == 11;
+        // a recipient abroad is neither person nor company by the Brazilian document
+        const QVariant tipo = d.estrangeiro ? QVariant() : QVariant(fisica ? QStringLiteral("F") : QStringLiteral("J"));
+        const bool juridica = !d.estrangeiro && !fisica;
         QVariantMap v = {{QStringLiteral("COD"), cod},
                          {QStringLiteral("BLOQUEADO"), QStringLiteral("Ativo")},
                          {QStringLiteral("EMPRESA"), empresa},
-                         {QStringLiteral("TIPO"), fisica ? QStringLiteral("F") : QStringLiteral("J")},
+                         {QStringLiteral("TIPO"), tipo},
                          {QStringLiteral("RAZAO"), d.xNome},
                          {QStringLiteral("FANTASIA"), d.xNome},
-                         {QStringLiteral("CNPJCPF"), d.cnpjcpf},
-                         {QStringLiteral("IE"), fisica ? QVariant() : QVariant(d.IE)},
-                         {QStringLiteral("SUFRAMA"), fisica ? QVariant() : QVariant(d.ISUF)},
+                         {QStringLiteral("CNPJCPF"), d.estrangeiro ? d.idEstrangeiro : d.cnpjcpf},
+                         {QStringLiteral("IE"), juridica ? QVariant(d.IE) : QVariant()},
+                         {QStringLiteral("SUFRAMA"), juridica ? QVariant(d.ISUF) : QVariant()},
                          {QStringLiteral("ENDERECO"), d.xLgr},
                          {QStringLiteral("NUMERO"), d.nro},
                          {QStringLiteral("COMPLEMENTO"), d.xCpl},

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include "AmbienteLogin.h"
 #include "Auditoria.h"
@@ -158,17 +159,17 @@ TEST(Planilha, ReadsTheActiveSheetsUsedAreaAsTheSpreadsheetShowsIt)
     EXPECT_EQ(p.aba, "Clientes");
     EXPECT_EQ(p.linha0, 2);
     EXPECT_EQ(p.coluna0, 1);
-    ASSERT_EQ(p.linhas.size(), 3);
-    EXPECT_EQ(p.linhas[0], QStringList({"Nome", "Valor", "Nascimento", "Código"}));
-    EXPECT_EQ(p.linhas[1], QStringList({"José", "1500,5", "17/05/1980", "41"}));
-    EXPECT_EQ(p.linhas[2], QStringList({"Ana", "0,1", "29/02/2000", "0042"}));
+    ASSERT_EQ(p.linhas(), 3);
+    EXPECT_EQ(p.linha(0), QStringList({"Nome", "Valor", "Nascimento", "Código"}));
+    EXPECT_EQ(p.linha(1), QStringList({"José", "1500,5", "17/05/1980", "41"}));
+    EXPECT_EQ(p.linha(2), QStringList({"Ana", "0,1", "29/02/2000", "0042"}));
 
     const Planilha xls = lerplanilha(dados("clientes.xls"));
     EXPECT_EQ(xls.aba, "Clientes");
-    ASSERT_EQ(xls.linhas.size(), 3);
-    EXPECT_EQ(xls.linhas[0], QStringList({"Nome", "Telefone", "Nascimento", "Limite"}));
-    EXPECT_EQ(xls.linhas[1], QStringList({"José Araújo", "(11) 9999-0000", "17/05/1980", "1500,5"}));
-    EXPECT_EQ(xls.linhas[2], QStringList({"Maria Souza", "3333-4444", "01/12/1975", "20"}));
+    ASSERT_EQ(xls.linhas(), 3);
+    EXPECT_EQ(xls.linha(0), QStringList({"Nome", "Telefone", "Nascimento", "Limite"}));
+    EXPECT_EQ(xls.linha(1), QStringList({"José Araújo", "(11) 9999-0000", "17/05/1980", "1500,5"}));
+    EXPECT_EQ(xls.linha(2), QStringList({"Maria Souza", "3333-4444", "01/12/1975", "20"}));
 }
 
 TEST(Planilha, AFileThatIsNotASpreadsheetIsRefusedWithAClearMessage)
@@ -201,6 +202,109 @@ TEST(Planilha, AFileThatIsNotASpreadsheetIsRefusedWithAClearMessage)
     EXPECT_THROW(lerplanilha(QDir(pasta.path()).filePath("falta.xlsx")), PlanilhaErro);
 }
 
+// A package written part by part, as another program could write it: the workbook, its
+// relations and one sheet with the XML given. With "declarado" the package declares the
+// sheet's expanded size as that many bytes, whatever it really holds.
+void gravarpacote(const QString &arquivo, const QByteArray &folha, quint32 declarado = 0)
+{
+    zip_t *z = zip_open(arquivo.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(z, nullptr);
+    const QList<QPair<const char *, QByteArray>> partes = {
+        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                            "<sheets><sheet name=\"Plan1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                                       "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                     "<sheetData>" + folha + "</sheetData></worksheet>"},
+    };
+    QList<QByteArray> guardados; // libzip reads the buffers when the package is closed
+    for (const auto &[nome, conteudo] : partes) {
+        guardados << conteudo;
+        zip_source_t *src = zip_source_buffer(z, guardados.last().constData(), zip_uint64_t(guardados.last().size()), 0);
+        ASSERT_GE(zip_file_add(z, nome, src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+    if (declarado == 0)
+        return;
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    // the uncompressed size in the sheet's local header (offset 22) and central entry (offset 24)
+    for (const auto &[assinatura, deslocamento] : {std::pair{QByteArray("PK\x03\x04"), 22}, {QByteArray("PK\x01\x02"), 24}}) {
+        for (qsizetype i = b.indexOf(assinatura); i >= 0; i = b.indexOf(assinatura, i + 4)) {
+            const qsizetype nome = i + (deslocamento == 22 ? 30 : 46);
+            if (b.mid(nome, 24) != "xl/worksheets/sheet1.xml")
+                continue;
+            for (int k = 0; k < 4; ++k)
+                b[i + deslocamento + k] = char((declarado >> (8 * k)) & 0xFF);
+        }
+    }
+    f.seek(0);
+    f.write(b);
+}
+
+QByteArray texto(const char *ref, const char *t)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+}
+
+TEST(Planilha, TheAreaEndsAtTheLastValueAndImpossibleSheetsAreRefused)
+{
+    QTemporaryDir pasta;
+    const QByteArray dados = "<row r=\"1\">" + texto("A1", "Nome") + texto("B1", "Cidade") + "</row><row r=\"2\">"
+                             + texto("A2", "JOSE") + texto("B2", "SANTOS") + "</row>";
+    const struct Caso {
+        const char *nome;
+        QByteArray folha;
+        quint32 declarado;
+        int linhas, colunas;
+        QString erro; // what the message holds; empty: read
+    } casos[] = {
+        // formatted empty cells far down and at the sheet's very last cell widen nothing
+        {"formatada.xlsx",
+         dados + "<row r=\"200000\"><c r=\"GR200000\" s=\"1\"/></row><row r=\"1048576\"><c r=\"XFD1048576\" s=\"1\"/></row>",
+         0, 2, 2, ""},
+        // a formatted empty cell before the values starts the used area
+        {"inicio.xlsx", "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row><row r=\"2\">" + texto("B2", "X") + "</row>", 0, 2, 2,
+         ""},
+        {"letras.xlsx", dados + "<row r=\"3\">" + texto("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA3", "Y") + "</row>", 0, 0, 0,
+         "A célula \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA3\" está fora dos limites de uma planilha"},
+        {"coluna.xlsx", dados + "<row r=\"3\">" + texto("XFE3", "Y") + "</row>", 0, 0, 0,
+         "A célula \"XFE3\" está fora dos limites"},
+        {"linha.xlsx", dados + "<row r=\"1048577\">" + texto("A1048577", "Y") + "</row>", 0, 0, 0,
+         "A linha 1048577 está fora dos limites"},
+        // declares 3 GiB for a sheet of a few bytes: read as a stream, to its real end
+        {"declarada.xlsx", dados, 3u << 30, 2, 2, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arq = QDir(pasta.path()).filePath(c.nome);
+        gravarpacote(arq, c.folha, c.declarado);
+        if (c.declarado) {
+            zip_t *z = zip_open(arq.toUtf8().constData(), ZIP_RDONLY, nullptr);
+            ASSERT_NE(z, nullptr);
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st), 0);
+            EXPECT_EQ(st.size, c.declarado);
+            zip_discard(z);
+        }
+        try {
+            const Planilha p = lerplanilha(arq);
+            EXPECT_TRUE(c.erro.isEmpty());
+            EXPECT_EQ(p.linhas(), c.linhas);
+            EXPECT_EQ(p.colunas(), c.colunas);
+        } catch (const PlanilhaErro &e) {
+            EXPECT_TRUE(!c.erro.isEmpty() && e.mensagem().contains(c.erro)) << e.mensagem().toStdString();
+        }
+    }
+    const Planilha p = lerplanilha(QDir(pasta.path()).filePath("formatada.xlsx"));
+    EXPECT_EQ(p.linha(1), QStringList({"JOSE", "SANTOS"}));
+    const Planilha inicio = lerplanilha(QDir(pasta.path()).filePath("inicio.xlsx"));
+    EXPECT_EQ(inicio.linha(0), QStringList({"", ""}));
+    EXPECT_EQ(inicio.linha(1), QStringList({"", "X"}));
+}
+
 // ---------------------------------------------------------------- customers and suppliers
 
 TEST_F(Importacao, TenRecordsUnderATitleRowAreCountedAndImported)
@@ -215,14 +319,15 @@ TEST_F(Importacao, TenRecordsUnderATitleRowAreCountedAndImported)
     f.show();
     previsualizar(f, arquivo("dez.xlsx"));
     EXPECT_EQ(f.lb_qtde->text(), "Qtde de Registros: 10");
-    EXPECT_EQ(f.grid->horizontalHeaderItem(0)->text(), "Nome");
+    EXPECT_EQ(f.grid->model()->headerData(0, Qt::Horizontal).toString(), "Nome");
     // the columns the settings of the chosen destination read are marked
-    EXPECT_EQ(f.grid->item(0, 0)->background().color(), QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(f.grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(f.grid->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
     importar(f);
     EXPECT_EQ(mensagens.shown.at(1).text,
               "Confirma importação da tabela selecionada?\n\nClientes\n\nEmpresa: MINHA EMPRESA");
     EXPECT_EQ(mensagens.last().title, "OK");
-    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!");
+    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n10 registro(s) importado(s).");
     EXPECT_EQ(banco("select count(*) from CLIENTES where EMPRESA = 1").toInt(), 10);
     // committed: another workstation sees them
     auto outra = amb.outraEstacao();
@@ -250,7 +355,8 @@ TEST_F(Importacao, CustomersWithoutACodeAreNumberedAfterTheCompanysHighestAndFil
     previsualizar(f, arquivo("tres.xlsx"));
     EXPECT_EQ(f.lb_qtde->text(), "Qtde de Registros: 4");
     importar(f);
-    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!");
+    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n3 registro(s) importado(s).\n"
+                                     "1 linha(s) sem \"Nome / Razão:\" não foram importadas.");
     db::Query q(DM->Database, DM->Transaction);
     q.setSQL("select * from CLIENTES where IDCLIENTE > 3 order by COD");
     q.open();
@@ -309,7 +415,7 @@ TEST_F(Importacao, ProductsAreNumberedToTheConfiguredWidthWithTheirMargins)
     f.cb_tabela->setCurrentIndex(int(Destino::Produtos));
     previsualizar(f, arquivo("prod.xlsx"));
     importar(f);
-    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!");
+    EXPECT_TRUE(mensagens.last().text.startsWith("Importação ocorrida com sucesso!")) << mensagens.last().text.toStdString();
     db::Query q(DM->Database, DM->Transaction);
     q.setSQL("select * from PRODUTOS order by NPROD");
     q.open();
@@ -364,7 +470,7 @@ TEST_F(Importacao, AReceivableImportedAsReceivedWithTheOptionTickedAddsItsAccoun
     previsualizar(f, arquivo("rec.xlsx"));
     f.ck_baixado->setChecked(true);
     importar(f);
-    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!");
+    EXPECT_TRUE(mensagens.last().text.startsWith("Importação ocorrida com sucesso!")) << mensagens.last().text.toStdString();
 
     db::Query r(DM->Database, DM->Transaction);
     r.setSQL("select * from CONTASREC order by NOMECONTA");
@@ -442,7 +548,7 @@ TEST_F(Importacao, AFileThatCannotBeImportedSaysWhyAndWritesNothing)
     t.close();
     previsualizar(f, arquivo("texto.xlsx"));
     EXPECT_TRUE(mensagens.last().text.contains("não é uma planilha"));
-    EXPECT_EQ(f.grid->rowCount(), 0);
+    EXPECT_EQ(f.grid->model()->rowCount(), 0);
 
     gravarxlsx(arquivo("vazia.xlsx"), {{"Plan1", {}}});
     previsualizar(f, arquivo("vazia.xlsx"));
@@ -461,6 +567,56 @@ TEST_F(Importacao, AFileThatCannotBeImportedSaysWhyAndWritesNothing)
     EXPECT_TRUE(mensagens.last().text.contains("\"Nome / Razão:\" de Fornecedores não está configurada"));
     DM->Transaction->commitRetaining();
     EXPECT_EQ(banco("select count(*) from CLIENTES").toInt() + banco("select count(*) from FORNECEDORES").toInt(), 0);
+}
+
+TEST_F(Importacao, AFormattedCellFarDownLeavesTheOneRecordThatHasValues)
+{
+    ajustes({{"CLI_RAZAO", 1}, {"CLI_CIDADE", 2}});
+    gravarpacote(arquivo("longe.xlsx"), "<row r=\"1\">" + texto("A1", "Nome") + texto("B1", "Cidade") + "</row><row r=\"2\">"
+                                            + texto("A2", "JOSE") + texto("B2", "SANTOS")
+                                            + "</row><row r=\"200000\"><c r=\"GR200000\" s=\"1\"/></row>");
+    TTabelasImpForm f;
+    f.show();
+    previsualizar(f, arquivo("longe.xlsx"));
+    EXPECT_EQ(f.lb_qtde->text(), "Qtde de Registros: 1");
+    EXPECT_EQ(f.grid->model()->columnCount(), 2);
+    importar(f);
+    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n1 registro(s) importado(s).");
+    EXPECT_EQ(banco("select RAZAO || '|' || CIDADE from CLIENTES").toString(), "JOSE|SANTOS");
+}
+
+TEST_F(Importacao, ProgressMovesAndCancelarLeavesNothingWritten)
+{
+    ajustes({{"CLI_RAZAO", 1}});
+    Linhas linhas{{"Nome"}};
+    for (int i = 1; i <= 200; ++i)
+        linhas << QList<Cel>{QString("CLIENTE %1").arg(i)};
+    gravarxlsx(arquivo("duzentos.xlsx"), {{"Plan1", linhas}});
+    QList<int> percentuais;
+    bool cancelar = true;
+    ui::setProgressHandler([&](const QString &, int p) {
+        percentuais << p;
+        return !(cancelar && p >= 50);
+    });
+    struct Restaurar {
+        ~Restaurar() { ui::setProgressHandler(nullptr); }
+    } restaurar;
+    TTabelasImpForm f;
+    f.show();
+    previsualizar(f, arquivo("duzentos.xlsx"));
+    importar(f);
+    EXPECT_EQ(mensagens.last().text, "Importação cancelada. Nada foi importado.");
+    DM->Transaction->commitRetaining();
+    EXPECT_EQ(banco("select count(*) from CLIENTES").toInt(), 0);
+    EXPECT_EQ(percentuais.last(), 50);
+
+    percentuais.clear();
+    cancelar = false;
+    importar(f);
+    EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n200 registro(s) importado(s).");
+    EXPECT_EQ(percentuais.size(), 101) << "every percent from 0 to 100";
+    EXPECT_EQ(percentuais.last(), 100);
+    EXPECT_EQ(banco("select min(COD) || '-' || max(COD) from CLIENTES").toString(), "0001-0200");
 }
 
 TEST_F(Importacao, TheChosenDestinationIsRememberedInParametrosIni)

@@ -10,8 +10,11 @@
 #include "DialogoModal.h"
 #include "FrmContas.h"
 #include "MessageRecorder.h"
+#include "MovConta.h"
 #include "Principal.h"
 #include "QXOFXReader.h"
+#include "TestDb.h"
+#include "Upgrade.h"
 #include "Widgets.h"
 
 using namespace ambiente;
@@ -146,6 +149,22 @@ TEST_F(ExtratoOfxTest, NumerosSemLocalidade)
     EXPECT_FALSE(ofx::lerdata("20230229").isValid());
 }
 
+TEST(ExtratoOfxBanco, UpgradeWidensTheColumnOfTheBanksIds)
+{
+    auto t = TestDb::empty();
+    auto d = t->connect();
+    db::Transaction *tr = d->defaultTransaction();
+    db::Query::exec(tr, "create table ICONTAS (IDICONTA integer not null, NDOC varchar(20))");
+    tr->commitRetaining();
+    db::Query::exec(tr, "insert into ICONTAS values (1, '6f1c2a7e-93b4-4d2a-8')");
+    alargarextrato(tr);
+    EXPECT_EQ(db::Query::scalar(tr, "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                                    "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = 'ICONTAS' "
+                                    "and rf.RDB$FIELD_NAME = 'NDOC'").toInt(),
+              ofx::TAMANHO_FITID);
+    EXPECT_EQ(db::Query::scalar(tr, "select NDOC from ICONTAS").toString(), "6f1c2a7e-93b4-4d2a-8");
+}
+
 class ImportacaoOfxTest : public ExtratoOfxTest {
 protected:
     AmbienteLogin amb;
@@ -218,6 +237,102 @@ TEST_F(ImportacaoOfxTest, ImportaUmaVezPorContaEExplicaArquivoRuim)
     mensagens.answerText(QString(), false);
     f.ac_ofxClick();
     EXPECT_EQ(mensagens.shown.size(), mostradas + 1);
+}
+
+QStringList coluna(db::Transaction *tr, const QString &sql)
+{
+    db::Query q(tr->database(), tr);
+    q.setSQL(sql);
+    q.open();
+    QStringList l;
+    for (q.first(); !q.eof(); q.next())
+        l << q.value(q.fields().first().name).toString();
+    return l;
+}
+
+QString dados(const char *nome)
+{
+    return qEnvironmentVariable("BREVANT_TEST_SOURCE_DIR") + "/tests/finance/dados/" + nome;
+}
+
+// Statements as banks write them: each file imported through the statement's menu, then what
+// the account holds checked; a file refused writes nothing.
+TEST_F(ImportacaoOfxTest, StatementFilesAreImportedWholeOrRefusedWhole)
+{
+    TFrameContas f;
+    f.resize(1200, 600);
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.conta(), 1);
+    const struct Caso {
+        const char *arquivo;
+        QString mensagem;   // the whole message, or what an error begins with
+        QStringList linhas; // DATA|VALOR|NDOC|DESCRICAO of the account afterwards
+    } casos[] = {
+        // cut inside the last transaction, after its amount; cut before the list and the file close;
+        // a transaction that never closes
+        {"ofx-cortado-na-transacao.ofx",
+         "O arquivo \"ofx-cortado-na-transacao.ofx\" está incompleto: falta </STMTTRN>. Nenhum lançamento foi importado.",
+         {}},
+        {"ofx-cortado-apos-transacao.ofx",
+         "O arquivo \"ofx-cortado-apos-transacao.ofx\" está incompleto: falta </BANKTRANLIST>. Nenhum lançamento foi "
+         "importado.",
+         {}},
+        {"ofx-sem-fim-de-transacao.ofx",
+         "O arquivo \"ofx-sem-fim-de-transacao.ofx\" está incompleto: falta </STMTTRN>. Nenhum lançamento foi importado.",
+         {}},
+        // four ids alike in their first 32 characters are four transactions
+        {"ofx-ids-longos.ofx",
+         "4 lançamento(s) importado(s); 0 já existia(m) na conta.",
+         {"2026-01-05|-35.00|6f1c2a7e-93b4-4d2a-8c11-5e0a7b3f0001|PADARIA CENTRAL",
+          "2026-01-05|-35.00|6f1c2a7e-93b4-4d2a-8c11-5e0a7b3f0002|PADARIA CENTRAL",
+          "2026-01-12|-142.30|6f1c2a7e-93b4-4d2a-8c11-5e0a7b3f0003|POSTO AVENIDA",
+          "2026-01-20|200.00|6f1c2a7e-93b4-4d2a-8c11-5e0a7b3f0004|PAGAMENTO RECEBIDO"}},
+        {"ofx-ids-longos.ofx", "0 lançamento(s) importado(s); 4 já existia(m) na conta.", {}},
+        // an empty balance is no balance; NAME stands in for a missing MEMO
+        {"ofx-saldo-vazio-name-checknum.ofx",
+         "2 lançamento(s) importado(s); 0 já existia(m) na conta.",
+         {"2026-02-03|-1250.00|20260203001|CHEQUE COMPENSADO", "2026-02-04|3000.00|20260204001|TED 341 CLIENTE ABC"}},
+    };
+    QStringList conta;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        mensagens.answerText(dados(c.arquivo));
+        f.ac_ofxClick();
+        EXPECT_EQ(mensagens.last().text, c.mensagem);
+        conta << c.linhas;
+        EXPECT_EQ(coluna(DM->Transaction, "select DATA || '|' || cast(VALOR as numeric(12, 2)) || '|' || NDOC || '|' || DESCRICAO from ICONTAS "
+                                          "where IDCONTA = 1 order by DATA, NDOC"),
+                  conta);
+    }
+    TQXOFXReader cheque;
+    cheque.OFXFile = dados("ofx-saldo-vazio-name-checknum.ofx");
+    ASSERT_TRUE(cheque.Process());
+    EXPECT_EQ(cheque.Get(0).Document, "000851");
+    EXPECT_EQ(cheque.FinalBalance, 0);
+}
+
+// Rows imported by an earlier version kept the first 20 characters of the id: the same
+// transaction is recognised by its date, value and text, gets its whole id, and stands for one
+// transaction only.
+TEST_F(ImportacaoOfxTest, RowsWithIdsCutByAnEarlierVersionAreNotImportedAgain)
+{
+    MovConta antigo;
+    antigo.idconta = 1;
+    antigo.data = QDate(2026, 1, 5);
+    antigo.valor = -35;
+    antigo.descricao = antigo.historicoimp = "PADARIA CENTRAL";
+    antigo.ndoc = "6f1c2a7e-93b4-4d2a-8";
+    antigo.conciliada = true;
+    const qint64 id = lancarmovimento(DM->Transaction, antigo);
+    DM->Transaction->commitRetaining();
+    TQXOFXReader r;
+    r.OFXFile = dados("ofx-ids-longos.ofx");
+    ASSERT_TRUE(r.Process());
+    EXPECT_EQ(importarofx(DM->Transaction, 1, r), 3);
+    EXPECT_EQ(db::Query::scalar(DM->Transaction, "select NDOC from ICONTAS where IDICONTA = :id", {{"id", id}}).toString(),
+              "6f1c2a7e-93b4-4d2a-8c11-5e0a7b3f0001");
+    EXPECT_EQ(linhas(1), 4);
 }
 
 } // namespace

@@ -117,14 +117,18 @@ TEST_F(ImportaNFe, ABadFileSaysSoAndWritesNothing)
 {
     TFrameCompras frame;
     const QByteArray boa = nota(Opcoes{});
+    // nested far deeper than an invoice can be (2 MB): refused like any file without an invoice
+    const QByteArray funda = QByteArray("<NFe>").repeated(300000) + QByteArray("</NFe>").repeated(300000);
     for (const QByteArray &ruim : {boa.left(boa.size() / 2), QByteArray("<NFe><infNFe><ide>"), QByteArray("isto não é xml"),
-                                   QByteArray("<?xml version=\"1.0\"?><outro><a>1</a></outro>")}) {
+                                   QByteArray("<?xml version=\"1.0\"?><outro><a>1</a></outro>"), funda}) {
         SCOPED_TRACE(ruim.left(40).toStdString());
         amb.mensagens.shown.clear();
         EXPECT_FALSE(frame.importa_xml(arquivo(ruim)));
         ASSERT_EQ(amb.mensagens.shown.size(), 1);
         EXPECT_TRUE(amb.mensagens.last().text.startsWith("Erro a importar o pedido de compra via XML"));
         EXPECT_EQ(amb.mensagens.last().title, "ERRO");
+        if (ruim == funda)
+            EXPECT_TRUE(amb.mensagens.last().text.endsWith("O arquivo não contém uma Nota Fiscal Eletrônica."));
     }
     for (const char *t : {"COMPRAS", "ICOMPRA", "FATCOMPRAS", "FORNECEDORES"})
         EXPECT_EQ(um(QString("select count(*) from %1").arg(t)), "0") << t;

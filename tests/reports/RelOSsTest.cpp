@@ -241,17 +241,17 @@ TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
 
     const Planilha p = lerplanilha(arquivo);
     EXPECT_EQ(p.aba, "Ordens de Serviço");
-    ASSERT_EQ(p.linhas.size(), 5);
+    ASSERT_EQ(p.linhas(), 5);
     ASSERT_EQ(p.colunas(), 21);
-    EXPECT_EQ(p.linhas[0].first(), "N. da OS");
-    EXPECT_EQ(p.linhas[0][7], "Data de Conclusão");
-    EXPECT_EQ(p.linhas[0].last(), "Valor Total");
-    const QStringList os2 = p.linhas[2];
+    EXPECT_EQ(p.linha(0).first(), "N. da OS");
+    EXPECT_EQ(p.linha(0)[7], "Data de Conclusão");
+    EXPECT_EQ(p.linha(0).last(), "Valor Total");
+    const QStringList os2 = p.linha(2);
     EXPECT_EQ(os2, QStringList({"000002", "BETO SOUZA", "TV", "SN9", "05/03/2026", "", "", "05/03/2026", "08:00",
                                 "09:30", "JOÃO", "Concluída", "INTERNO", "BALCAO", "NAO LIGA", "TROCA DA FONTE", "123",
                                 "05/03/2026", "R$ 20,00", "R$ 30,00", "R$ 50,00"}));
-    EXPECT_EQ(p.linhas[1][7], ""); // no conclusion date
-    EXPECT_EQ(p.linhas[4][0], "000004");
+    EXPECT_EQ(p.linha(1)[7], ""); // no conclusion date
+    EXPECT_EQ(p.linha(4)[0], "000004");
 
     const QString planilha = QString::fromUtf8(parte(arquivo, "xl/worksheets/sheet1.xml"));
     const QString estilos = QString::fromUtf8(parte(arquivo, "xl/styles.xml"));
@@ -272,7 +272,7 @@ TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
     mensagens.answerText(pasta.filePath("vazia.xlsx"));
     d.sBitBtn3->click();
     EXPECT_EQ(mensagens.last().value, pasta.filePath("vazia.xlsx"));
-    EXPECT_EQ(lerplanilha(pasta.filePath("vazia.xlsx")).linhas.size(), 1);
+    EXPECT_EQ(lerplanilha(pasta.filePath("vazia.xlsx")).linhas(), 1);
 }
 
 } // namespace

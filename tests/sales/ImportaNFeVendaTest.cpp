@@ -151,6 +151,45 @@ TEST_F(ImportaVenda, BadFilesWriteNothingAndKnownCustomersAreNotCopied)
     QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
 }
 
+// An export invoice: the recipient abroad has no CNPJ/CPF but its foreign id.
+TEST_F(ImportaVenda, ARecipientAbroadKeepsItsForeignIdAndIsNotMadeACompany)
+{
+    amb.condicao("01", "A VISTA", "DINHEIRO", 1, 0, 0);
+    const QString nota = qEnvironmentVariable("BREVANT_TEST_SOURCE_DIR") + "/tests/sales/dados/nfe-destinatario-estrangeiro.xml";
+    auto f = abrir();
+    importar(*f, nota);
+    ASSERT_TRUE(f->editando()) << amb.mensagens.texts().join("|").toStdString();
+    EXPECT_EQ(DM->VendasQuery->asString("NOMECLI"), "IMPORTADORA DEL ESTE SA");
+    f->DBComboBox3->setCurrentText("A VISTA");
+    emit f->DBComboBox3->activated(f->DBComboBox3->currentIndex());
+    QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
+    ASSERT_TRUE(f->sBitBtn4Click()) << amb.mensagens.texts().join("|").toStdString();
+    EXPECT_EQ(linha("select COD, coalesce(TIPO, '-'), CNPJCPF, coalesce(IE, '-'), UF, PAIS, PAISCOD from CLIENTES"),
+              QVariantList({"0001", "-", "PY-80012345", "-", "EX", "PARAGUAI", "5860"}));
+
+    // the next invoice to the same buyer finds it by that id
+    importar(*f, nota);
+    ASSERT_TRUE(f->editando());
+    EXPECT_EQ(DM->VendasQuery->asString("IDCLIENTE"), "0001");
+    QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(amb.scalar("select count(*) from CLIENTES").toInt(), 1);
+}
+
+// A file nested far deeper than an invoice ends in the usual message, not in a crash.
+TEST_F(ImportaVenda, ADeeplyNestedFileIsNoInvoice)
+{
+    const int n = 300000;
+    QByteArray xml = "<?xml version=\"1.0\"?>";
+    xml += QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n);
+    auto f = abrir();
+    importar(*f, arquivo(xml));
+    EXPECT_FALSE(f->editando());
+    EXPECT_EQ(amb.mensagens.last().title, "ERRO");
+    EXPECT_TRUE(amb.mensagens.last().text.endsWith("O arquivo não contém uma Nota Fiscal Eletrônica."))
+        << amb.mensagens.last().text.toStdString();
+    EXPECT_EQ(amb.scalar("select count(*) from CLIENTES").toInt(), 0);
+}
+
 TEST_F(ImportaVenda, PreSaleByCardOrCodeAndQuotationWithItsApproval)
 {
     for (const auto &[codigo, ficha, total] : {std::tuple{"000005", "57", 10.0}, {"000006", "57", 20.0}, {"000017", "", 30.0}})
