@@ -3,6 +3,7 @@
 #include <QStyleFactory>
 
 #include "Encerramento.h"
+#include "ui/Aplicacao.h"
 #include "DM.h"
 #include "Principal.h"
 #include "ui/ScreenRegistry.h"
@@ -28,7 +29,7 @@ static void registrartelas()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv); // no exception leaves an event handler
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ui::installQtTranslations();

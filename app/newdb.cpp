@@ -2,6 +2,7 @@
 // access level with every right and an administrator user. A file is built under a temporary
 // name beside the target and renamed when complete: a failure or an interrupt leaves nothing.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -52,6 +53,26 @@ static void interrompido(int)
     ::_exit(130);
 }
 
+// The half-made files of earlier runs that were killed (SIGKILL, a power cut) before they
+// could remove them: ".<name>.<pid>.incompleto" beside the target whose process is gone.
+static void removerrestos(const QString &alvo)
+{
+    const QFileInfo destino(alvo);
+    const QString prefixo = QStringLiteral(".") + destino.fileName() + QLatin1Char('.');
+    const QString sufixo = QStringLiteral(".incompleto");
+    const QDir pasta = destino.absoluteDir();
+    for (const QString &nome : pasta.entryList({prefixo + QStringLiteral("*") + sufixo}, QDir::Files | QDir::Hidden | QDir::System)) {
+        bool ok = false;
+        const qint64 pid = nome.mid(prefixo.size(), nome.size() - prefixo.size() - sufixo.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        // a run still going keeps its file
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(pasta.filePath(nome));
+    }
+}
+
 // Put back after every attachment: the embedded engine installs handlers of its own.
 static void tratarinterrupcao()
 {
@@ -73,6 +94,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args.at(1);
+    if (!db::Database::isRemotePath(path))
+        removerrestos(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path)) {
         err << "O arquivo " << path << " já existe; nada foi alterado.\n";
         return 1;
@@ -143,6 +166,7 @@ int main(int argc, char **argv)
         tr->commitRetaining();
         criarconfiguracao(tr, 1);
         carregarcidades(tr);
+        tr->commit();
         d.disconnect();
     } catch (const db::DbError &e) {
         err << "Não foi possível criar o banco de dados: " << e.message() << "\n";

@@ -136,7 +136,7 @@ void TPrincipalForm::FormShow()
     }
 }
 
-// Closing the window ends the program; what is still pending is committed on disconnect.
+// Closing the window ends the program; closing commits nothing (each save commits its own rows).
 void TPrincipalForm::closeEvent(QCloseEvent *event)
 {
     if (Database->connected()) {

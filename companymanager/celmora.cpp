@@ -3,12 +3,13 @@
 #include <QStyleFactory>
 
 #include "Encerramento.h"
+#include "ui/Aplicacao.h"
 #include "Principal.h"
 #include "ui/Translations.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv); // no exception leaves an event handler
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ui::installQtTranslations();

@@ -8,6 +8,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "ui/Aplicacao.h"
 #include "ui/Messages.h"
 
 Documento::Documento(std::initializer_list<db::Query *> datasets)
@@ -37,19 +38,21 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
                                        const std::function<void()> &depois,
                                        const std::function<void(const std::exception &)> &falha)
 {
-    // the header as it stood, to give it back when it is not written
-    QVariantList anterior;
-    const QStringList campos = cabecalho->fieldNames();
-    for (const QString &f : campos)
-        anterior << cabecalho->value(f);
-    bool escrito = false;
+    const bool novo = cabecalho->state() == db::DatasetState::Insert;
+    // the datasets as they stood, to give them back when the save fails
+    QList<QPair<db::Dataset *, db::Dataset::Snapshot>> anteriores;
+    QList<db::Query *> consultas = m_doc->queries();
+    if (!consultas.contains(cabecalho))
+        consultas.prepend(cabecalho);
+    for (db::Query *q : std::as_const(consultas))
+        if (auto *ds = qobject_cast<db::Dataset *>(q))
+            anteriores << qMakePair(ds, ds->snapshot());
     try {
         db::SavepointGuard ponto(m_doc->transaction());
         try {
             if (antes)
                 antes();
             cabecalho->post();
-            escrito = true;
             if (depois)
                 depois();
             ponto.release();
@@ -60,23 +63,16 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
         m_doc->save();
         return Gravado;
     } catch (const std::exception &e) {
-        if (escrito) {
-            // the buffers hold rows the savepoint took back: start the document over
-            try {
-                m_doc->cancel();
-            } catch (const std::exception &) {
-            }
-        } else if (cabecalho->editing()) {
-            for (int i = 0; i < campos.size(); ++i)
-                if (cabecalho->fieldDef(campos[i]) && !cabecalho->fieldDef(campos[i])->calculated)
-                    try {
-                        cabecalho->setValue(campos[i], anterior[i]);
-                    } catch (const db::DbError &) {
-                    }
-        }
-        if (falha)
+        for (const auto &[ds, antes] : std::as_const(anteriores))
+            ds->restore(antes);
+        // a new document is held by nobody: a row or counter another workstation is still
+        // saving is told in the layer's words, and nothing is locked
+        const auto *erro = dynamic_cast<const db::DbError *>(&e);
+        if (novo && erro && (erro->isRowInUse() || erro->isCounterBusy()))
+            ui::messageBox(ui::ATENCAO, erro->message(), ui::Icon::Warning);
+        else if (falha)
             falha(e);
-        return escrito ? Desfeito : Recusado;
+        return Recusado;
     }
 }
 
@@ -88,7 +84,9 @@ void Documento::cancelar()
 Documento::Falha Documento::classificar(const std::exception &e)
 {
     const auto *erro = dynamic_cast<const db::DbError *>(&e);
-    const QString t = texto(e);
+    if (erro && erro->isCounterBusy())
+        return Falha::Numeracao;
+    const QString t = erro ? erro->engineMessage() : texto(e);
     if ((erro && erro->isRowInUse()) || t.contains(QLatin1String("conflict")))
         return Falha::EmUso;
     if ((erro && erro->isInvalidDate()) || t.contains(QLatin1String("is not a valid date"), Qt::CaseInsensitive))
@@ -105,16 +103,30 @@ QString Documento::texto(const std::exception &e)
 
 void Documento::traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear)
 {
+    const auto *erro = dynamic_cast<const db::DbError *>(&e);
     switch (classificar(e)) {
     case Falha::EmUso:
         ui::messageBox(ui::ATENCAO, emUso, ui::Icon::Error);
         if (bloquear)
             bloquear();
         break;
+    case Falha::Numeracao:
+        ui::messageBox(ui::ATENCAO, texto(e), ui::Icon::Warning);
+        break;
     case Falha::DataInvalida:
         ui::messageBox(QStringLiteral("Brevant"), QStringLiteral("Data inválida, proceda a correção."), ui::Icon::None);
         break;
     case Falha::Outra:
+        // a row changed elsewhere, or a fault the layer words itself (lost connection, disk
+    // full...): its text as it stands
+        if (erro && erro->isRowGone()) {
+            ui::messageBox(ui::ATENCAO, texto(e), ui::Icon::Warning);
+            break;
+        }
+        if (erro && erro->engineMessage() != erro->message()) {
+            ui::mostrarfalha(e);
+            break;
+        }
         ui::messageBox(QStringLiteral("Brevant"), QStringLiteral("Ocorreu o seguinte erro: ") + texto(e).toUpper(),
                        ui::Icon::None);
         break;

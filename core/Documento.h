@@ -19,7 +19,7 @@
 //                       Documento::carimbar(DM->ProducaoQuery); },
 //                 [&] { /* lines, history */ },
 //                 [&](const std::exception &e) { Documento::traduzir(e, "Essa produção ...", [&] { bloquear(); }); });
-//             if (r == Documento::Gravado || r == Documento::Desfeito) accept();
+//             if (r == Documento::Gravado) accept();
 //         }
 //         void cancelar() { doc.cancelar(); reject(); }
 //     };
@@ -61,12 +61,15 @@ public:
 
     enum Resultado {
         Gravado,  // committed
-        Recusado, // the header was not written: it stays as it was before the save, in its state
-        Desfeito, // failed after the header was written: the whole document was undone
+        Recusado, // nothing of this save stays: the document's datasets are back as they were
+                  // before it (state, position, what was typed), so the user may save again
     };
     // The save. `antes` fills the header (number, stamps), which is then posted; `depois`
     // writes the rest in the same transaction; then the document commits. All inside a
-    // savepoint: on a failure nothing of this save stays, and `falha` is told the error.
+    // savepoint: on a failure nothing of this save stays in the database, the datasets are
+    // put back as they stood, and `falha` is told the error (a new document that meets a row
+    // or a number another workstation is still saving gets the layer's own message instead:
+    // it is held by nobody, so nothing is locked).
     Resultado gravar(db::Dataset *cabecalho, const std::function<void()> &antes, const std::function<void()> &depois,
                      const std::function<void(const std::exception &)> &falha);
 
@@ -74,13 +77,16 @@ public:
     void cancelar();
 
     // How an error reads to the user.
-    enum class Falha { EmUso, DataInvalida, Outra };
+    enum class Falha { EmUso, DataInvalida, Numeracao, Outra };
     static Falha classificar(const std::exception &e);
-    // The text of an error (the engine's text of a database error).
+    // The text of an error (the layer's text of a database error, in Portuguese).
     static QString texto(const std::exception &e);
     // The document forms' messages: a row held by another workstation shows emUso (title
-    // ATENÇÃO, error icon) and runs bloquear; an invalid date "Data inválida, proceda a
-    // correção."; anything else "Ocorreu o seguinte erro: " and the text in upper case.
+    // ATENÇÃO, error icon) and runs bloquear; a document number another workstation is still
+    // saving, the numbering's own text; a row changed elsewhere since it was read, the layer's
+    // text; an invalid date "Data inválida, proceda a correção.";
+    // a lost connection or another fault of the engine, the layer's text with the engine's in
+    // the details; anything else "Ocorreu o seguinte erro: " and the text in upper case.
     static void traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear = {});
 
 private:

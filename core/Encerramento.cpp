@@ -5,8 +5,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Database.h"
@@ -34,20 +36,32 @@ void encerramentoTratadores()
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
-// A signal during start-up, before any event loop runs, waits for the first one: the windows
-// shown by then are closed and that loop ends.
+// Leaves every event loop at once: the loops of open dialogs return, and any dialog opened
+// afterwards returns as soon as it is shown. Then the windows close (their own questions no
+// longer wait for anyone). Whatever still runs gets a short grace before the process ends.
+void sair()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::_exit(0);
+    }).detach();
+    QCoreApplication::exit(0);
+    QApplication::closeAllWindows();
+}
+
+// A signal during start-up, before any event loop runs, waits for the first one.
 void encerrar(const std::function<void()> &fechar)
 {
+    // first of all: nothing pending is ever committed by ending
+    db::Database::abandonAll();
     if (QThread::currentThread()->loopLevel() == 0) {
         QTimer::singleShot(50, qApp, [fechar] { encerrar(fechar); });
         return;
     }
-    if (fechar) {
+    if (fechar)
         fechar();
-        return;
-    }
-    QApplication::closeAllWindows();
-    QCoreApplication::exit(0);
+    else
+        sair();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Numeracao.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -72,9 +73,25 @@ QString proximonumero(db::Transaction *tra, const Numeracao &doc, qint64 empresa
         chave += QLatin1Char('/') + doc.escopo.toUpper();
     const QVariantMap linha = {{QStringLiteral("doc"), chave}, {QStringLiteral("esc"), empresa}};
 
-    // Take the counter row; while another workstation's save holds it, wait and try again.
+    // Take the counter row; while another workstation's save holds it, wait a moment (with a
+    // busy cursor) and try again.
     QDeadlineTimer prazo(qMax(0, doc.espera));
     unsigned long pausa = 10;
+    struct Cursor {
+        bool posto = false;
+        void por()
+        {
+            if (!posto && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                posto = true;
+            }
+        }
+        ~Cursor()
+        {
+            if (posto)
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } cursor;
     for (;;) {
         try {
             const qint64 n = db::Query::exec(
@@ -90,7 +107,8 @@ QString proximonumero(db::Transaction *tra, const Numeracao &doc, qint64 empresa
             if (prazo.hasExpired())
                 throw db::DbError(QStringLiteral("Outro terminal está gravando um documento deste tipo. "
                                                  "Aguarde um instante e tente gravar novamente."),
-                                  {db::DbError::LockConflict}, e.sqlCode(), e.engineMessage());
+                                  {db::DbError::CounterBusy}, e.sqlCode(), e.engineMessage());
+            cursor.por();
             QThread::msleep(qMin<unsigned long>(pausa, qMax<qint64>(1, prazo.remainingTime())));
             pausa = qMin<unsigned long>(pausa * 2, 200);
         }

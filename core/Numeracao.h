@@ -11,7 +11,8 @@
 // number, the call first takes the counter row of the document kind and company
 // (table NUMERACAO, created on first use) in that transaction; the row stays taken until
 // the caller commits or rolls back. A second workstation that meets it taken waits and tries
-// again, up to `espera` milliseconds, and then gets a DbError that isRowInUse().
+// again (a busy cursor shows), up to `espera` milliseconds, and then gets a DbError that
+// isCounterBusy(), worded in Portuguese: the save may simply be tried again.
 //
 // Codes that are not numbers are skipped; a number longer than `digitos` is never cut.
 // Other paths (imports, older programs) may write numbers without the counter: the highest
@@ -33,7 +34,7 @@ struct Numeracao {
     // only those without OPERADOR). Written in the code, never built from user text.
     QString filtro;
     QString escopo = QStringLiteral("EMPRESA"); // the column that holds the company (or the emitter)
-    int espera = 8000;          // how long to wait for another workstation's save, in ms
+    int espera = 2000;          // how long to wait for another workstation's save, in ms
 };
 
 // The next number of the document within the company (or other scope value).

@@ -1032,8 +1032,6 @@ void TComprasForm::bt_gravarClick()
         });
     if (r == Documento::Gravado)
         accept();
-    else if (r == Documento::Desfeito)
-        reject();
 }
 
 void TComprasForm::done(int result)

@@ -723,11 +723,6 @@ bool TPreVendaForm::sBitBtn2Click()
             [this](const std::exception &e) {
                 Documento::traduzir(e, QStringLiteral("Essa pré-venda já se encontra em edição em outro terminal."));
             });
-        if (r == Documento::Desfeito) {
-            // the document started over: nothing of it is left to edit
-            bloquear();
-            return;
-        }
         if (r != Documento::Gravado)
             return;
         gravado = true;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QTime>
@@ -18,6 +19,7 @@
 #include "NovosRegistros.h"
 #include "Principal.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -508,6 +510,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
     connect(ed_idcliente, &QLineEdit::returnPressed, this, [this] { ed_idclienteEnter(); });
+    ed_idcliente->installEventFilter(this); // leaving it: ed_idclienteExit
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, [this] { ed_idvendedorEnter(); });
     connect(ed_idtecnico, &QLineEdit::returnPressed, this, [this] { ed_idtecnicoEnter(); });
     connect(bt_buscacli, &QToolButton::clicked, this, [this] { bt_buscacliClick(); });
@@ -541,6 +544,9 @@ TCadOSForm::TCadOSForm(QWidget *parent)
         sp_prazo->setValue(int(cados::os()->asInteger(QStringLiteral("DATAPENTREGADIAS"))));
     });
     connect(q, &db::Dataset::fieldChanged, this, [this](const QString &f) {
+        // a name written by the picker or a look-up belongs to the code beside it
+        if (f == QLatin1String("NOMECLIENTE") && !cados::os()->asString(f).isEmpty())
+            m_clientebuscado = cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed();
         if (f == QLatin1String("DATAPENTREGADIAS")) {
             const QSignalBlocker b(sp_prazo);
             sp_prazo->setValue(int(cados::os()->asInteger(f)));
@@ -572,7 +578,71 @@ void TCadOSForm::executar(const std::function<void()> &acao)
 
 void TCadOSForm::ApplicationEvents1Exception(const std::exception &e)
 {
-    Documento::traduzir(e, cados::EM_USO, [this] { travaritens(); });
+    Documento::traduzir(e, cados::EM_USO, [this, &e] { travarconflito(e); });
+}
+
+// A row held by another workstation locks the form (what was typed stays in it) until that
+// workstation saves or leaves: then "Gravar" and the lines are given back, and saving again
+// either succeeds or tells plainly that the order was changed meanwhile.
+void TCadOSForm::travarconflito(const std::exception &e)
+{
+    const auto *erro = dynamic_cast<const db::DbError *>(&e);
+    if (!m_conflito.ativo) {
+        m_conflito.ativo = true;
+        m_conflito.gravar = sBitBtn4->isEnabled();
+        m_conflito.travado = m_travado;
+        for (QWidget *w : std::initializer_list<QWidget *>{ed_codbarras, bt_retirarprod, bt_retirarserv, bt_retirarterc})
+            m_conflito.habilitados[w] = w->isEnabled();
+    }
+    m_conflito.titular = erro ? erro->holder() : 0;
+    travaritens();
+    if (!m_conflito.espera) {
+        m_conflito.espera = new QTimer(this);
+        m_conflito.espera->setInterval(1500);
+        connect(m_conflito.espera, &QTimer::timeout, this, [this] {
+            try {
+                if (!conflitoliberado())
+                    return;
+            } catch (const std::exception &) {
+                return; // asked again at the next turn
+            }
+            destravarconflito();
+        });
+    }
+    m_conflito.espera->start();
+}
+
+bool TCadOSForm::conflitoliberado()
+{
+    if (m_conflito.titular > 0)
+        return !DM->Database->transactionActive(m_conflito.titular);
+    // the engine did not name the holder: the order's own row is tried
+    db::Transaction olhar(DM->Database);
+    try {
+        db::Query::exec(&olhar, QStringLiteral("select IDORDEM from ORDEMSERVICO where IDORDEM = :id with lock"),
+                        {{QStringLiteral("id"), cados::os()->asInteger(QStringLiteral("IDORDEM"))}});
+        olhar.rollback();
+        return true;
+    } catch (const db::DbError &e) {
+        if (e.isRowInUse())
+            return false;
+        throw;
+    }
+}
+
+void TCadOSForm::destravarconflito()
+{
+    if (!m_conflito.ativo)
+        return;
+    m_conflito.espera->stop();
+    m_conflito.ativo = false;
+    m_travado = m_conflito.travado;
+    if (!m_travado)
+        for (ui::DBGrid *g : {DBGridProd, DBGridServ, DBGridTerc})
+            g->setEditableFields(g->property("editaveis").toStringList());
+    for (auto it = m_conflito.habilitados.cbegin(); it != m_conflito.habilitados.cend(); ++it)
+        it.key()->setEnabled(it.value());
+    sBitBtn4->setEnabled(m_conflito.gravar);
 }
 
 void TCadOSForm::travaritens()
@@ -701,6 +771,7 @@ void TCadOSForm::FormShow()
     db::Dataset *q = cados::os();
     // the lists were filled before the opener wrote the row: every control shows the row now
     emit q->currentChanged();
+    m_clientebuscado = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
     ed_garantiadata->setEnabled(q->asString(QStringLiteral("GARANTIA")) == QLatin1String("Sim"));
 
     const bool concluida = q->active() && q->recNo() >= 0 && !config("OS_SITUACAO_CONC").isEmpty()
@@ -817,8 +888,6 @@ bool TCadOSForm::sBitBtn4Click()
         if (r == Documento::Gravado) {
             gravado = true;
             accept();
-        } else if (r == Documento::Desfeito) {
-            reject();
         }
     });
     return gravado;
@@ -889,15 +958,38 @@ void TCadOSForm::bt_buscacliClick()
 
 void TCadOSForm::ed_idclienteEnter()
 {
+    executar([this] { buscarcliente(true); });
+}
+
+// Leaving the code by Tab or a click looks the customer up as Enter does (without the
+// picker and without moving the focus): a code typed and left never stays without its name.
+void TCadOSForm::ed_idclienteExit()
+{
     executar([this] {
+        db::Dataset *q = cados::os();
+        if (!q->editing() && q->state() != db::DatasetState::Browse)
+            return;
+        ed_idcliente->commitText();
+        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
+        if (cod.isEmpty() || (cod == m_clientebuscado && !q->asString(QStringLiteral("NOMECLIENTE")).isEmpty()))
+            return;
+        buscarcliente(false);
+    });
+}
+
+void TCadOSForm::buscarcliente(bool aoEnter)
+{
+    {
         db::Dataset *q = cados::os();
         ed_idcliente->commitText();
         if (!q->editing())
             q->edit();
         q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
         const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
+        m_clientebuscado = cod;
         if (cod.isEmpty()) {
-            bt_buscacliClick();
+            if (aoEnter)
+                bt_buscacliClick();
             return;
         }
         QString padrao = cod;
@@ -914,10 +1006,12 @@ void TCadOSForm::ed_idclienteEnter()
             return;
         q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
         q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
+        m_clientebuscado = c.value(QStringLiteral("COD")).toString().trimmed();
         if (q->asString(QStringLiteral("SOLICITANTE")).isEmpty())
             q->setValue(QStringLiteral("SOLICITANTE"), c.value(QStringLiteral("CONTATO")));
-        focusNextChild();
-    });
+        if (aoEnter)
+            focusNextChild();
+    }
 }
 
 void TCadOSForm::funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo)
@@ -1060,6 +1154,9 @@ bool TCadOSForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && (watched == ed_horaini || watched == ed_horafin))
         horaExit(static_cast<ui::DBEdit *>(watched));
+    if (event->type() == QEvent::FocusOut && watched == ed_idcliente
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        ed_idclienteExit();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -6,12 +6,14 @@
 // (Documento.h): "Gravar" numbers, stamps and commits them, "Cancelar" and closing the
 // window undo them.
 #include <QDialog>
+#include <QHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -126,6 +128,7 @@ public:
 
     // Lookups of the first page.
     void ed_idclienteEnter();
+    void ed_idclienteExit();
     void ed_idvendedorEnter();
     void ed_idtecnicoEnter();
     void bt_buscacliClick();
@@ -148,6 +151,10 @@ public:
 
     // Disables "Gravar" and what adds or removes lines.
     void travaritens();
+    // The same for a row held by another workstation, given back once it is free.
+    void travarconflito(const std::exception &e);
+    bool conflitoliberado();
+    void destravarconflito();
 
     // Lines of the order.
     void ed_codbarrasEnter();
@@ -181,6 +188,9 @@ private:
     void novalinha(ui::DBGrid *grade);
     bool m_travado = false;
     bool m_calculando = false;
+    // the customer code whose name the order holds (looked up, picked or read with the order)
+    QString m_clientebuscado;
+    void buscarcliente(bool aoEnter);
     void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
     void buscafunc(int tipo);
     void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);
@@ -189,6 +199,14 @@ private:
 
     Documento doc;
     bool m_mostrado = false;
+    struct {
+        bool ativo = false;
+        bool gravar = false;   // what the lock took away, to give it back
+        bool travado = false;
+        QHash<QWidget *, bool> habilitados;
+        qint64 titular = 0;    // the other workstation's transaction
+        QTimer *espera = nullptr;
+    } m_conflito;
 };
 
 extern TCadOSForm *CadOSForm;

@@ -2,6 +2,7 @@
 #include "Statement.h"
 #include "FbApi.h"
 #include "Transaction.h"
+#include "Query.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <mutex>
-#include <optional>
+#include <utility>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,25 @@ bool Database::isRemotePath(const QString &path)
 
 namespace {
 
+// Every connection of the process, for the end of the program and for a lost server.
+std::mutex &registryLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+QList<Database *> &registry()
+{
+    static QList<Database *> all;
+    return all;
+}
+
+std::atomic<bool> &endingFlag()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
 std::vector<std::function<void()>> &attachHooks()
 {
     static std::vector<std::function<void()>> hooks;
@@ -194,32 +215,6 @@ void runAttachHooks()
 void Database::afterAttach(std::function<void()> hook)
 {
     attachHooks().push_back(std::move(hook));
-}
-
-Database::Database(QObject *parent)
-    : QObject(parent)
-{
-    m_tra = new Transaction(this, this);
-}
-
-void Database::registerTransaction(Transaction *t)
-{
-    m_transactions << QPointer<Transaction>(t);
-}
-
-void Database::unregisterTransaction(Transaction *t)
-{
-    m_transactions.removeIf([t](const QPointer<Transaction> &p) { return p.isNull() || p.data() == t; });
-}
-
-Database::~Database()
-{
-    if (m_att) {
-        try {
-            disconnect();
-        } catch (const DbError &) {
-        }
-    }
 }
 
 // The parameters of an attachment: a plain path uses the embedded engine only (no local
@@ -241,10 +236,134 @@ static IAttachment *attach(const QString &path, const QString &user, const QStri
     });
 }
 
-void Database::connect()
+Database::Database(QObject *parent)
+    : QObject(parent)
+{
+    m_tra = new Transaction(this, this);
+    const std::lock_guard<std::mutex> guard(registryLock());
+    registry() << this;
+}
+
+void Database::registerTransaction(Transaction *t)
+{
+    m_transactions << QPointer<Transaction>(t);
+}
+
+void Database::unregisterTransaction(Transaction *t)
+{
+    m_transactions.removeIf([t](const QPointer<Transaction> &p) { return p.isNull() || p.data() == t; });
+}
+
+Database::~Database()
+{
+    {
+        const std::lock_guard<std::mutex> guard(registryLock());
+        registry().removeAll(this);
+    }
+    if (m_att) {
+        try {
+            disconnect();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+bool Database::ending()
+{
+    return endingFlag().load();
+}
+
+void Database::abandonAll()
+{
+    endingFlag().store(true);
+    QList<Database *> all;
+    {
+        const std::lock_guard<std::mutex> guard(registryLock());
+        all = registry();
+    }
+    for (Database *d : std::as_const(all)) {
+        try {
+            d->disconnect();
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void Database::markAllLost()
+{
+    QList<Database *> all;
+    {
+        const std::lock_guard<std::mutex> guard(registryLock());
+        all = registry();
+    }
+    for (Database *d : std::as_const(all)) {
+        // only those whose server is really gone: a quick look on each
+        if (!d->m_att || d->m_lost)
+            continue;
+        try {
+            fb::call([&](fb::Status &st) { d->m_att->ping(&st); return 0; });
+        } catch (const DbError &e) {
+            if (e.isConnectionLost())
+                d->markLost();
+        }
+    }
+}
+
+void Database::markLost()
 {
     if (m_att)
+        m_lost = true;
+}
+
+// The handles of a broken attachment are let go without asking the server.
+void Database::releaseLost()
+{
+    emit connectionLost();
+    dropCachedStatements();
+    for (const QPointer<Transaction> &t : std::as_const(m_transactions))
+        if (t)
+            t->detachHandle();
+    if (IAttachment *att = std::exchange(m_att, nullptr)) {
+        try {
+            fb::call([&](fb::Status &st) { att->detach(&st); return 0; });
+        } catch (const DbError &) {
+            att->release();
+        }
+    }
+}
+
+void Database::ensureConnected()
+{
+    if (m_att && !m_lost)
         return;
+    if (ending())
+        throw DbError(QStringLiteral("O programa está sendo encerrado."));
+    if (!m_lost)
+        throw DbError(QStringLiteral("O banco de dados não está conectado."));
+    releaseLost();
+    try {
+        m_att = attach(m_path, m_user, m_password);
+    } catch (const DbError &e) {
+        QList<qint64> codes = e.codes();
+        codes << 335544721; // network_error: still a lost connection
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e o servidor continua fora do "
+                                     "alcance. Verifique a rede e o servidor do banco de dados e tente de novo."),
+                      codes, e.sqlCode(), e.engineMessage());
+    }
+    m_lost = false;
+    runAttachHooks();
+}
+
+void Database::connect()
+{
+    if (m_att && !m_lost)
+        return;
+    if (ending())
+        throw DbError(QStringLiteral("O programa está sendo encerrado."));
+    if (m_lost) {
+        ensureConnected();
+        return;
+    }
     m_att = attach(m_path, m_user, m_password);
     runAttachHooks();
 }
@@ -287,36 +406,33 @@ bool Database::releaseDeadHolders()
     return true;
 }
 
-void Database::disconnect()
+void Database::rollbackAll()
 {
-    if (!m_att)
-        return;
-    emit aboutToDisconnect();
-    dropCachedStatements();
-    // Pending work is committed when the connection closes normally; a document that was
-    // not saved keeps nothing.
     for (const QPointer<Transaction> &t : std::as_const(m_transactions))
-        if (t && t != m_tra && t->inTransaction()) {
+        if (t && t->inTransaction()) {
             try {
                 t->rollback();
             } catch (const DbError &) {
                 t->detachHandle();
             }
         }
-    // a commit that fails still lets the connection go: its work is undone, the error told
-    std::optional<DbError> failed;
-    if (m_tra->inTransaction()) {
-        try {
-            m_tra->commit();
-        } catch (const DbError &e) {
-            failed = e;
-            try {
-                m_tra->rollback();
-            } catch (const DbError &) {
-                m_tra->detachHandle();
-            }
-        }
+}
+
+void Database::disconnect()
+{
+    if (!m_att && !m_lost)
+        return;
+    if (m_lost) {
+        // the engine dropped what the broken attachment held
+        releaseLost();
+        m_lost = false;
+        emit disconnected();
+        return;
     }
+    emit aboutToDisconnect();
+    dropCachedStatements();
+    // Closing never commits: what no save committed is undone.
+    rollbackAll();
     IAttachment *att = m_att;
     m_att = nullptr;
     try {
@@ -324,13 +440,22 @@ void Database::disconnect()
     } catch (const DbError &) {
         att->release();
         emit disconnected();
-        if (failed)
-            throw *failed;
         throw;
     }
     emit disconnected();
-    if (failed)
-        throw *failed;
+}
+
+bool Database::transactionActive(qint64 id)
+{
+    Transaction olhar(this);
+    olhar.setReadOnly(true);
+    const bool ativa = Query::scalar(&olhar,
+                                     QStringLiteral("select count(*) from MON$TRANSACTIONS where MON$TRANSACTION_ID = :t"),
+                                     {{QStringLiteral("t"), id}})
+                           .toLongLong()
+                       > 0;
+    olhar.commit();
+    return ativa;
 }
 
 void Database::createDatabase(const QString &path, const QString &user, const QString &password,
@@ -363,14 +488,7 @@ void Database::drop()
         return;
     emit aboutToDisconnect();
     dropCachedStatements();
-    for (const QPointer<Transaction> &t : std::as_const(m_transactions))
-        if (t && t->inTransaction()) {
-            try {
-                t->rollback();
-            } catch (const DbError &) {
-                t->detachHandle();
-            }
-        }
+    rollbackAll();
     IAttachment *att = m_att;
     m_att = nullptr;
     try {

@@ -30,10 +30,28 @@ public:
     void setPassword(const QString &password) { m_password = password; }
 
     void connect();
-    // Commits pending work of the default transaction, rolls back what other transactions
-    // (open documents that were not saved) still hold, then detaches.
+    // Rolls back whatever the transactions of this connection still hold (closing never
+    // commits: a screen whose rows must last commits them at its own save), then detaches.
     void disconnect();
-    bool connected() const { return m_att != nullptr; }
+    bool connected() const { return m_att != nullptr && !m_lost; }
+
+    // A lost connection (the server stopped or restarted, the network went down) is noticed
+    // by the first operation that meets it; the engine has dropped the work it held. Rows
+    // already read stay in the datasets, and the next operation attaches again: a failure
+    // then says plainly that the server is still away.
+    void markLost();
+    bool lost() const { return m_lost; }
+    // Attaches again after a lost connection; throws when that fails or the connection was
+    // closed on purpose.
+    void ensureConnected();
+
+    // The program is ending (SIGTERM, SIGINT): every connection of the process rolls back
+    // what it holds and detaches, and none attaches again.
+    static void abandonAll();
+    static bool ending();
+    // Every connection of the process: when one operation meets a lost connection, the
+    // others on the same server are looked at too.
+    static void markAllLost();
 
     Transaction *defaultTransaction() const { return m_tra; }
     // A read-only read-committed transaction of the connection for cursors that stay open
@@ -49,6 +67,10 @@ public:
     // killed embedded process keeps its locks until another attachment looks). False when
     // there is nothing to try (a server frees them itself).
     bool releaseDeadHolders();
+
+    // Whether a transaction (of any attachment) is still running: a row it holds is free once
+    // it is not. Asked in a short transaction of its own, so the answer is current.
+    bool transactionActive(qint64 id);
 
     // Creates a new database file with the given default character set.
     static void createDatabase(const QString &path, const QString &user, const QString &password,
@@ -76,6 +98,9 @@ public:
 signals:
     void aboutToDisconnect();
     void disconnected();
+    // Before attaching again after a lost connection: prepared statements are dropped, the
+    // rows already read stay.
+    void connectionLost();
 
 private:
     friend class Query;
@@ -85,7 +110,11 @@ private:
     void dropCachedStatements();
     QHash<QString, std::shared_ptr<Statement>> m_statements;
 
+    void rollbackAll();
+    void releaseLost();
+
     QList<QPointer<Transaction>> m_transactions;
+    bool m_lost = false;
     QString m_path;
     QString m_user = QStringLiteral("SYSDBA");
     QString m_password;

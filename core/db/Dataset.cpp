@@ -112,20 +112,27 @@ QString Dataset::modifySQL() const
 }
 
 // The update of a post: the columns changed since edit() (the key at least, so that a row gone
-// elsewhere is still noticed); what another workstation saved in the other columns stays.
+// elsewhere is still noticed); what another workstation saved in the other columns stays. Each
+// column written must still hold the value this dataset read: one that another workstation
+// changed meanwhile makes the update find no row, never a silent overwrite.
 QString Dataset::modifyChangedSQL() const
 {
     if (!m_modifySql.isEmpty())
         return m_modifySql;
-    QStringList sets;
+    QStringList sets, checks;
     for (const QString &f : writableFields()) {
         const int i = fieldIndex(f);
-        if (f.compare(m_key, Qt::CaseInsensitive) == 0 || currentRow().value(i) != m_oldRow.value(i))
-            sets << QStringLiteral("%1 = :%1").arg(f);
+        const bool key = f.compare(m_key, Qt::CaseInsensitive) == 0;
+        if (!key && currentRow().value(i) == m_oldRow.value(i) && currentRow().value(i).isValid() == m_oldRow.value(i).isValid())
+            continue;
+        sets << QStringLiteral("%1 = :%1").arg(f);
+        if (!key && m_fields[i].type != FieldType::Blob)
+            checks << QStringLiteral(" and %1 is not distinct from :OLD_%1").arg(f);
     }
     if (sets.isEmpty())
         sets << QStringLiteral("%1 = :%1").arg(m_key);
-    return QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(m_table, sets.join(QStringLiteral(", ")), m_key);
+    return QStringLiteral("update %1 set %2 where %3 = :OLD_%3%4")
+        .arg(m_table, sets.join(QStringLiteral(", ")), m_key, checks.join(QString()));
 }
 
 QString Dataset::insertSQL() const
@@ -506,6 +513,50 @@ void Dataset::remove()
     notifyCurrent();
     if (afterDelete)
         afterDelete(*this);
+}
+
+Dataset::Snapshot Dataset::snapshot() const
+{
+    Snapshot s;
+    if (!m_active)
+        return s;
+    s.valid = true;
+    s.state = m_state;
+    s.rows.reserve(m_rows.size());
+    const int columns = int(m_fields.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << m_rows.value(r, c);
+        s.rows << row;
+    }
+    s.oldRow = m_oldRow;
+    s.cur = m_cur;
+    s.insertedAt = m_insertedAt;
+    s.savedCur = m_savedCur;
+    s.eof = m_eof;
+    s.bof = m_bof;
+    return s;
+}
+
+void Dataset::restore(const Snapshot &s)
+{
+    if (!s.valid || !m_active)
+        return;
+    const QList<PackedColumn> columns = m_rows.columns();
+    m_rows.reset(columns, int(m_calcs.size()));
+    for (const Row &row : s.rows)
+        m_rows.append(row);
+    m_oldRow = s.oldRow;
+    m_cur = s.cur;
+    m_insertedAt = s.insertedAt;
+    m_savedCur = s.savedCur;
+    m_eof = s.eof;
+    m_bof = s.bof;
+    setState(s.state);
+    notifyRows();
+    notifyCurrent();
 }
 
 QVariant Dataset::oldValue(const QString &name) const

@@ -47,6 +47,20 @@ public:
     void addRefreshFields();
     void refreshWhole();
 
+    // The dataset as it stands (state, position, rows, the values read before an edit), to be
+    // put back when a save that posted it fails further on and is undone in the database:
+    // the form then shows again exactly what was typed.
+    struct Snapshot {
+        bool valid = false;
+        DatasetState state = DatasetState::Inactive;
+        QList<Row> rows;
+        Row oldRow;
+        int cur = -1, insertedAt = -1, savedCur = -1;
+        bool eof = true, bof = true;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+
     QVariant oldValue(const QString &name) const;
     void setValue(const QString &name, const QVariant &value);
 

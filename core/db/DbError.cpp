@@ -42,7 +42,24 @@ bool DbError::isConnectionFailure() const
 {
     static const qint64 codes[] = {335544344 /* io_error */, 335544721 /* network_error */,
                                    335544472 /* login */, 335544375 /* unavailable */,
-                                   335544734 /* bad_db_format */, 335544323 /* bad_db_handle */};
+                                   335544734 /* io_open_err */, 335544323 /* bad_db_format */};
+    for (qint64 c : codes)
+        if (hasCode(c))
+            return true;
+    return false;
+}
+
+} // namespace db
+
+namespace db {
+
+bool DbError::isConnectionLost() const
+{
+    static const qint64 codes[] = {335544721 /* network_error */, 335544726 /* net_read_err */,
+                                   335544727 /* net_write_err */, 335544648 /* conn_lost */,
+                                   335544741 /* lost_db_connection */, 335544856 /* att_shutdown */,
+                                   335544528 /* shutdown */, 335544971 /* net_server_shutdown */,
+                                   335544324 /* bad_db_handle */};
     for (qint64 c : codes)
         if (hasCode(c))
             return true;

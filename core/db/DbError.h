@@ -21,6 +21,10 @@ public:
     // The engine's SQL code (e.g. -803 for a duplicate key, -913 for a deadlock); 0 when none.
     int sqlCode() const { return m_sqlCode; }
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
+    // The transaction of another attachment that holds the row of a row-in-use error (0 when
+    // the engine did not say).
+    qint64 holder() const { return m_holder; }
+    void setHolder(qint64 transaction) { m_holder = transaction; }
 
     // A row held by another transaction (lock conflict, deadlock, update conflict).
     bool isRowInUse() const;
@@ -35,6 +39,12 @@ public:
     bool isRowGone() const { return hasCode(RowGone); }
     // Failed attach: file missing, server unreachable, wrong password.
     bool isConnectionFailure() const;
+    // The connection broke under a running program (server stopped or restarted, network
+    // down): the next action attaches again.
+    bool isConnectionLost() const;
+    // A counter shared by the workstations (document numbers) stayed taken by another
+    // workstation's save: the same action may simply be tried again.
+    bool isCounterBusy() const { return hasCode(CounterBusy); }
 
     static constexpr qint64 LockConflict = 335544345;
     static constexpr qint64 Deadlock = 335544336;
@@ -46,16 +56,19 @@ public:
     static constexpr qint64 UniqueViolation = 335544665;
     static constexpr qint64 NoDuplicates = 335544349;
     // Not engine codes: a date typed into a date field that the client could not read; an
-    // update or delete of a dataset that found its row no more; a required field left empty.
+    // update or delete of a dataset that found its row no more (or changed by another
+    // workstation since it was read); a required field left empty; a shared counter taken.
     static constexpr qint64 ClientInvalidDate = 1;
     static constexpr qint64 RowGone = 2;
     static constexpr qint64 RequiredField = 3;
+    static constexpr qint64 CounterBusy = 4;
 
 private:
     QString m_message;
     QString m_engineMessage;
     QList<qint64> m_codes;
     int m_sqlCode;
+    qint64 m_holder = 0;
 };
 
 } // namespace db

@@ -35,6 +35,15 @@ void DocumentTransaction::add(Query *query)
     query->setTransaction(m_tra.get());
 }
 
+QList<Query *> DocumentTransaction::queries() const
+{
+    QList<Query *> all;
+    for (const Binding &b : m_bound)
+        if (b.query)
+            all << b.query.data();
+    return all;
+}
+
 bool DocumentTransaction::pending() const
 {
     return m_tra->inTransaction();

@@ -39,6 +39,8 @@ public:
     Transaction *transaction() const { return m_tra.get(); }
     // Binds one more dataset or scratch query for the rest of the document.
     void add(Query *query);
+    // The datasets and queries bound to the document.
+    QList<Query *> queries() const;
 
     // Makes what the document posted permanent; the document stays open for more work.
     void save();

@@ -4,7 +4,13 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <utility>
+
 #include "DbError.h"
+
+namespace db {
+class Database;
+}
 
 namespace db::fb {
 
@@ -27,6 +33,21 @@ auto call(F &&f)
         return f(status);
     } catch (const Firebird::FbException &e) {
         throw toError(e.getStatus());
+    }
+}
+
+// The same on a connection: an error that says the connection is gone marks it lost, so
+// that the next operation attaches again.
+void noteLost(Database *database, const DbError &error);
+
+template<typename F>
+auto call(Database *database, F &&f)
+{
+    try {
+        return call(std::forward<F>(f));
+    } catch (const DbError &e) {
+        noteLost(database, e);
+        throw;
     }
 }
 

@@ -12,6 +12,9 @@ Query::Query(Database *database, Transaction *transaction, QObject *parent)
         close();
         m_stmt.reset();
     });
+    // a broken connection takes the prepared statement (and an open cursor) with it; the
+    // rows already read stay
+    QObject::connect(m_db, &Database::connectionLost, this, [this] { m_stmt.reset(); });
 }
 
 Query::~Query() = default;
@@ -121,10 +124,9 @@ void Query::resetStatement()
 
 void Query::prepare()
 {
-    if (m_stmt)
+    if (m_stmt && m_db->connected())
         return;
-    if (!m_db->connected())
-        throw DbError(QStringLiteral("O banco de dados não está conectado."));
+    m_db->ensureConnected(); // after a lost connection: attaches again, or says why not
     if (m_sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("Comando SQL vazio."));
     const QString text = m_paramCheck ? translate(m_sql, nullptr) : m_sql;

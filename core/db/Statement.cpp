@@ -80,8 +80,9 @@ Statement::Statement(Transaction *tra, const QString &sql)
 
 void Statement::describe(Transaction *tra, const QByteArray &text)
 {
-    fb::call([&](fb::Status &st) {
-        m_stmt = tra->database()->attachment()->prepare(&st, tra->handle(), 0, text.constData(), SQL_DIALECT_V6,
+    ITransaction *handle = tra->handle(); // first: it may attach again after a lost connection
+    fb::call(m_tra->database(), [&](fb::Status &st) {
+        m_stmt = tra->database()->attachment()->prepare(&st, handle, 0, text.constData(), SQL_DIALECT_V6,
                                                          IStatement::PREPARE_PREFETCH_METADATA);
         m_type = StatementType(m_stmt->getType(&st));
         IMessageMetadata *in = m_stmt->getInputMetadata(&st);
@@ -212,7 +213,7 @@ void Statement::describeInput(const QList<QVariant> &params, const QList<QByteAr
     }
     if (m_inMeta && want == m_inSlots)
         return;
-    fb::call([&](fb::Status &st) {
+    fb::call(m_tra->database(), [&](fb::Status &st) {
         IMetadataBuilder *b = fb::master()->getMetadataBuilder(&st, unsigned(m_inputCount));
         struct B { IMetadataBuilder *b; ~B() { b->release(); } } releaseBuilder{b};
         for (int i = 0; i < m_inputCount; ++i) {
@@ -323,7 +324,7 @@ void Statement::execute(const QList<QVariant> &params, const QStringList &names)
     describeInput(params, texts);
     fillInput(params, texts);
     const auto run = [&] {
-    fb::call([&](fb::Status &st) {
+    fb::call(m_tra->database(), [&](fb::Status &st) {
         IMessageMetadata *inMeta = m_inMeta;
         char *inBuf = inMeta ? m_inBuf.data() : nullptr;
         ITransaction *tra = m_tra->handle();
@@ -352,7 +353,7 @@ bool Statement::fetchNext()
 {
     if (!m_rs)
         return false;
-    const bool ok = fb::call([&](fb::Status &st) {
+    const bool ok = fb::call(m_tra->database(), [&](fb::Status &st) {
         return m_rs->fetchNext(&st, m_outBuf.data()) == IStatus::RESULT_OK;
     });
     if (!ok)
@@ -398,14 +399,15 @@ void Statement::closeCursor()
 
 qint64 Statement::affectedRows()
 {
-    return fb::call([&](fb::Status &st) { return qint64(m_stmt->getAffectedRecords(&st)); });
+    return fb::call(m_tra->database(), [&](fb::Status &st) { return qint64(m_stmt->getAffectedRecords(&st)); });
 }
 
 QByteArray Statement::readBlob(const ISC_QUAD &id)
 {
-    return fb::call([&](fb::Status &st) {
+    return fb::call(m_tra->database(), [&](fb::Status &st) {
         ISC_QUAD blobId = id;
-        IBlob *blob = m_tra->database()->attachment()->openBlob(&st, m_tra->handle(), &blobId, 0, nullptr);
+        ITransaction *handle = m_tra->handle();
+        IBlob *blob = m_tra->database()->attachment()->openBlob(&st, handle, &blobId, 0, nullptr);
         // a read that fails frees the blob all the same
         struct Free { IBlob *b; ~Free() { if (b) b->release(); } } free{blob};
         QByteArray data;

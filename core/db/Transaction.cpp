@@ -32,9 +32,8 @@ void Transaction::start()
 {
     if (m_tra)
         return;
-    if (!m_db->connected())
-        throw DbError(QStringLiteral("O banco de dados não está conectado."));
-    m_tra = fb::call([&](fb::Status &st) {
+    m_db->ensureConnected();
+    m_tra = fb::call(m_db, [&](fb::Status &st) {
         IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
         struct D { IXpbBuilder *b; ~D() { b->dispose(); } } d{tpb};
         tpb->insertTag(&st, m_readOnly ? isc_tpb_read : isc_tpb_write);
@@ -48,6 +47,8 @@ void Transaction::start()
 
 ITransaction *Transaction::handle()
 {
+    if (m_db->lost())
+        m_db->ensureConnected(); // lets the broken handles go (this one too), then attaches again
     start();
     return m_tra;
 }
@@ -69,7 +70,7 @@ void Transaction::commit()
 {
     if (!m_tra)
         return;
-    fb::call([&](fb::Status &st) { m_tra->commit(&st); return 0; });
+    fb::call(m_db, [&](fb::Status &st) { m_tra->commit(&st); return 0; });
     m_tra = nullptr; // commit() releases the interface
     emit committed();
 }
@@ -78,7 +79,14 @@ void Transaction::rollback()
 {
     if (!m_tra)
         return;
-    fb::call([&](fb::Status &st) { m_tra->rollback(&st); return 0; });
+    try {
+        fb::call(m_db, [&](fb::Status &st) { m_tra->rollback(&st); return 0; });
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+        // the engine dropped the work with the connection: nothing is left to undo
+        detachHandle();
+    }
     m_tra = nullptr;
     emit rolledBack();
 }
@@ -96,8 +104,9 @@ namespace {
 void execRaw(Transaction *t, const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    fb::call([&](fb::Status &st) {
-        t->database()->attachment()->execute(&st, t->handle(), 0, text.constData(), SQL_DIALECT_V6,
+    ITransaction *handle = t->handle(); // first: it may attach again after a lost connection
+    fb::call(t->database(), [&](fb::Status &st) {
+        t->database()->attachment()->execute(&st, handle, 0, text.constData(), SQL_DIALECT_V6,
                                              nullptr, nullptr, nullptr, nullptr);
         return 0;
     });
@@ -147,8 +156,14 @@ void SavepointGuard::rollback()
     m_done = true;
     if (!alive())
         return;
-    execRaw(m_tra, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-    execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
+    try {
+        execRaw(m_tra, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        execRaw(m_tra, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
+    } catch (const DbError &e) {
+        // a broken connection took the whole transaction with it: nothing is left to undo
+        if (!e.isConnectionLost())
+            throw;
+    }
 }
 
 } // namespace db

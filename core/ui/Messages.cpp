@@ -135,6 +135,25 @@ void error(const QString &title, const QString &text, QWidget *parent)
     messageBox(title, text, Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
+void errorDetail(const QString &title, const QString &text, const QString &detail, QWidget *parent)
+{
+    if (handler()) {
+        Message m;
+        m.kind = Message::Box;
+        m.title = title;
+        m.text = text;
+        m.icon = Icon::Error;
+        m.detail = detail;
+        handler()(m);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
+    translateButtons(box);
+    box.exec();
+}
+
 bool question(const QString &title, const QString &text, QWidget *parent)
 {
     return messageBox(title, text, Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parent)

@@ -32,6 +32,7 @@ struct Message {
                           // the PDF of a print preview, the text of a text preview
     QStringList arguments; // program arguments, the items of a choice
     bool confirmOverwrite = false; // save dialog: the dialog itself asks before replacing a file
+    QString detail;       // a message box's details (the database engine's own text of an error)
 };
 
 struct Answer {
@@ -58,6 +59,8 @@ void information(const QString &title, const QString &text, QWidget *parent = nu
 void warning(const QString &title, const QString &text, QWidget *parent = nullptr);
 void error(const QString &title, const QString &text, QWidget *parent = nullptr);
 bool question(const QString &title, const QString &text, QWidget *parent = nullptr); // Sim / Não
+// An error box whose details (behind the box's details button) hold a further text.
+void errorDetail(const QString &title, const QString &text, const QString &detail, QWidget *parent = nullptr);
 
 // Input box; false when cancelled. A password box hides what is typed.
 bool inputBox(const QString &title, const QString &prompt, QString &value, bool password = false,

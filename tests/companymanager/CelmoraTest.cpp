@@ -275,6 +275,7 @@ TEST_F(Celmora, AlterarEExcluirComListaVaziaNaoFazemNada)
     {
         auto outra = outraEstacao();
         Query::exec(outra->defaultTransaction(), QStringLiteral("delete from EMPRESA"));
+        outra->defaultTransaction()->commit();
         outra->disconnect();
     }
     abrir();

@@ -111,11 +111,16 @@ inline QString modelo()
 
 class AmbienteLogin {
 public:
-    AmbienteLogin()
+    // banco: the file of another test process (a program of its own on the same database);
+    // empty, a copy of the template.
+    explicit AmbienteLogin(const QString &banco = QString())
     {
-        m_banco = QDir(m_pasta.path()).filePath("brevant.fdb");
-        QFile::copy(ambiente::modelo(), m_banco);
-        QFile(m_banco).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        m_banco = banco;
+        if (m_banco.isEmpty()) {
+            m_banco = QDir(m_pasta.path()).filePath("brevant.fdb");
+            QFile::copy(ambiente::modelo(), m_banco);
+            QFile(m_banco).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
         setAppDir(m_pasta.path());
         IniFile(configIniPath()).writeString("geral", "base", m_banco);
         DM = new TDM;

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 
+#include <cerrno>
 #include <ctime>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "DocumentTransaction.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "FbApi.h"
 #include "Transaction.h"
 
 using namespace db;
@@ -322,6 +325,65 @@ TEST(Dataset, ASaveWritesTheEditedColumnsOnly)
     q.open();
     EXPECT_EQ(q.asString("DESCRICAO"), "caneta azul");
     EXPECT_EQ(q.asInteger("QTDE"), 7);
+}
+
+// Each column a save writes must still hold what this dataset read: a column another
+// workstation changed meanwhile refuses the save (the row "was changed elsewhere") and keeps
+// what was typed; reading again and typing again then saves.
+TEST(Dataset, ASaveOfAColumnChangedElsewhereIsRefused)
+{
+    const struct {
+        const char *campo;
+        QVariant lido, outro, digitado;
+    } casos[] = {
+        {"DESCRICAO", "Rua A", "Rua B", "Rua C"},
+        {"DESCRICAO", QVariant(), "Rua B", "Rua C"},   // empty when read
+        {"DESCRICAO", "Rua A", QVariant(), "Rua C"},   // emptied elsewhere
+        {"DESCRICAO", "Rua A", "Rua C", "Rua C"},      // the same value, typed after it changed
+        {"VALOR", 10.5, 11.0, 12.25},
+        {"DATA", QDate(2026, 1, 2), QDate(2026, 1, 3), QDate(2026, 1, 4)},
+        {"MOMENTO", QDateTime(QDate(2026, 1, 2), QTime(8, 30, 15, 120), Qt::UTC),
+         QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC), QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)},
+    };
+    auto t = itemsDb();
+    auto a = t->connect();
+    auto b = t->connect();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString campo = QString::fromLatin1(c.campo);
+        Query::exec(a->defaultTransaction(), "delete from ITENS");
+        Query::exec(a->defaultTransaction(), "insert into ITENS (IDITEM, " + campo + ") values (1, :v)", {{"v", c.lido}});
+        a->defaultTransaction()->commitRetaining();
+        auto ds = itemsDataset(a.get());
+        ds->open();
+        // the value as read saves again untouched, and an edit of the row's own value passes
+        ds->edit();
+        ds->setValue(campo, c.lido);
+        ds->post();
+        a->defaultTransaction()->commitRetaining();
+        Query::exec(b->defaultTransaction(), "update ITENS set " + campo + " = :v", {{"v", c.outro}});
+        b->defaultTransaction()->commitRetaining();
+
+        ds->edit();
+        ds->setValue(campo, c.digitado);
+        try {
+            ds->post();
+            FAIL() << "the other workstation's value was overwritten";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isRowGone());
+            EXPECT_EQ(e.message(), QString::fromUtf8("O registro foi excluído ou alterado em outro terminal."));
+        }
+        EXPECT_EQ(ds->state(), DatasetState::Edit);
+        EXPECT_EQ(ds->value(campo), c.digitado);
+        ds->cancel();
+        ds->refresh();
+        ds->edit();
+        ds->setValue(campo, c.digitado);
+        ds->post();
+        a->defaultTransaction()->commitRetaining();
+        EXPECT_EQ(Query::scalar(b->defaultTransaction(), "select " + campo + " from ITENS"), c.digitado);
+        b->defaultTransaction()->commitRetaining();
+    }
 }
 
 TEST(Dataset, UpdateObjectWritesOnlyTheTableColumnsFetchedUnderTheirOwnName)
@@ -704,6 +766,8 @@ TEST(Database, APlainPathTriesNoServer)
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isConnectionFailure()) << e.what();
         EXPECT_FALSE(e.hasCode(335544721)) << "a network error: a server was tried. " << e.what();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("não foi encontrado"))) << e.what();
+        EXPECT_TRUE(e.engineMessage().contains("/nao/existe/banco.fdb")) << e.what();
     }
     if (escuta)
         EXPECT_FALSE(servidor.waitForNewConnection(0)) << "a server was tried";
@@ -711,6 +775,42 @@ TEST(Database, APlainPathTriesNoServer)
     EXPECT_TRUE(Database::isRemotePath("10.0.0.5/3051:/dados/banco.fdb"));
     EXPECT_FALSE(Database::isRemotePath("/dados/banco.fdb"));
     EXPECT_FALSE(Database::isRemotePath("dados/x:y.fdb"));
+}
+
+// The faults a workstation meets in use reach a person in Portuguese; the engine's own text
+// stays with the error.
+TEST(DbError, EngineFaultsAreToldInPortugueseKeepingTheEngineText)
+{
+    const char *arquivo = "/dados/brevant.fdb";
+    const struct {
+        std::vector<intptr_t> status;
+        const char *dito;
+        bool perdida;
+    } casos[] = {
+        {{isc_arg_gds, isc_io_error, isc_arg_string, intptr_t("write"), isc_arg_string, intptr_t(arquivo),
+          isc_arg_gds, isc_io_write_err, isc_arg_unix, ENOSPC, isc_arg_end},
+         "Não há espaço livre no disco", false},
+        {{isc_arg_gds, isc_io_error, isc_arg_string, intptr_t("open"), isc_arg_string, intptr_t(arquivo),
+          isc_arg_gds, isc_io_open_err, isc_arg_unix, ENOENT, isc_arg_end},
+         "O arquivo do banco de dados /dados/brevant.fdb não foi encontrado", false},
+        {{isc_arg_gds, isc_read_only_database, isc_arg_end}, "somente para leitura", false},
+        {{isc_arg_gds, isc_lock_timeout, isc_arg_end}, "há tempo demais", false},
+        {{isc_arg_gds, isc_network_error, isc_arg_string, intptr_t("localhost"), isc_arg_gds, isc_net_read_err,
+          isc_arg_end},
+         "A conexão com o banco de dados foi perdida", true},
+        {{isc_arg_gds, isc_att_shutdown, isc_arg_end}, "A conexão com o banco de dados foi perdida", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.dito);
+        Firebird::IStatus *st = fb::master()->getStatus();
+        st->setErrors(c.status.data());
+        const DbError e = fb::toError(st);
+        st->dispose();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.dito))) << e.message().toStdString();
+        EXPECT_NE(e.engineMessage(), e.message());
+        EXPECT_FALSE(e.engineMessage().isEmpty());
+        EXPECT_EQ(e.isConnectionLost(), c.perdida);
+    }
 }
 
 // exec() and scalar() prepare a text once per connection (a dataset's post runs the same
@@ -743,6 +843,7 @@ TEST(Query, StatementsOfExecAndScalarArePreparedOncePerConnection)
     EXPECT_EQ(preparados(), 0);
     Query::exec(tr, "insert into ITENS (IDITEM, EXTRA) values (5, 7)");
     EXPECT_EQ(Query::scalar(tr, "select EXTRA from ITENS where IDITEM = 5").toLongLong(), 7);
+    tr->commit();
     d->disconnect();
     d->connect();
     EXPECT_EQ(countItems(d.get()), 5);
@@ -765,21 +866,30 @@ TEST(Query, AnOpenThatFailsHalfWayLeavesNoRows)
     EXPECT_EQ(q.recordCount(), 5);
 }
 
-TEST(Database, DisconnectCommitsPendingWork)
+// Closing never commits: what no save committed is undone, on the shared transaction and on
+// a document's alike.
+TEST(Database, ClosingTheConnectionCommitsNothing)
 {
     auto t = itemsDb();
     {
         auto d = t->connect();
         auto ds = itemsDataset(d.get());
+        auto itens = itemsDataset(d.get());
         ds->open();
+        itens->open();
+        DocumentTransaction doc(d.get(), {itens.get()});
+        itens->append();
+        itens->setValue("DESCRICAO", "documento aberto");
+        itens->post();
         ds->append();
         ds->setValue("DESCRICAO", "pendente");
         ds->post();
         d->disconnect();
         EXPECT_FALSE(ds->active());
+        doc.close();
     }
     auto d = t->connect();
-    EXPECT_EQ(countItems(d.get()), 1);
+    EXPECT_EQ(countItems(d.get()), 0);
 }
 
 namespace {
@@ -796,31 +906,6 @@ QStringList descricoes(Database *d)
 }
 
 } // namespace
-
-// A commit that fails when the connection closes (here a trigger refuses it): the connection
-// goes all the same, its work undone and the failure told.
-TEST(Database, ACommitThatFailsAtDisconnectStillLetsTheConnectionGo)
-{
-    auto t = itemsDb();
-    {
-        auto d = t->connect();
-        Transaction *tr = d->defaultTransaction();
-        Query::exec(tr, "create exception RECUSA 'recusado'");
-        tr->commit();
-        Query::exec(tr, "create trigger RECUSA_COMMIT on transaction commit as begin "
-                        "if (rdb$get_context('USER_TRANSACTION', 'RECUSAR') = '1') then exception RECUSA; end");
-        tr->commit();
-    }
-    auto d = t->connect();
-    Transaction *tr = d->defaultTransaction();
-    Query::exec(tr, "insert into ITENS (IDITEM) values (1)");
-    Query::scalar(tr, "select rdb$set_context('USER_TRANSACTION', 'RECUSAR', '1') from rdb$database");
-    EXPECT_THROW(d->disconnect(), DbError);
-    EXPECT_FALSE(d->connected());
-    EXPECT_FALSE(tr->inTransaction());
-    auto outra = t->connect();
-    EXPECT_EQ(countItems(outra.get()), 0);
-}
 
 TEST(DocumentTransaction, DocumentRowsAreNeitherSeenNorCommittedByTheSharedTransactionUntilSaved)
 {
@@ -880,23 +965,6 @@ TEST(DocumentTransaction, DocumentRowsAreNeitherSeenNorCommittedByTheSharedTrans
     itens->post();
     d->defaultTransaction()->commitRetaining();
     EXPECT_EQ(descricoes(outra.get()), (QStringList{"outra tela", "pela tela"}));
-}
-
-TEST(DocumentTransaction, ClosingTheConnectionCommitsTheSharedWorkAndDropsTheUnsavedDocument)
-{
-    auto t = itemsDb();
-    auto d = t->connect();
-    auto itens = itemsDataset(d.get());
-    itens->open();
-    DocumentTransaction doc(d.get(), {itens.get()});
-    itens->append();
-    itens->setValue("DESCRICAO", "documento aberto");
-    itens->post();
-    Query::exec(d->defaultTransaction(), "insert into ITENS (IDITEM, DESCRICAO) values (50, 'compartilhada')");
-    d->disconnect();
-    doc.close();
-    auto outra = t->connect();
-    EXPECT_EQ(descricoes(outra.get()), QStringList{"compartilhada"});
 }
 
 // The child half of the two-process test: attach, write, report, wait for the parent.

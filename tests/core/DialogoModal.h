@@ -10,6 +10,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// The dialog a DialogoModal is acting on right now: it is answered, however long the action
+// waits for something inside it.
+inline QPointer<QWidget> &dialogoemacao()
+{
+    static QPointer<QWidget> d;
+    return d;
+}
+
 class DialogoModal {
 public:
     explicit DialogoModal(std::function<void(QDialog &)> acao)
@@ -27,7 +35,10 @@ public:
             m_abriu = true;
             m_titulo = d->windowTitle();
             m_nome = d->objectName();
+            const QPointer<QWidget> anterior = dialogoemacao();
+            dialogoemacao() = d;
             m_acao(*d);
+            dialogoemacao() = anterior;
             if (d->isVisible())
                 d->done(QDialog::Rejected);
         });
@@ -55,7 +66,7 @@ inline void vigiarModais()
     static QElapsedTimer desde;
     QObject::connect(&vigia, &QTimer::timeout, [] {
         QWidget *m = QApplication::activeModalWidget();
-        if (m != aberto) {
+        if (m != aberto || (m && m == dialogoemacao())) {
             aberto = m;
             desde.start();
         } else if (m && desde.elapsed() > 5000) {

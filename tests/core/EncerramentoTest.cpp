@@ -1,18 +1,15 @@
-// SIGTERM and SIGINT end the programs as closing their windows does.
+// SIGTERM and SIGINT end the programs, committing nothing (the documents' tests show a
+// program ended with work in progress).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QWidget>
 
 #include <csignal>
 
-#include "Encerramento.h"
 #include "IniFile.h"
 #include "Query.h"
 #include "TestDb.h"
@@ -20,20 +17,6 @@
 using namespace db;
 
 namespace {
-
-// A main window whose close commits by closing the connection, as the programs' do.
-class Janela : public QWidget {
-public:
-    explicit Janela(Database *d) : m_db(d) {}
-    void closeEvent(QCloseEvent *e) override
-    {
-        m_db->disconnect();
-        QWidget::closeEvent(e);
-    }
-
-private:
-    Database *m_db;
-};
 
 // Other attachments to the file; with statements: attached and already at work.
 qint64 outrasConexoes(Database *d, bool comComandos = false)
@@ -49,32 +32,6 @@ qint64 outrasConexoes(Database *d, bool comComandos = false)
 }
 
 } // namespace
-
-TEST(Encerramento, ASignalClosesTheWindowsAndCommitsPendingWork)
-{
-    auto t = TestDb::empty();
-    encerramento::instalar();
-    {
-        const int sinal = SIGTERM; // QCoreApplication::exit ends every later event loop: once
-        auto d = t->connect();     // the engine starts after the handlers were installed
-        Query::exec(d->defaultTransaction(), "create table T (N integer)");
-        d->defaultTransaction()->commitRetaining();
-        Query::exec(d->defaultTransaction(), "insert into T (N) values (:n)", {{"n", sinal}});
-        Janela janela(d.get());
-        janela.show();
-        // the program's event loop; a failure to end it is caught by the guard
-        QEventLoop loop;
-        QTimer::singleShot(0, [sinal] { ::raise(sinal); });
-        QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
-        EXPECT_EQ(loop.exec(), 0);
-        EXPECT_FALSE(janela.isVisible());
-        EXPECT_FALSE(d->connected());
-        auto outra = t->connect();
-        EXPECT_EQ(Query::scalar(outra->defaultTransaction(), "select count(*) from T where N = :n", {{"n", sinal}})
-                      .toLongLong(),
-                  1);
-    }
-}
 
 // The programs themselves: attached to their database, SIGTERM or SIGINT ends them normally.
 TEST(Encerramento, BrevantAndCelmoraEndOnASignal)

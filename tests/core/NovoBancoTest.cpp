@@ -73,6 +73,32 @@ TEST(NovoBanco, AnInterruptedCreationLeavesNoFile)
     }
 }
 
+// A run killed outright (SIGKILL, a power cut) cannot remove its half-made file: the next run
+// removes it, and leaves alone the file of a run that is still going.
+TEST(NovoBanco, TheNextRunRemovesTheHalfMadeFileOfAKilledRun)
+{
+    QTemporaryDir pasta;
+    const QString alvo = pasta.filePath("brevant.fdb");
+    QProcess p;
+    p.setProcessEnvironment(ambiente());
+    p.start(novobanco(), {alvo});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arquivos(pasta.path()).isEmpty(); }, 180000));
+    const qint64 pid = p.processId();
+    ASSERT_GT(pid, 0);
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString resto = QString(".brevant.fdb.%1.incompleto").arg(pid);
+    ASSERT_EQ(arquivos(pasta.path()), QStringList{resto});
+    // a run still going (this very process stands for it)
+    const QString vivo = QString(".brevant.fdb.%1.incompleto").arg(QCoreApplication::applicationPid());
+    QFile(pasta.filePath(vivo)).open(QIODevice::WriteOnly);
+
+    p.start(novobanco(), {alvo});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(arquivos(pasta.path()), (QStringList{vivo, "brevant.fdb"}));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

@@ -76,7 +76,9 @@ TEST(Numeracao, SecondWorkstationWaitsForTheFirstOnesSaveAndTakesTheNextNumber)
         proximonumero(b->defaultTransaction(), semEspera, 1);
         FAIL() << "the number is being taken by the other workstation";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.isRowInUse());
+        // the numbering's own word, not a row held: the save is simply tried again
+        EXPECT_TRUE(e.isCounterBusy());
+        EXPECT_FALSE(e.isRowInUse());
         EXPECT_TRUE(e.message().contains("Outro terminal")) << e.message().toStdString();
     }
     venda(a->defaultTransaction(), 1, "000001");
@@ -87,7 +89,7 @@ TEST(Numeracao, SecondWorkstationWaitsForTheFirstOnesSaveAndTakesTheNextNumber)
         proximonumero(a->defaultTransaction(), semEspera, 1);
         FAIL();
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.isRowInUse());
+        EXPECT_TRUE(e.isCounterBusy());
     }
     // another company's counter is free
     EXPECT_EQ(proximonumero(a->defaultTransaction(), semEspera, 2), "000001");

@@ -18,99 +18,10 @@
 #include "Transaction.h"
 #include "IniFile.h"
 #include "Query.h"
+#include "ServidorFirebird.h"
 
-namespace {
+using namespace servidorfb;
 
-const QString ENGINE = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-const QString SENHA = QStringLiteral("senha-do-teste");
-
-class Servidor {
-public:
-    QTemporaryDir raiz;
-    int porta = 0;
-    QProcess processo;
-
-    QProcessEnvironment ambiente() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FIREBIRD", raiz.path());
-        env.insert("FIREBIRD_LOCK", raiz.filePath("lock"));
-        return env;
-    }
-
-    // The engine's files linked (the character sets copied: the engine does not read them
-    // through a link), a configuration of its own, a security database with SYSDBA's password.
-    void preparar()
-    {
-        QTcpServer livre;
-        ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, 0));
-        porta = livre.serverPort();
-        livre.close();
-        const QString r = raiz.path();
-        ASSERT_TRUE(QDir(r).mkpath("lock") && QDir(r).mkpath("data") && QDir(r).mkpath("intl"));
-        for (const char *f : {"firebird.msg", "lib", "plugins", "plugins.conf", "UDF", "fbtrace.conf"})
-            ASSERT_TRUE(QFile::link(ENGINE + "/" + f, r + "/" + f)) << f;
-        for (const QString &f : QDir(ENGINE + "/intl").entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(ENGINE + "/intl/" + f, r + "/intl/" + f));
-        QFile(r + "/databases.conf").open(QIODevice::WriteOnly);
-        QFile conf(r + "/firebird.conf");
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
-                                  "SecurityDatabase = %2/security3.fdb\nServerMode = Super\n")
-                       .arg(porta)
-                       .arg(r)
-                       .toUtf8());
-        conf.close();
-        QFile sql(r + "/seguranca.sql");
-        ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
-        sql.write(QStringLiteral("create database '%1/security3.fdb';\n"
-                                 "input /usr/share/firebird/3.0/security.sql;\n"
-                                 "create or alter user SYSDBA password '%2' using plugin Srp;\ncommit;\n")
-                      .arg(r, SENHA)
-                      .toUtf8());
-        sql.close();
-        QProcess isql;
-        isql.setProcessEnvironment(ambiente());
-        isql.setWorkingDirectory(r);
-        isql.start("isql-fb", {"-user", "SYSDBA", "-q", "-i", r + "/seguranca.sql"});
-        isql.closeWriteChannel(); // nothing more to read after the script
-        ASSERT_TRUE(isql.waitForFinished(180000)) << isql.readAllStandardError().toStdString();
-        ASSERT_TRUE(QFile::exists(r + "/security3.fdb")) << isql.readAllStandardError().toStdString();
-    }
-
-    void iniciar()
-    {
-        processo.setProcessEnvironment(ambiente());
-        processo.setWorkingDirectory(raiz.path());
-        processo.setProcessChannelMode(QProcess::ForwardedChannels);
-        processo.start("/usr/sbin/firebird", {});
-        ASSERT_TRUE(processo.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, quint16(porta));
-                return s.waitForConnected(200);
-            },
-            180000));
-    }
-
-    ~Servidor()
-    {
-        if (processo.state() != QProcess::NotRunning) {
-            processo.terminate();
-            if (!processo.waitForFinished(30000))
-                processo.kill();
-            processo.waitForFinished();
-        }
-    }
-
-    QString caminho(const QString &arquivo) const
-    {
-        return QStringLiteral("localhost/%1:%2").arg(porta).arg(raiz.filePath("data/" + arquivo));
-    }
-};
-
-} // namespace
 
 TEST(Servidor, ADatabaseCreatedThroughTheServerTakesTwoWorkstationsSavingAtOnce)
 {
@@ -174,6 +85,66 @@ TEST(Servidor, ADatabaseCreatedThroughTheServerTakesTwoWorkstationsSavingAtOnce)
     EXPECT_EQ(razoes.size(), 41);
     EXPECT_TRUE(razoes.contains(QString::fromUtf8("ESTAÇÃO 1 RODADA 19")));
     leitura.disconnect();
+}
+
+// A server stopped under a row in edit: the save that meets it says in Portuguese that the
+// connection was lost and keeps what was typed; while the server is away the next try says
+// so; once it is back, the next save attaches again and saves.
+TEST(Servidor, AServerLostUnderAnEditKeepsWhatWasTypedAndTheNextSaveReconnects)
+{
+    Servidor servidor;
+    ASSERT_NO_FATAL_FAILURE(servidor.preparar());
+    ASSERT_NO_FATAL_FAILURE(servidor.iniciar());
+    const QString banco = servidor.caminho("itens.fdb");
+    db::Database::createDatabase(banco, "SYSDBA", SENHA);
+    db::Database d;
+    d.setDatabaseName(banco);
+    d.setPassword(SENHA);
+    d.connect();
+    db::Transaction *tr = d.defaultTransaction();
+    db::Query::exec(tr, "create table CLIENTES (IDCLIENTE integer not null primary key, ENDERECO varchar(100))");
+    tr->commit();
+    db::Query::exec(tr, "insert into CLIENTES (IDCLIENTE, ENDERECO) values (1, 'RUA A')");
+    tr->commit();
+    db::Dataset cli(&d, tr);
+    cli.setSQL("select * from CLIENTES");
+    cli.setUpdateTable("CLIENTES", "IDCLIENTE");
+    cli.open();
+    cli.edit();
+    cli.setValue("ENDERECO", "RUA NOVA");
+
+    servidor.matar();
+    try {
+        cli.post();
+        FAIL() << "a save with the server gone";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("A conexão com o banco de dados foi perdida"))) << e.what();
+    }
+    EXPECT_EQ(cli.state(), db::DatasetState::Edit);
+    EXPECT_EQ(cli.asString("ENDERECO"), "RUA NOVA");
+    try {
+        cli.post();
+        FAIL() << "a save with the server still away";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("continua fora do alcance"))) << e.what();
+    }
+    EXPECT_EQ(cli.asString("ENDERECO"), "RUA NOVA");
+
+    ASSERT_NO_FATAL_FAILURE(servidor.iniciar());
+    cli.post();
+    tr->commit();
+    EXPECT_EQ(cli.state(), db::DatasetState::Browse);
+    cli.close();
+    cli.open(); // queries work again on the new attachment
+    EXPECT_EQ(cli.asString("ENDERECO"), "RUA NOVA");
+
+    db::Database outra;
+    outra.setDatabaseName(banco);
+    outra.setPassword(SENHA);
+    outra.connect();
+    EXPECT_EQ(db::Query::scalar(outra.defaultTransaction(), "select ENDERECO from CLIENTES").toString(), "RUA NOVA");
 }
 
 int main(int argc, char **argv)

@@ -10,7 +10,9 @@
 #include "Clientes.h"
 #include "DialogoModal.h"
 #include "Numeracao.h"
+#include "ServidorFirebird.h"
 #include "Widgets.h"
+#include "ui/Aplicacao.h"
 
 using namespace ambiente;
 
@@ -284,9 +286,57 @@ TEST_F(CadCliente, EnteringTheCityBeforeTheStateAsksForTheStateFirst)
 
 } // namespace
 
+// The database server lost under a customer in edit (killed and started again): "Gravar"
+// gives the message in Portuguese instead of ending the program, what was typed stays, and
+// the next "Gravar" attaches again and saves.
+TEST_F(CadCliente, AServerLostUnderTheFormKeepsWhatWasTypedAndTheNextGravarSaves)
+{
+    gravarcliente(DM->Transaction, {"0007", "OFICINA"});
+    DM->Transaction->commitRetaining();
+    servidorfb::Servidor servidor;
+    ASSERT_NO_FATAL_FAILURE(servidor.preparar());
+    ASSERT_NO_FATAL_FAILURE(servidor.iniciar());
+    // the workstation reaches the same file through the server
+    DM->Database->disconnect();
+    const QString remoto = QString("localhost/%1:%2").arg(servidor.porta).arg(amb.banco());
+    DM->Database->setDatabaseName(remoto);
+    DM->Database->setPassword(servidorfb::SENHA);
+    DM->Database->connect();
+    amb.principal.definirempresa(1, "MINHA EMPRESA");
+    alterar("0007");
+    TCadCliForm f;
+    f.show();
+    digitar(f.ed_endereco, "RUA NOVA 10");
+
+    servidor.matar();
+    ASSERT_NO_FATAL_FAILURE(servidor.iniciar());
+    amb.mensagens.shown.clear();
+    QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
+    ASSERT_EQ(amb.mensagens.shown.size(), 1);
+    EXPECT_TRUE(amb.mensagens.last().text.startsWith(QString::fromUtf8("A conexão com o banco de dados foi perdida")))
+        << amb.mensagens.last().text.toStdString();
+    EXPECT_EQ(amb.mensagens.last().title, ui::ATENCAO);
+    EXPECT_FALSE(amb.mensagens.last().detail.isEmpty()) << "the engine's own text";
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.ed_endereco->text(), "RUA NOVA 10");
+    EXPECT_EQ(cli()->state(), db::DatasetState::Edit);
+
+    QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
+    EXPECT_EQ(amb.mensagens.shown.size(), 1) << amb.mensagens.texts().join('|').toStdString();
+    EXPECT_FALSE(f.isVisible());
+    db::Database outra;
+    outra.setDatabaseName(remoto);
+    outra.setPassword(servidorfb::SENHA);
+    outra.connect();
+    EXPECT_EQ(db::Query::scalar(outra.defaultTransaction(), "select ENDERECO from CLIENTES where COD = '0007'").toString(),
+              "RUA NOVA 10");
+    outra.disconnect();
+    DM->Database->disconnect(); // before the server goes
+}
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv); // the programs' own: no exception leaves an event handler
     QApplication::setStyle("Fusion");
     ::testing::InitGoogleTest(&argc, argv);
     vigiarModais();

@@ -12,7 +12,8 @@
 
 class AmbienteVendas : public AmbienteLogin {
 public:
-    AmbienteVendas()
+    explicit AmbienteVendas(const QString &banco = QString())
+        : AmbienteLogin(banco)
     {
         definirrelogio([] { return QDateTime(QDate(2025, 1, 10), QTime(9, 30, 0)); });
         principal.carregaracesso(ambiente::ADMIN);

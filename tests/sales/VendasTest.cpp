@@ -4,14 +4,18 @@
 
 #include <QTest>
 
+
 #include "AmbienteVendas.h"
 #include "DialogoModal.h"
+#include "ProgramaFilho.h"
 #include "DocumentosAbertos.h"
+#include "Encerramento.h"
 #include "MovEstoque.h"
 #include "PlanoPagamento.h"
 #include "Senha.h"
 #include "Vendas.h"
 #include "Widgets.h"
+#include "ui/Aplicacao.h"
 
 namespace {
 
@@ -659,8 +663,43 @@ TEST_F(Vendas, FromTheCustomerListAndForASalesmanUser)
 
 } // namespace
 
+// SIGTERM with an order in progress (whose form refuses to close while it is edited) ends
+// the program, and nothing of the order is written.
+TEST_F(Vendas, TheProgramEndsOnASignalWithAnOrderInProgressAndWritesNothing)
+{
+    QProcess programa;
+    ASSERT_NO_FATAL_FAILURE(iniciarfilho(programa, {"--vendendo", amb.banco()}, "pedido"));
+    ASSERT_NO_FATAL_FAILURE(encerrarfilho(programa));
+    EXPECT_EQ(amb.scalar("select count(*) from VENDAS").toInt(), 0);
+    EXPECT_EQ(amb.scalar("select count(*) from IVENDAS").toInt(), 0);
+}
+
+// The program's half of that test: Brevant's application object and signal handling, real
+// dialogs, a new order with a line; "pedido" is printed and the program runs on.
+static int vendendo(int argc, char **argv)
+{
+    ui::Aplicacao app(argc, argv);
+    encerramento::instalar();
+    AmbienteVendas amb(QString::fromLocal8Bit(argv[2]));
+    ui::setHandler(nullptr);
+    TVendasForm f;
+    VendasForm = &f;
+    f.show();
+    QApplication::processEvents();
+    QTest::mouseClick(f.sBitBtn2, Qt::LeftButton);
+    f.ed_codbarras->setText("2*789100");
+    QTest::keyClick(f.ed_codbarras, Qt::Key_Return);
+    if (!f.editando() || DM->IVendasQuery->recordCount() != 1)
+        return 3;
+    fputs("pedido\n", stdout);
+    fflush(stdout);
+    return app.exec();
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--vendendo")
+        return vendendo(argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle("Fusion");
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,7 +12,8 @@
 
 class AmbienteOS : public AmbienteLogin {
 public:
-    AmbienteOS()
+    explicit AmbienteOS(const QString &banco = QString())
+        : AmbienteLogin(banco)
     {
         definirrelogio([] { return QDateTime(QDate(2026, 12, 16), QTime(14, 5, 9)); });
         entrar(ambiente::ADMIN, 1, "MINHA EMPRESA");

@@ -175,28 +175,93 @@ TEST_F(CadOS, TwoWorkstationsSavingNewOrdersAtOnceGetTwoNumbers)
     EXPECT_EQ(numeros(), QStringList({"000001", "000002"}));
 }
 
-TEST_F(CadOS, AnOrderHeldByAnotherWorkstationIsNotSavedAndGravarIsDisabled)
+// An order whose row another workstation holds is not saved: the message, "Gravar" and the
+// lines locked, the form open with what was typed. Once the other workstation has saved or
+// left, "Gravar" comes back and saves (the other workstation's columns stay).
+TEST_F(CadOS, AnOrderHeldByAnotherWorkstationKeepsTheFormAndSavesOnceItIsFree)
+{
+    const struct {
+        const char *outra;
+        bool grava;
+    } casos[] = {{"saves", true}, {"leaves", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.outra);
+        const qint64 id = amb.ordem(c.grava ? "000013" : "000014", 1, "Aberta");
+        auto outra = amb.outraEstacao();
+        db::Query::exec(outra->defaultTransaction(), "update ORDEMSERVICO set ANOTA = 'na outra' where IDORDEM = :id",
+                        {{"id", id}});
+        amb.mensagens.shown.clear();
+        ASSERT_TRUE(alterar(id, [&](TCadOSForm &f) {
+            f.mm_defeito->setPlainText(QString::fromUtf8("não liga"));
+            EXPECT_FALSE(f.sBitBtn4Click());
+            ASSERT_EQ(amb.mensagens.shown.size(), 1);
+            EXPECT_EQ(amb.mensagens.last().text, EM_USO);
+            EXPECT_EQ(amb.mensagens.last().title, ui::ATENCAO);
+            EXPECT_EQ(amb.mensagens.last().icon, ui::Icon::Error);
+            EXPECT_FALSE(f.sBitBtn4->isEnabled());
+            EXPECT_FALSE(f.bt_retirarprod->isEnabled());
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.mm_defeito->toPlainText(), QString::fromUtf8("não liga"));
+            EXPECT_EQ(DM_OS->OSQuery->state(), db::DatasetState::Edit);
+
+            if (c.grava)
+                outra->defaultTransaction()->commit();
+            else
+                outra->defaultTransaction()->rollback();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.sBitBtn4->isEnabled(); }, 60000));
+            EXPECT_TRUE(f.bt_retirarprod->isEnabled());
+            EXPECT_TRUE(f.sBitBtn4Click());
+        }));
+        const QVariantMap p{{"id", id}};
+        EXPECT_EQ(amb.lerfora("select DEFEITO from ORDEMSERVICO where IDORDEM = :id", p).toString(),
+                  QString::fromUtf8("não liga"));
+        EXPECT_EQ(amb.lerfora("select ANOTA from ORDEMSERVICO where IDORDEM = :id", p), c.grava ? QVariant("na outra") : QVariant());
+        outra->disconnect();
+    }
+}
+
+// Another workstation changed the same field since this form read it: the save is refused
+// with the message of a row changed elsewhere, and what was typed stays.
+TEST_F(CadOS, AFieldChangedElsewhereSinceTheFormReadItIsNotOverwritten)
 {
     const qint64 id = amb.ordem("000013", 1, "Aberta");
-    auto outra = amb.outraEstacao();
-    db::Query::exec(outra->defaultTransaction(), "update ORDEMSERVICO set ANOTA = 'na outra' where IDORDEM = :id",
-                    {{"id", id}});
     amb.mensagens.shown.clear();
     ASSERT_TRUE(alterar(id, [&](TCadOSForm &f) {
-        f.mm_defeito->setPlainText("não liga");
+        DM_OS->OSQuery->setValue("SOLICITANTE", "MARIA");
+        amb.exec("update ORDEMSERVICO set SOLICITANTE = 'JOSE' where IDORDEM = :id", {{"id", id}});
         EXPECT_FALSE(f.sBitBtn4Click());
         ASSERT_EQ(amb.mensagens.shown.size(), 1);
-        EXPECT_EQ(amb.mensagens.last().text, EM_USO);
-        EXPECT_EQ(amb.mensagens.last().title, ui::ATENCAO);
-        EXPECT_EQ(amb.mensagens.last().icon, ui::Icon::Error);
-        EXPECT_FALSE(f.sBitBtn4->isEnabled());
+        EXPECT_EQ(amb.mensagens.last().text, QString::fromUtf8("O registro foi excluído ou alterado em outro terminal."));
         EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.sBitBtn4->isEnabled());
+        EXPECT_EQ(DM_OS->OSQuery->asString("SOLICITANTE"), "MARIA");
         f.sBitBtn1Click();
     }));
-    outra->defaultTransaction()->rollback();
-    outra->disconnect();
-    EXPECT_FALSE(amb.lerfora("select DEFEITO from ORDEMSERVICO where IDORDEM = :id", {{"id", id}}).isValid());
-    EXPECT_EQ(amb.lerfora("select count(*) from OSHIST").toInt(), 0);
+    EXPECT_EQ(amb.lerfora("select SOLICITANTE from ORDEMSERVICO where IDORDEM = :id", {{"id", id}}).toString(), "JOSE");
+}
+
+// A new order whose number another workstation is still saving: after a short wait the
+// numbering's own message (never the "em edição" one), nothing locked, and the next "Gravar"
+// saves once the other workstation is done.
+TEST_F(CadOS, ANewOrderWaitingForTheNumberSaysSoAndSavesOnTheNextPress)
+{
+    auto outra = amb.outraEstacao();
+    EXPECT_EQ(proximonumero(outra->defaultTransaction(), Numeracao("ORDEMSERVICO", "NORDEM", 6), 1), "000001");
+    amb.mensagens.shown.clear();
+    ASSERT_TRUE(novaos([&](TCadOSForm &f) {
+        EXPECT_FALSE(f.sBitBtn4Click());
+        ASSERT_EQ(amb.mensagens.shown.size(), 1);
+        EXPECT_TRUE(amb.mensagens.last().text.startsWith(QString::fromUtf8("Outro terminal está gravando um documento deste tipo")))
+            << amb.mensagens.last().text.toStdString();
+        EXPECT_EQ(amb.mensagens.last().title, ui::ATENCAO);
+        EXPECT_TRUE(f.sBitBtn4->isEnabled());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(DM_OS->OSQuery->state(), db::DatasetState::Insert);
+        EXPECT_TRUE(DM_OS->OSQuery->isNull("NORDEM"));
+        outra->defaultTransaction()->rollback();
+        EXPECT_TRUE(f.sBitBtn4Click());
+    }));
+    EXPECT_EQ(numeros(), QStringList({"000001"}));
 }
 
 TEST_F(CadOS, CpfRequiredRefusesTheSaveAndADiscountAbove100PercentIsCapped)
@@ -261,6 +326,7 @@ TEST_F(CadOS, LookupsTimesAndPeriodOfTheFirstPage)
 {
     amb.exec("insert into FUNCIONARIOS (IDFUNCIONARIO, NOME, TECNICO, VENDEDOR, EMPRESA) "
              "values (21, 'ANA TECNICA', 'Sim', 'Não', 1)");
+    amb.cliente("000007", "OFICINA MECANICA LTDA", {{"CONTATO", "PEDRO"}});
     amb.config({{"OS_PERM_ALT_PRAZO", "S"}});
     ASSERT_TRUE(novaos([&](TCadOSForm &f) {
         db::Dataset *os = DM_OS->OSQuery;
@@ -313,6 +379,17 @@ TEST_F(CadOS, LookupsTimesAndPeriodOfTheFirstPage)
         ASSERT_EQ(amb.mensagens.shown.size(), 1);
         EXPECT_EQ(amb.mensagens.last().text, "Selecione o cliente.");
         EXPECT_EQ(amb.mensagens.last().title, ui::ERRO);
+
+        // a customer code left by Tab is looked up as Enter looks it up: never a code without its name
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.ed_idcliente->setFocus();
+        QTest::keyClicks(f.ed_idcliente, "7");
+        QTest::keyClick(f.ed_idcliente, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.ed_idcliente->hasFocus());
+        EXPECT_EQ(os->asString("IDCLIENTE"), "000007");
+        EXPECT_EQ(os->asString("NOMECLIENTE"), "OFICINA MECANICA LTDA");
+        EXPECT_EQ(os->asString("SOLICITANTE"), "PEDRO");
     }));
 }
 
@@ -343,28 +420,35 @@ TEST_F(CadOS, AnOrderLeftUnsavedLeavesNothingEvenWhenAnotherScreenCommits)
     EXPECT_EQ(amb.lerfora("select count(*) from GRUPOFIN where DESCRICAO = 'OUTRA TELA'").toInt(), 2);
 }
 
-TEST_F(CadOS, ASaveThatFailsAfterTheOrderWasWrittenUndoesTheWholeOrder)
+// A save that fails after the order was written leaves nothing of itself in the database and
+// the form as it was, with what was typed: once the line is mended, "Gravar" saves the order.
+TEST_F(CadOS, ASaveThatFailsAfterTheOrderWasWrittenKeepsTheFormAsItWas)
 {
-    bool salvo = true, aberto = true;
     amb.mensagens.shown.clear();
     ASSERT_TRUE(novaos([&](TCadOSForm &f) {
         produto("P1", 10);
         // a line being typed that the database refuses when the save posts it
         DM_OS->OSProdQuery->edit();
         DM_OS->OSProdQuery->setValue("NPROD", QString(40, 'X'));
-        salvo = f.sBitBtn4Click();
-        aberto = f.isVisible();
+        EXPECT_FALSE(f.sBitBtn4Click());
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(amb.mensagens.shown.size(), 1);
+        EXPECT_TRUE(amb.mensagens.last().text.startsWith("Ocorreu o seguinte erro: ")) << amb.mensagens.last().text.toStdString();
+        EXPECT_EQ(amb.mensagens.last().text.mid(25), amb.mensagens.last().text.mid(25).toUpper());
+        for (const char *t : {"ORDEMSERVICO", "OSPROD", "OSHIST"})
+            EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+        EXPECT_EQ(DM_OS->OSQuery->state(), db::DatasetState::Insert);
+        EXPECT_TRUE(DM_OS->OSQuery->isNull("NORDEM"));
+        EXPECT_EQ(DM_OS->OSProdQuery->state(), db::DatasetState::Edit);
+        EXPECT_EQ(DM_OS->OSProdQuery->asString("NPROD"), QString(40, 'X'));
+        EXPECT_TRUE(DM_OS->OSProdQuery->isNull("IDORDEM"));
+
+        DM_OS->OSProdQuery->setValue("NPROD", "P1B");
+        EXPECT_TRUE(f.sBitBtn4Click());
     }));
-    EXPECT_FALSE(salvo);
-    EXPECT_FALSE(aberto) << "the order was undone: the form closes";
-    ASSERT_EQ(amb.mensagens.shown.size(), 1);
-    EXPECT_TRUE(amb.mensagens.last().text.startsWith("Ocorreu o seguinte erro: ")) << amb.mensagens.last().text.toStdString();
-    EXPECT_EQ(amb.mensagens.last().text.mid(25), amb.mensagens.last().text.mid(25).toUpper());
-    for (const char *t : {"ORDEMSERVICO", "OSPROD", "OSHIST"})
-        EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
-    // the number was not used
-    ASSERT_TRUE(novaos([&](TCadOSForm &f) { EXPECT_TRUE(f.sBitBtn4Click()); }));
     EXPECT_EQ(numeros(), QStringList({"000001"}));
+    EXPECT_EQ(amb.lerfora("select count(*) from OSPROD where IDORDEM = :id", {{"id", idde("000001")}}).toInt(), 1);
+    EXPECT_EQ(amb.lerfora("select NPROD from OSPROD").toString(), "P1B");
 }
 
 TEST_F(CadOS, AnExistingOrderIsSavedOnlyByAUserAllowedToChangeOrders)

@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
 
 #include "AmbienteOS.h"
 #include "DialogoModal.h"
+#include "ProgramaFilho.h"
+#include "Encerramento.h"
 #include "FaturarOS.h"
 #include "Serie.h"
 #include "TelasOS.h"
+#include "ui/Aplicacao.h"
 #include "ui/ScreenRegistry.h"
 
 using namespace ambiente;
@@ -314,8 +321,74 @@ TEST_F(FaturarOS, WithManualStockOutOnlyMarkedLinesLeaveStockAndSerialProductsAs
     EXPECT_EQ(amb.lerfora("select BAIXA from OSPROD where NPROD = '000010'").toString(), "Não");
 }
 
+// The program ended (SIGTERM) while the conclusion question is open: nothing of that billing
+// stays, and billing the order again gives exactly one set of instalments and receivables.
+TEST_F(FaturarOS, TheProgramEndedAtTheConclusionQuestionLeavesNothingOfTheBilling)
+{
+    QProcess programa;
+    ASSERT_NO_FATAL_FAILURE(iniciarfilho(programa, {"--faturando", amb.banco(), QString::number(id)}, "pergunta"));
+    ASSERT_NO_FATAL_FAILURE(encerrarfilho(programa));
+
+    const QVariantMap p{{"id", id}};
+    EXPECT_EQ(amb.lerfora("select count(*) from FATOS").toInt(), 0);
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC where IDOS = :id", p).toInt(), 0);
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC_BOLETOS").toInt(), 0);
+    EXPECT_EQ(amb.lerfora("select NOSSONUM from CONTAS where IDCONTA = 5").toLongLong(), 41);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", p).toDouble(), 0);
+
+    posicionar();
+    TFaturarOSForm f;
+    f.FormShow();
+    EXPECT_EQ(f.advTOTFAT->text(), "300,00");
+    condicao(f, "BOLETO", "03");
+    f.bt_condpagtoClick();
+    ASSERT_TRUE(f.sBitBtn4Click());
+    EXPECT_EQ(amb.lerfora("select count(*) from FATOS where IDOS = :id", p).toInt(), 3);
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC where IDOS = :id", p).toInt(), 3);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select sum(VALOR) from CONTASREC where IDOS = :id", p).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", p).toDouble(), 300);
+}
+
+// The program's half of that test: Brevant's application object and signal handling, the
+// billing of the order up to the conclusion question, a real dialog; "pergunta" is printed
+// once it is open, and the program waits there for a person.
+static int faturando(int argc, char **argv)
+{
+    ui::Aplicacao app(argc, argv);
+    encerramento::instalar();
+    AmbienteOS amb(QString::fromLocal8Bit(argv[2]));
+    ui::setHandler(nullptr);
+    registrarOSTelas();
+    db::Dataset *os = DM_OS->OSQuery;
+    os->setSQL("select * from ORDEMSERVICO where IDORDEM = :id");
+    os->setParam("id", QString::fromLocal8Bit(argv[3]).toLongLong());
+    os->open();
+    TFaturarOSForm f;
+    f.show();
+    QApplication::processEvents();
+    f.sComboBox1->setCurrentText("BOLETO");
+    f.sComboBox1Change();
+    f.sEdit2->setText("03");
+    f.sEdit2KeyDown();
+    f.bt_condpagtoClick();
+    QTimer pergunta;
+    QObject::connect(&pergunta, &QTimer::timeout, [&pergunta] {
+        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (m && m->text().startsWith(QString::fromUtf8("Valor total já faturado"))) {
+            pergunta.stop();
+            fputs("pergunta\n", stdout);
+            fflush(stdout);
+        }
+    });
+    pergunta.start(20);
+    f.sBitBtn4Click();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--faturando")
+        return faturando(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     vigiarModais();
