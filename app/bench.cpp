@@ -270,7 +270,7 @@ void escala(const QString &loja, int rodadas, QTextStream &out)
     };
     out << "\ncaso                         1º s    tudo s   bruto s  razão  pico MiB  retida MiB  meta\n";
     for (const Caso &c : casos) {
-        std::vector<double> primeiro, total, bruto, pico, retida;
+        std::vector<double> primeiro, total, bruto, pico, retida, ultima;
         QHash<QString, QString> r;
         double semContratos = 0;
         for (int k = 0; k < rodadas; ++k) {
@@ -282,6 +282,8 @@ void escala(const QString &loja, int rodadas, QTextStream &out)
             total.push_back(r.value(QStringLiteral("total")).toDouble());
             pico.push_back(m.second);
             retida.push_back(r.value(QStringLiteral("retida_kib")).toDouble() / 1024.0);
+            if (r.contains(QStringLiteral("ultima")))
+                ultima.push_back(r.value(QStringLiteral("ultima")).toDouble());
             const QString sql = r.value(QStringLiteral("sql"));
             if (!sql.isEmpty()) {
                 const QHash<QString, QString> b = rodarBruto(sql);
@@ -314,8 +316,10 @@ void escala(const QString &loja, int rodadas, QTextStream &out)
                                                                                     : QString::number(mediana(retida), 'f', 1),
                         11)
                    .arg(QString::fromUtf8(c.meta));
-        if (r.contains(QStringLiteral("paginas")))
-            out << QStringLiteral("   (%1 páginas)\n").arg(r.value(QStringLiteral("paginas")));
+        if (!ultima.empty())
+            out << QStringLiteral("   (%1 páginas; a última mostrada em %2 s)\n")
+                       .arg(r.value(QStringLiteral("paginas")))
+                       .arg(mediana(ultima), 0, 'f', 3);
         out.flush();
     }
 }

@@ -300,8 +300,9 @@ void lista(ui::FrameLista &f, const std::function<void()> &pesquisar)
     linha(QStringLiteral("sql ") + sqlLiteral(*f.lista()));
 }
 
-// Runs "Gerar" of a report dialog and times the preview: its first page, the last, and the
-// memory the process holds after it closes (against before "Gerar").
+// Runs "Gerar" of a report dialog and times the preview: its first page, the whole report
+// laid out, the last page shown, and the memory the process holds after it closes (against
+// before "Gerar").
 void relatorio(TGeraRelForm &d)
 {
     d.show();
@@ -326,6 +327,11 @@ void relatorio(TGeraRelForm &d)
         if (p->finished()) {
             tempo("total", relogio.nsecsElapsed());
             linha(QStringLiteral("paginas %1").arg(p->pageCount()));
+            // the user going to the last page: it is painted when shown
+            QElapsedTimer ultima;
+            ultima.start();
+            p->showPage(p->pageCount());
+            tempo("ultima", ultima.nsecsElapsed());
             p->accept();
         }
     });

@@ -22,6 +22,7 @@ namespace report {
 
 namespace {
 struct Cancelled {};
+struct Enough {}; // the pages asked for are done
 } // namespace
 
 // One pass over the report: layout only (painter null) or layout and painting.
@@ -29,7 +30,9 @@ struct Run {
     Report &report;
     QPaintDevice *device;
     QPainter *painter;
-    std::function<void()> pageBreak;       // the device's next page
+    std::function<void()> pageBreak;       // the end of a page (the device's next page)
+    std::function<void()> pageStart;       // the start of a page
+    std::function<bool(int)> tick;         // after each row of the top sections
     std::vector<PageTotal> *totals = nullptr; // recording: page numbers with the count go here
     double scale;      // device pixels per unit
     double pageHeight; // units
@@ -101,9 +104,13 @@ struct Run {
             b.background = b.m_zebra[b.m_zebraOdd ? 1 : 0];
         if (b.beforePrint && !b.beforePrint())
             return;
-        const double h = measure(b);
-        if (body && !fresh && y + h > bottom + 0.01)
+        double h = measure(b);
+        if (body && !fresh && y + h > bottom + 0.01) {
+            const bool painting = painter;
             newPage();
+            if (painter && !painting)
+                h = measure(b); // the texts are read for the page that paints them
+        }
         draw(b, y, h);
         y += h;
         if (body)
@@ -139,10 +146,12 @@ struct Run {
     {
         if (report.m_page > 0) {
             pageFooter(false);
-            if (painter && pageBreak)
+            if (pageBreak)
                 pageBreak();
         }
         ++report.m_page;
+        if (pageStart)
+            pageStart();
         y = 0;
         Band *f = footer();
         bottom = pageHeight - (f && !report.pageFooterOnLastPageOnly ? f->height : 0);
@@ -171,6 +180,8 @@ struct Run {
     {
         ++*done;
         if (progress && !progress->setValue(*done))
+            throw Cancelled();
+        if (tick && !tick(*done))
             throw Cancelled();
     }
 
@@ -329,8 +340,13 @@ QString Text::text() const
 
 double Text::prepare(Run &run)
 {
-    m_current = text();
     m_height = rect.height();
+    if (!stretch && !run.painter) {
+        // nothing paints it and its height is fixed: the value is not read
+        m_current.clear();
+        return m_height;
+    }
+    m_current = text();
     if (stretch && !m_current.isEmpty()) {
         const QRectF area(0, 0, rect.width() * run.scale, 1e9);
         const QRectF used = run.font(font).metrics.boundingRect(area, int(alignment) | Qt::TextWordWrap, m_current);
@@ -623,7 +639,8 @@ bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, 
     if (paint && !painter.begin(device))
         throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
     Run r(*this, device, paint ? &painter : nullptr);
-    r.pageBreak = [device] { device->newPage(); };
+    if (paint)
+        r.pageBreak = [device] { device->newPage(); };
     m_page = 0;
     for (Band *b : m_bands)
         b->m_zebraOdd = false;
@@ -658,36 +675,49 @@ int Report::rowCount() const
     return total;
 }
 
-bool Report::record(const std::function<bool(QPicture &, int)> &page, std::vector<PageTotal> &totals)
+int Report::record(const Recorder &recorder)
 {
+    QPicture medida; // texts are measured as the pictures measure them
     QPicture picture;
     QPainter painter;
-    const double px = picture.logicalDpiX() / 96.0;
+    std::vector<PageTotal> totals;
+    const double px = medida.logicalDpiX() / 96.0;
     const QRectF margins = m_layout.paintRectPixels(96);
-    auto begin = [&] {
-        picture = QPicture();
-        if (!painter.begin(&picture))
-            throw std::runtime_error("Não foi possível iniciar a visualização do relatório.");
-        painter.translate(margins.x() * px, margins.y() * px);
-    };
     int done = 0;
-    Run r(*this, &picture, &painter);
+    Run r(*this, &medida, nullptr);
     r.totals = &totals;
     r.done = &done;
-    r.pageBreak = [&] {
-        painter.end();
-        if (!page(picture, done))
-            throw Cancelled();
-        begin();
+    r.tick = recorder.tick;
+    r.pageStart = [&] {
+        if (recorder.paint && recorder.paint(m_page)) {
+            picture = QPicture();
+            if (!painter.begin(&picture))
+                throw std::runtime_error("Não foi possível iniciar a visualização do relatório.");
+            painter.translate(margins.x() * px, margins.y() * px);
+            r.painter = &painter;
+        }
     };
-    totals.clear();
+    auto pageEnd = [&] {
+        const bool painted = r.painter;
+        if (painted) {
+            painter.end();
+            r.painter = nullptr;
+        }
+        const bool go = recorder.page(m_page, painted ? &picture : nullptr, totals);
+        totals.clear();
+        if (!go)
+            throw Cancelled();
+    };
+    r.pageBreak = [&] {
+        pageEnd();
+        if (recorder.last > 0 && m_page >= recorder.last)
+            throw Enough();
+    };
     m_page = 0;
-    m_pageCount = 0;
     for (Band *b : m_bands)
         b->m_zebraOdd = false;
     if (beforeRun)
         beforeRun();
-    begin();
     try {
         r.newPage();
         for (auto &sec : m_sections)
@@ -695,14 +725,20 @@ bool Report::record(const std::function<bool(QPicture &, int)> &page, std::vecto
         if (m_summary)
             r.band(*m_summary, true);
         r.finish();
+        pageEnd();
+    } catch (const Enough &) {
+        return m_page;
     } catch (const Cancelled &) {
         if (painter.isActive())
             painter.end();
-        return false;
+        return 0;
+    } catch (...) {
+        if (painter.isActive())
+            painter.end();
+        throw;
     }
-    painter.end();
     m_pageCount = m_page;
-    return page(picture, done);
+    return m_page;
 }
 
 bool Report::render(QPagedPaintDevice *device)

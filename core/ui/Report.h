@@ -324,11 +324,19 @@ public:
     // it is laid out, the rest follow while the user looks (report::Preview). Under a test
     // handler, the whole document goes through the seam as a PDF.
     void preview(QWidget *parent = nullptr);
-    // One layout pass for a preview: each page is recorded (margins included, in the
-    // picture's own pixels) and handed to `page` as soon as it is complete, with the rows laid
-    // out so far; false from it stops the pass. Page numbers with the page count are left out
-    // of the pictures and listed in `totals`. False when stopped.
-    bool record(const std::function<bool(QPicture &page, int rowsDone)> &page, std::vector<PageTotal> &totals);
+    // One layout pass for a preview that paints only the pages `paint` asks for. At the end
+    // of each page `page` is called with its number and, when painted, its picture (margins
+    // included, in the picture's own pixels) and the page numbers that show the page count,
+    // left out of the picture; false from it stops the pass. `tick` runs after each row of the
+    // top sections with the rows laid out so far (false stops the pass). The pass ends after
+    // page `last` when it is not 0. Answers the pages laid out, 0 when stopped.
+    struct Recorder {
+        std::function<bool(int page)> paint;
+        std::function<bool(int page, QPicture *picture, std::vector<PageTotal> &totals)> page;
+        std::function<bool(int rowsDone)> tick;
+        int last = 0;
+    };
+    int record(const Recorder &recorder);
     // The rows of the top sections (for progress).
     int rowCount() const;
     // Further commands of the preview's toolbar (a spreadsheet export).

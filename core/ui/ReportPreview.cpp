@@ -133,9 +133,16 @@ bool Preview::generate()
     pb_progresso->setRange(0, qMax(1, m_rows));
     lb_situacao->setText(QStringLiteral("Gerando páginas..."));
     m_running = true;
-    bool ok = false;
+    m_events.start();
+    int pages = 0;
     try {
-        ok = m_report.record([this](QPicture &page, int rowsDone) { return addPage(page, rowsDone); }, m_totals);
+        Report::Recorder r;
+        r.paint = [](int page) { return page <= FIRST; };
+        r.page = [this](int page, QPicture *picture, std::vector<PageTotal> &totals) {
+            return pageDone(page, picture, totals);
+        };
+        r.tick = [this](int rowsDone) { return tick(rowsDone); };
+        pages = m_report.record(r);
     } catch (const std::exception &e) {
         m_running = false;
         ui::error(QStringLiteral("ERRO"), QString::fromUtf8(e.what()), this);
@@ -143,32 +150,100 @@ bool Preview::generate()
         return false;
     }
     m_running = false;
-    m_finished = ok;
+    m_finished = pages > 0;
     pb_progresso->hide();
-    if (!ok) {
+    if (!m_finished) {
         lb_situacao->setText(QStringLiteral("Visualização interrompida."));
         return false;
     }
     lb_situacao->setText(QStringLiteral("%1 página(s)").arg(pageCount()));
     for (QAction *a : std::as_const(m_acoes))
         a->setEnabled(true);
-    updatePage(); // the page count is known now
+    if (m_pending > 0)
+        showPage(m_pending);
+    else
+        updatePage(); // the page count is known now
+    m_pending = 0;
     return true;
 }
 
-bool Preview::addPage(QPicture &page, int rowsDone)
+bool Preview::pageDone(int page, QPicture *picture, std::vector<PageTotal> &totals)
 {
-    m_pages.push_back(page);
-    const int n = pageCount();
-    ed_pagina->setRange(1, n);
-    lb_paginas->setText(QStringLiteral(" / %1 ").arg(n));
-    pb_progresso->setValue(qMin(rowsDone, pb_progresso->maximum()));
-    if (n == 1)
+    if (picture)
+        keep(page, *picture, totals);
+    m_pageCount = page;
+    ed_pagina->setRange(1, page);
+    lb_paginas->setText(QStringLiteral(" / %1 ").arg(page));
+    if (page == 1) {
         showPage(1);
-    emit pageAdded(n);
-    // the window shows what is ready and takes the user's commands between pages
-    QCoreApplication::processEvents();
+        // the first page shows at once
+        QCoreApplication::processEvents();
+        m_events.restart();
+    }
+    emit pageAdded(page);
     return !m_stopped;
+}
+
+bool Preview::tick(int rowsDone)
+{
+    // the window shows how far it got and takes the user's commands now and then
+    if (m_events.elapsed() >= 50) {
+        pb_progresso->setValue(qMin(rowsDone, pb_progresso->maximum()));
+        QCoreApplication::processEvents();
+        m_events.restart();
+    }
+    return !m_stopped;
+}
+
+void Preview::keep(int page, QPicture &picture, std::vector<PageTotal> &totals) const
+{
+    Painted &p = m_painted[page];
+    p.picture.swap(picture);
+    p.totals.swap(totals);
+    p.used = ++m_uses;
+    // the pages used longest ago make room
+    while (m_painted.size() > size_t(KEPT)) {
+        auto oldest = m_painted.begin();
+        for (auto it = m_painted.begin(); it != m_painted.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        m_painted.erase(oldest);
+    }
+}
+
+const Preview::Painted *Preview::painted(int page) const
+{
+    if (page < 1 || page > pageCount())
+        return nullptr;
+    auto it = m_painted.find(page);
+    if (it == m_painted.end()) {
+        if (m_running)
+            return nullptr; // the report is being laid out: the page waits for the end
+        // the pages just before it and a few after it, for paging either way
+        const int from = qMax(1, page - AHEAD / 2), to = qMin(pageCount(), page + AHEAD);
+        Report::Recorder r;
+        r.paint = [&](int p) { return p >= from && p <= to && !m_painted.count(p); };
+        r.page = [this](int p, QPicture *picture, std::vector<PageTotal> &totals) {
+            if (picture)
+                keep(p, *picture, totals);
+            return true;
+        };
+        r.last = to;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            m_report.record(r);
+        } catch (const std::exception &e) {
+            QApplication::restoreOverrideCursor();
+            ui::error(QStringLiteral("ERRO"), QString::fromUtf8(e.what()), const_cast<Preview *>(this));
+            return nullptr;
+        }
+        QApplication::restoreOverrideCursor();
+        it = m_painted.find(page);
+        if (it == m_painted.end())
+            return nullptr;
+    }
+    it->second.used = ++m_uses;
+    return &it->second;
 }
 
 double Preview::zoom() const
@@ -184,7 +259,8 @@ double Preview::zoom() const
 
 QImage Preview::pageImage(int page, double z) const
 {
-    if (page < 1 || page > pageCount())
+    const Painted *painted = this->painted(page);
+    if (!painted)
         return QImage();
     const double px = m_pageSize.width() / m_report.pageLayout().fullRectPixels(96).width();
     QImage img((m_pageSize * z / px).toSize(), QImage::Format_RGB32);
@@ -193,11 +269,9 @@ QImage Preview::pageImage(int page, double z) const
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(z / px, z / px);
-    p.drawPicture(0, 0, m_pages[size_t(page - 1)]);
+    p.drawPicture(0, 0, painted->picture);
     const QString total = m_finished ? QString::number(pageCount()) : QStringLiteral("...");
-    for (const PageTotal &t : m_totals) {
-        if (t.page != page)
-            continue;
+    for (const PageTotal &t : painted->totals) {
         p.setFont(t.font);
         p.setPen(t.color);
         p.drawText(t.rect, t.flags, t.format.arg(t.page).arg(total));
@@ -223,6 +297,14 @@ void Preview::updatePage()
     if (m_current < 1)
         return;
     const QImage img = pageImage(m_current, zoom());
+    if (img.isNull()) {
+        // asked for while the report is laid out: shown when that ends
+        m_pending = m_current;
+        m_imagem->setPixmap(QPixmap());
+        m_imagem->setText(QStringLiteral("A página aparece quando todas estiverem prontas..."));
+        m_imagem->resize(m_area->viewport()->size());
+        return;
+    }
     m_imagem->setPixmap(QPixmap::fromImage(img));
     m_imagem->resize(img.size());
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -424,6 +425,45 @@ TEST(Previa, PrimeiraPaginaAntesDoRestoEFecharInterrompe)
     EXPECT_FALSE(q.generate());
     EXPECT_EQ(q.pageCount(), 2);
     EXPECT_FALSE(q.ac_imprimir->isEnabled());
+}
+
+// A page is painted when it is shown: the layout reads no value of the pages it does not
+// paint, the last page reads the last rows only, and a page painted again looks the same.
+TEST(Previa, PaginaPintadaQuandoMostrada)
+{
+    int linha = 0;
+    QSet<int> lidas;
+    Report r(QStringLiteral("Lista"));
+    Section &s = r.section();
+    s.rows = times(4000, &linha);
+    s.detail(16).field(0, 0, 300, 16, [&] {
+        lidas.insert(linha);
+        return QStringLiteral("linha %1").arg(linha + 1);
+    });
+    r.pageNumber(r.pageFooter(18), 0, 2, 300, 16);
+
+    Preview p(r);
+    ASSERT_TRUE(p.generate());
+    const int paginas = p.pageCount();
+    ASSERT_GT(paginas, Preview::KEPT);
+    const int porPagina = 4000 / paginas + 1;
+    EXPECT_LT(lidas.size(), (Preview::FIRST + 1) * porPagina);
+    EXPECT_FALSE(lidas.contains(3999));
+    const QImage primeira = p.pageImage(1);
+    ASSERT_FALSE(primeira.isNull());
+
+    lidas.clear();
+    EXPECT_FALSE(p.pageImage(paginas).isNull());
+    EXPECT_TRUE(lidas.contains(3999));
+    EXPECT_FALSE(lidas.contains(0));
+
+    // every page shown from the last back, more than the window keeps
+    for (int k = paginas; k >= 1; --k) {
+        p.showPage(k);
+        ASSERT_EQ(p.currentPage(), k);
+    }
+    EXPECT_EQ(p.pageImage(1), primeira);
+    EXPECT_NE(p.pageImage(2), primeira);
 }
 
 TEST_F(Relatorio, TimbreDaEmpresaAtualComLogoQuandoOArquivoExiste)
