@@ -331,6 +331,10 @@ void Dataset::post()
     const int k = fieldIndex(m_key);
     const bool fromGenerator = m_state == DatasetState::Insert && !m_generator.isEmpty() && k >= 0;
     checkRequired(fromGenerator ? k : -1);
+    if (m_state == DatasetState::Insert && m_insertSql.isEmpty() && k >= 0) {
+        insertReturning(fromGenerator);
+        return;
+    }
     if (fromGenerator)
         writableRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
     const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifyChangedSQL();
@@ -341,6 +345,45 @@ void Dataset::post()
     m_insertedAt = -1;
     setState(DatasetState::Browse);
     reloadCurrent();
+    if (afterPost)
+        afterPost(*this);
+}
+
+// A new row in one statement: the key from the generator, the row as stored (defaults and
+// triggers included) given back. A refresh statement of its own (a list's join) reads the
+// row again afterwards.
+void Dataset::insertReturning(bool fromGenerator)
+{
+    const QStringList cols = writableFields();
+    QStringList values;
+    for (const QString &f : cols)
+        values << (fromGenerator && f.compare(m_key, Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("gen_id(%1, 1)").arg(m_generator)
+                       : QLatin1Char(':') + f);
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3) returning %2")
+                            .arg(m_table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    Query q(m_db, m_tra);
+    q.m_cached = true;
+    q.setSQL(sql);
+    const QVariantMap params = bindValues(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.execSQL();
+    Row &row = writableRow();
+    if (q.m_stmt->hasSingletonRow()) {
+        const QList<QVariant> stored = q.m_stmt->singletonRow();
+        for (int c = 0; c < cols.size() && c < stored.size(); ++c)
+            row[fieldIndex(cols[c])] = stored[c];
+    }
+    m_oldRow.clear();
+    m_insertedAt = -1;
+    setState(DatasetState::Browse);
+    if (m_refreshSql.isEmpty()) {
+        m_rows.setComplete(m_cur);
+        notifyCurrent();
+    } else {
+        reloadCurrent();
+    }
     if (afterPost)
         afterPost(*this);
 }

@@ -97,6 +97,7 @@ private:
     QStringList writableFields() const;
     QString modifyChangedSQL() const;
     void checkRequired(int skip) const;
+    void insertReturning(bool fromGenerator);
     QVariantMap bindValues(const QString &sql) const;
     void reloadCurrent();
     // The row read again by its key (from the field `from` on), quietly.

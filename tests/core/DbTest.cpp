@@ -299,6 +299,32 @@ TEST(Dataset, RequiredFieldIsNamedAndTheGeneratorGivesEveryNewKey)
     EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select IDITEM from ITENS").toLongLong(), 41);
 }
 
+// A new row comes back as the database stored it: the generator's key and what a trigger
+// wrote, and a second row takes the next key.
+TEST(Dataset, ANewRowHoldsWhatTheDatabaseStored)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "alter table ITENS add SITUACAO varchar(10)");
+    Query::exec(tr, "create trigger ITENS_NOVO for ITENS active before insert position 0 as begin "
+                    "NEW.DESCRICAO = upper(NEW.DESCRICAO); NEW.SITUACAO = coalesce(NEW.SITUACAO, 'Aberto'); end");
+    Query::exec(tr, "set generator GEN_ITENS_ID to 9");
+    tr->commit();
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    for (const auto &[descricao, chave] : {std::pair{"caneta azul", 10}, std::pair{"lapis", 11}}) {
+        ds->append();
+        ds->setValue("DESCRICAO", QString::fromUtf8(descricao));
+        ds->post();
+        EXPECT_EQ(ds->state(), DatasetState::Browse);
+        EXPECT_EQ(ds->asInteger("IDITEM"), chave);
+        EXPECT_EQ(ds->asString("DESCRICAO"), QString::fromUtf8(descricao).toUpper());
+        EXPECT_EQ(ds->asString("SITUACAO"), "Aberto");
+    }
+    EXPECT_EQ(Query::scalar(tr, "select DESCRICAO from ITENS where IDITEM = 11").toString(), "LAPIS");
+}
+
 // A save writes the columns edited here: what another workstation saved meanwhile in the
 // other columns of the row stays.
 TEST(Dataset, ASaveWritesTheEditedColumnsOnly)
