@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <limits>
 
 #include "Ansi.h"
 #include "Schema.h"
@@ -341,7 +344,7 @@ QString FrameLista::selecaoLista() const
             continue;
         vistos << f;
         if (m_cfg.expressoes.contains(f))
-            lista << m_cfg.expressoes.value(f) + QStringLiteral(" as ") + f;
+            lista << m_cfg.expressoes.value(f) + QStringLiteral(" as \"%1\"").arg(f);
         else if (t->column(f))
             lista << m_cfg.tabela + QLatin1Char('.') + f;
         // anything else is a field the dataset calculates
@@ -362,6 +365,27 @@ QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente, b
 
 QVariantList FrameLista::agregar(const QStringList &expressoes) const
 {
+    // a list that holds every row sums its own rows
+    if (const db::Dataset *l = lista(); l && l->active() && !l->canFetchMore()) {
+        static const QRegularExpression soma(QStringLiteral("^sum\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+        QVariantList valores;
+        for (const QString &e : expressoes) {
+            const QRegularExpressionMatch m = soma.match(e);
+            if (e.compare(QLatin1String("count(*)"), Qt::CaseInsensitive) == 0) {
+                valores << QVariant(qint64(l->recordCount()));
+            } else if (m.hasMatch() && l->fieldIndex(m.captured(1)) >= 0) {
+                const int c = l->fieldIndex(m.captured(1));
+                double total = 0;
+                for (int r = 0; r < l->recordCount(); ++r)
+                    total += l->valueAt(r, c).toDouble();
+                valores << total;
+            } else {
+                break;
+            }
+        }
+        if (valores.size() == expressoes.size())
+            return valores;
+    }
     const Condicoes c = montarcondicoes();
     QVariantMap parametros = c.parametros();
     const QVariant empresa = empresaLista();
@@ -385,6 +409,17 @@ void FrameLista::abrirlista(db::Query *q)
     q->openPaged(BLOCO, q->database()->readTransaction());
 }
 
+bool FrameLista::abrirsoblimite(db::Query *q, db::Transaction *leitura)
+{
+    const qint64 limite = limitereg();
+    q->openPaged(int(qMin<qint64>(limite + 1, std::numeric_limits<int>::max())), leitura);
+    if (q->recordCount() > limite) {
+        q->close();
+        return dentrodolimitereg(limite + 1);
+    }
+    return true;
+}
+
 void FrameLista::linhacompleta()
 {
     db::Dataset *q = lista();
@@ -392,19 +427,23 @@ void FrameLista::linhacompleta()
         q->refreshWhole();
 }
 
-bool FrameLista::abrir(int coluna, bool decrescente)
+bool FrameLista::abrir(int coluna, bool decrescente, bool busca)
 {
     const Condicoes c = montarcondicoes();
     QVariantMap parametros = c.parametros();
     const QVariant empresa = empresaLista();
     if (empresa.isValid())
         parametros.insert(QStringLiteral("pempresa"), empresa);
+    // a search under the cap reads one row past it instead of counting first, when the count
+    // would have the list's own conditions (a refused search leaves the grid empty either way)
+    bool limiteNaLeitura = false;
     if (m_cfg.limite) {
         const Condicoes cc = montarcondicoes(true);
+        limiteNaLeitura = busca && cc.sql() == c.sql() && cc.parametros() == c.parametros();
         QVariantMap pc = cc.parametros();
         if (empresa.isValid())
             pc.insert(QStringLiteral("pempresa"), empresa);
-        if (!verificarlimitereg(sqlcontagem(cc), pc))
+        if (!limiteNaLeitura && !verificarlimitereg(sqlcontagem(cc), pc))
             return false;
     }
     db::Dataset *q = lista();
@@ -417,6 +456,8 @@ bool FrameLista::abrir(int coluna, bool decrescente)
     q->clearParams();
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q->setParam(it.key(), it.value());
+    if (limiteNaLeitura)
+        return abrirsoblimite(q, q->database()->readTransaction());
     abrirlista(q);
     return true;
 }
@@ -427,7 +468,7 @@ bool FrameLista::pesquisar()
         return false;
     try {
         lista()->close();
-        return abrir(m_colunaOrdem, m_decrescente);
+        return abrir(m_colunaOrdem, m_decrescente, true);
     } catch (const std::exception &e) {
         erro(e);
         return false;

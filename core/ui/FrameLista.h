@@ -53,7 +53,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace db { class Dataset; }
+namespace db { class Dataset; class Query; class Transaction; }
 
 namespace ui {
 
@@ -144,6 +144,10 @@ public:
     // Opens a list dataset reading its first block (the rest as the grid scrolls), with the
     // cursor in the connection's read transaction.
     static void abrirlista(db::Query *q);
+    // Opens a search under the cap (CONFIG.LIMITEREG) reading at most one row past it, the
+    // cursor in `leitura` (the query's own transaction when null). Past the cap: the cap's
+    // message, the query closed and false.
+    static bool abrirsoblimite(db::Query *q, db::Transaction *leitura);
 
     // The current company (the main window's) and an access flag of the user.
     static int empresa();
@@ -201,7 +205,7 @@ protected:
     void localizar(const QString &alvo, const std::function<void()> &achou);
 
 private:
-    bool abrir(int coluna, bool decrescente);
+    bool abrir(int coluna, bool decrescente, bool busca = false);
     void atualizarcodigo();
     void posicionarcolunas();
 
