@@ -142,6 +142,9 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
         "CONTASREC.*, B.IDBOLETO, B.ESPECIE2, B.NOSSONUMERO, B.NOSSONUMERODIG, B.MORADIARIAP, B.MORADIARIA, "
         "B.MULTA, B.INSTRUCAO, B.DATAPAGTO, B.SITUACAO2, B.ACEITE, B.DATAGERA, B.HISTORICO, B.NOSSONUMCOMPLETO, "
         "B.DEMONSTRATIVO");
+    // the slip's columns the grid shows (the list reads these and the account's own)
+    for (const char *f : {"IDBOLETO", "SITUACAO2", "NOSSONUMERO", "DATAGERA", "HISTORICO"})
+        c.expressoes.insert(QString::fromLatin1(f), QStringLiteral("B.") + QString::fromLatin1(f));
     c.lista = DM->ContasRecBoletosQuery;
     c.campoChave = QStringLiteral("IDCONTAREC");
     c.chaveGrade = QStringLiteral("BOLETOS");
