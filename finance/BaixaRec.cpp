@@ -1,5 +1,4 @@
 #include "BaixaRec.h"
-#include "ui/FrameLista.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -69,7 +68,7 @@ void reabrircontasrec(const QString &sqll, const QVariantMap &params, qint64 id)
     q->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q->setParam(it.key(), it.value());
-    ui::FrameLista::abrirlista(q);
+    q->open();
     q->locate(QStringLiteral("IDCONTAREC"), id);
 }
 
