@@ -303,6 +303,16 @@ bool verificarestrutura(db::Transaction *transaction, int stepIndex, const Descr
         statements << v->sql;
         break;
     }
+    case StepKind::Index: {
+        if (exists(transaction, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :nome"),
+                   {{QStringLiteral("nome"), s.index.toUpper()}}))
+            return false;
+        const Index *ix = d.index(s.index);
+        if (!ix)
+            throw db::DbError(QStringLiteral("Índice %1 não descrito no esquema.").arg(s.index));
+        statements << createIndexSql(*ix);
+        break;
+    }
     }
     commitWhole(transaction, [&] { execute(transaction, statements); });
     return true;

@@ -323,12 +323,19 @@ bool verificarlimitereg(const QString &sql, const QVariantMap &params)
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q->setParam(it.key(), it.value());
     q->open();
-    const qint64 totreg = q->asInteger(QStringLiteral("totreg"));
+    return dentrodolimitereg(q->asInteger(QStringLiteral("totreg")));
+}
 
-    qint64 limite = DM->ConfigQuery->asInteger(QStringLiteral("LIMITEREG"));
-    if (limite <= 0)
-        limite = 500;
-    if (totreg <= limite)
+qint64 limitereg()
+{
+    const qint64 limite = DM->ConfigQuery->asInteger(QStringLiteral("LIMITEREG"));
+    return limite > 0 ? limite : 500;
+}
+
+bool dentrodolimitereg(qint64 total)
+{
+    const qint64 limite = limitereg();
+    if (total <= limite)
         return true;
     ui::error(QStringLiteral("ATENÇÃO"),
               QStringLiteral("Sua busca retornou mais de %1 registros.\nRedefina a busca e tente novamente.")

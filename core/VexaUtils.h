@@ -54,6 +54,9 @@ QString chavecriptografia();
 // "Sua busca retornou mais de <cap> registros." under "ATENÇÃO" and answers false.
 // Database errors, and a select without "totreg", propagate as db::DbError.
 bool verificarlimitereg(const QString &sql, const QVariantMap &params = {});
+// The cap itself, and its check of a number of rows already known (the same message).
+qint64 limitereg();
+bool dentrodolimitereg(qint64 total);
 
 // The address of the workstation's network adapter as "AA-BB-CC-DD-EE-FF", or empty.
 QString obtermac();

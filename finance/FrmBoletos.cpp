@@ -140,6 +140,9 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
         "CONTASREC.*, B.IDBOLETO, B.ESPECIE2, B.NOSSONUMERO, B.NOSSONUMERODIG, B.MORADIARIAP, B.MORADIARIA, "
         "B.MULTA, B.INSTRUCAO, B.DATAPAGTO, B.SITUACAO2, B.ACEITE, B.DATAGERA, B.HISTORICO, B.NOSSONUMCOMPLETO, "
         "B.DEMONSTRATIVO");
+    // the slip's columns the grid shows (the list reads these and the account's own)
+    for (const char *f : {"IDBOLETO", "SITUACAO2", "NOSSONUMERO", "DATAGERA", "HISTORICO"})
+        c.expressoes.insert(QString::fromLatin1(f), QStringLiteral("B.") + QString::fromLatin1(f));
     c.lista = DM->ContasRecBoletosQuery;
     c.campoChave = QStringLiteral("IDCONTAREC");
     c.chaveGrade = QStringLiteral("BOLETOS");
@@ -434,9 +437,15 @@ void TFrameBoletos::marcartodos(bool marcar)
 {
     db::Dataset *q = lista();
     marcados.clear();
-    if (marcar && q && q->active())
+    if (marcar && q && q->active()) {
+        try {
+            q->fetchAll(); // every row of the list, also those not read yet
+        } catch (const db::DbError &e) {
+            erro(e);
+        }
         for (int r = 0; r < q->recordCount(); ++r)
             marcados.insert(q->valueAt(r, QStringLiteral("IDCONTAREC")).toLongLong());
+    }
     if (bt_marcartodos->isChecked() != marcar) {
         const QSignalBlocker b(bt_marcartodos);
         bt_marcartodos->setChecked(marcar);

@@ -44,10 +44,12 @@ TFrameCheques::TFrameCheques(QWidget *parent)
     setObjectName(QStringLiteral("FrameCheques"));
     Config c;
     c.tabela = QStringLiteral("CONTASREC");
-    c.selecao = QStringLiteral(
-        "CONTASREC.*, (select first 1 H.STATUS from HISTORICOCHEQUES H where H.IDCHEQUE = CONTASREC.IDCONTAREC "
-        "order by H.DATA desc, H.CODIGO desc) as HIST_STATUS, (select max(H.DATA) from HISTORICOCHEQUES H "
-        "where H.IDCHEQUE = CONTASREC.IDCONTAREC) as HIST_DATA");
+    // the cheque's last history entry
+    const QString histStatus = QStringLiteral("(select first 1 H.STATUS from HISTORICOCHEQUES H where H.IDCHEQUE = "
+                                              "CONTASREC.IDCONTAREC order by H.DATA desc, H.CODIGO desc)");
+    const QString histData = QStringLiteral("(select max(H.DATA) from HISTORICOCHEQUES H where H.IDCHEQUE = CONTASREC.IDCONTAREC)");
+    c.selecao = QStringLiteral("CONTASREC.*, %1 as HIST_STATUS, %2 as HIST_DATA").arg(histStatus, histData);
+    c.expressoes = {{QStringLiteral("HIST_STATUS"), histStatus}, {QStringLiteral("HIST_DATA"), histData}};
     c.lista = DM->ContasRecChequeQuery;
     c.campoChave = QStringLiteral("IDCONTAREC");
     c.chaveGrade = QStringLiteral("CHEQUESREC");

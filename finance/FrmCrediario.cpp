@@ -99,6 +99,10 @@ TFrameCrediario::TFrameCrediario(QWidget *parent)
     Config c;
     c.tabela = QStringLiteral("CREDIARIO");
     c.selecao = TDM::selecaoCrediario();
+    c.expressoes = {{QStringLiteral("COUNT"), QStringLiteral("(select count(*) from CONTASREC R where R.IDCREDIARIO = "
+                                                             "CREDIARIO.IDCREDIARIO)")},
+                    {QStringLiteral("DATAVENCTO"), kProxVencto},
+                    {QStringLiteral("VALOR"), kProxValor}};
     c.lista = DM->CrediarioQuery;
     c.campoChave = QStringLiteral("IDCREDIARIO");
     c.chaveGrade = QStringLiteral("CREDIARIO");

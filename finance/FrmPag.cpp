@@ -274,11 +274,16 @@ void TFramePag::totalizar()
 {
     db::Dataset *q = DM->ContasPagQuery;
     double total = 0, pago = 0;
-    if (q->active())
-        for (int r = 0; r < q->recordCount(); ++r) {
-            total += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
-            pago += q->valueAt(r, QStringLiteral("VALORPAG")).toDouble();
+    if (q->active()) {
+        // over every row the search lists, read or not
+        try {
+            const QVariantList somas = agregar({QStringLiteral("sum(VALOR)"), QStringLiteral("sum(VALORPAG)")});
+            total = somas.value(0).toDouble();
+            pago = somas.value(1).toDouble();
+        } catch (const db::DbError &e) {
+            erro(e);
         }
+    }
     ed_total->setText(formatarvalor(arredondarvalor(total)));
     ed_totalpago->setText(formatarvalor(arredondarvalor(pago)));
 }

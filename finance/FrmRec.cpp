@@ -435,11 +435,16 @@ void TFrameRec::totalizar()
 {
     db::Dataset *q = DM->ContasRecQuery;
     double total = 0, pago = 0;
-    if (q->active())
-        for (int r = 0; r < q->recordCount(); ++r) {
-            total += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
-            pago += q->valueAt(r, QStringLiteral("VALORPAG")).toDouble();
+    if (q->active()) {
+        // over every row the search lists, read or not
+        try {
+            const QVariantList somas = agregar({QStringLiteral("sum(VALOR)"), QStringLiteral("sum(VALORPAG)")});
+            total = somas.value(0).toDouble();
+            pago = somas.value(1).toDouble();
+        } catch (const db::DbError &e) {
+            ui::error(ui::ERRO, e.message(), this);
         }
+    }
     ed_total->setText(formatarvalor(arredondarvalor(total)));
     ed_totalrecebido->setText(formatarvalor(arredondarvalor(pago)));
 }
@@ -489,6 +494,7 @@ bool TFrameRec::localizarselecionada()
         return false;
     }
     codigo = alvo;
+    linhacompleta();
     return true;
 }
 
@@ -641,6 +647,13 @@ void TFrameRec::agrupar(int coluna)
     db::Dataset *q = lista();
     if (!q->active())
         return;
+    // grouped, the list holds every row
+    try {
+        q->fetchAll();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), this);
+        return;
+    }
     const QString titulo = m->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
     arvore->clear();
     QStringList cabecalhos;
@@ -702,4 +715,6 @@ void TFrameRec::desagrupar()
     bt_pesquisar->setEnabled(true);
     aplicarDireitos();
     carrega_colunas();
+    // back to reading in blocks
+    pesquisar();
 }

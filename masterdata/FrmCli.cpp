@@ -36,8 +36,10 @@ TFrameCli::TFrameCli(QWidget *parent)
     Config c;
     c.tabela = QStringLiteral("CLIENTES");
     c.selecao = QStringLiteral("CLIENTES.*, %1 as TOTCONTRATOS").arg(TOTCONTRATOS);
+    c.expressoes = {{QStringLiteral("TOTCONTRATOS"), TOTCONTRATOS}};
     c.lista = DM->CliQuery;
     c.campoChave = QStringLiteral("IDCLIENTE");
+    c.campos = {QStringLiteral("EMAIL1"), QStringLiteral("EMAIL2")}; // read by the frame's commands
     c.chaveGrade = QStringLiteral("CLIENTES");
     c.titulo = QStringLiteral("Clientes");
     c.colunas = {

@@ -49,6 +49,7 @@ TFrameCompras::TFrameCompras(QWidget *parent)
     c.tabela = QStringLiteral("COMPRAS");
     c.lista = DM->ComprasQuery;
     c.campoChave = QStringLiteral("IDCOMPRA");
+    c.campos = {QStringLiteral("IDFORNECEDOR"), QStringLiteral("FORNECEDOR"), QStringLiteral("SITUACAO")}; // read by the frame's commands
     c.chaveGrade = QStringLiteral("COMPRAS");
     c.titulo = QStringLiteral("Pedidos de Compra");
     c.colunas = {

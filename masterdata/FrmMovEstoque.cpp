@@ -37,6 +37,7 @@ TFrameMovEstoque::TFrameMovEstoque(QWidget *parent)
     c.tabela = QStringLiteral("PRODMOV");
     c.lista = DM->ProdMovQuery;
     c.campoChave = QStringLiteral("IDPRODMOV");
+    c.campos = {QStringLiteral("CODIGO"), QStringLiteral("HISTORICO"), QStringLiteral("STATUS"), QStringLiteral("TIPO")}; // read by the frame's commands
     c.chaveGrade = QStringLiteral("PRODMOV");
     c.titulo = QStringLiteral("Mov. Estoque");
     c.colunas = {

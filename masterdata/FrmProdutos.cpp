@@ -52,6 +52,7 @@ TFrameProdutos::TFrameProdutos(QWidget *parent)
     c.tabela = QStringLiteral("PRODUTOS");
     c.lista = DM->ProdQuery;
     c.campoChave = QStringLiteral("IDPRODUTO");
+    c.campos = {QStringLiteral("QTDEDISP"), QStringLiteral("SITUACAO")}; // read by the frame's commands
     c.chaveGrade = QStringLiteral("PRODUTOS");
     c.titulo = QStringLiteral("Produtos");
     c.colunas = {

@@ -254,8 +254,11 @@ void TGeraRelContasBase::gerar()
     else
         rel = std::make_unique<TRelContasReceberForm>(this);
     abrir(*rel->ContasQuery,
-          m_pagar ? QStringLiteral("select * from CONTASPAG where IDCONTAPAG is not null")
-                  : QStringLiteral("select * from CONTASREC where IDCONTAREC <> 0"),
+          // the columns the layouts print: the engine sorts no long texts
+          m_pagar ? QStringLiteral("select EMPRESA, IDCONTAPAG, NOMECONTA, FORNECEDOR, GRUPO, SITUACAO, DATACAD, "
+                                   "DATAVENCTO, DATAPAG, VALOR, VALORPAG from CONTASPAG where IDCONTAPAG is not null")
+                  : QStringLiteral("select EMPRESA, IDCONTAREC, NOMECONTA, CLIENTE, GRUPO, SITUACAO, DATACAD, "
+                                   "DATAVENCTO, DATAPAG, VALOR, VALORPAG from CONTASREC where IDCONTAREC <> 0"),
           c,
           {QStringLiteral("EMPRESA, NOMECONTA"), QStringLiteral("NOMECONTA"), QStringLiteral("GRUPO"),
            QStringLiteral("DATACAD"), QStringLiteral("DATAVENCTO"), QStringLiteral("DATAPAG"), pessoa,

@@ -204,7 +204,12 @@ void TGeraRelOSsForm::gerar()
     ui::Condicoes c;
     condicoes(c);
     auto rel = std::make_unique<TRelOSs2Form>(this);
-    abrir(*rel->OSQuery, QStringLiteral("select * from ORDEMSERVICO where NORDEM is not null"), c, ordens());
+    // what the layouts print and total: the engine sorts no notes it does not show
+    abrir(*rel->OSQuery,
+          QStringLiteral("select IDORDEM, EMPRESA, NORDEM, DATACADASTRO, DATACONCLUSAO, DATAENTREGA, IDCLIENTE, "
+                         "NOMECLIENTE, DESCRICAO, NSERIE, SITUACAO, TECNICO, VENDEDOR, DEFEITO, REPARO, VLPECAS, "
+                         "VLSERVICOS, VLTOTAL from ORDEMSERVICO where NORDEM is not null"),
+          c, ordens());
 
     db::Query *q = rel->OSQuery;
     double total = 0, pecas = 0, servicos = 0;

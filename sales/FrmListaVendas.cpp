@@ -428,7 +428,7 @@ void TFrameListaVendas::listagem()
         auto *q = rel->findChild<db::Query *>(QStringLiteral("IBQuery1"));
         const ui::Condicoes c = montarcondicoes();
         q->close();
-        q->setSQL(sqllista(c, colunaOrdem(), decrescente()));
+        q->setSQL(sqllista(c, colunaOrdem(), decrescente(), true));
         c.passar(*q);
         q->setParam(QStringLiteral("pempresa"), empresa());
         q->open();

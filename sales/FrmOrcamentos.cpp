@@ -39,6 +39,7 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget *parent)
     c.tabela = QStringLiteral("ORCAMENTO");
     c.lista = DM->OrcamentosQuery;
     c.campoChave = QStringLiteral("IDORCAMENTO");
+    c.campos = {QStringLiteral("CLI_EMAIL"), QStringLiteral("NOMECLI"), QStringLiteral("STATUS")}; // read by the frame's commands
     c.chaveGrade = QStringLiteral("ORCAMENTOS");
     c.titulo = QStringLiteral("Orçamentos");
     c.colunas = {{QStringLiteral("NORCAMENTO"), QStringLiteral("Número"), 75},

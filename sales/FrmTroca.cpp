@@ -48,12 +48,12 @@ TFrameTroca::TFrameTroca(QWidget *parent)
     Config c;
     c.tabela = QStringLiteral("TROCA");
     // the order's customer beside each exchange (none when the order is gone)
-    c.selecao = QStringLiteral(
-        "TROCA.*, "
-        "(select first 1 V.IDCLIENTE from VENDAS V where V.NVENDA = TROCA.NVENDA and V.EMPRESA = TROCA.EMPRESA "
-        "order by V.IDVENDA) as IDCLIENTE, "
-        "(select first 1 V.NOMECLI from VENDAS V where V.NVENDA = TROCA.NVENDA and V.EMPRESA = TROCA.EMPRESA "
-        "order by V.IDVENDA) as NOMECLI");
+    const QString pedido = QStringLiteral("(select first 1 V.%1 from VENDAS V where V.NVENDA = TROCA.NVENDA and "
+                                          "V.EMPRESA = TROCA.EMPRESA order by V.IDVENDA)");
+    c.expressoes = {{QStringLiteral("IDCLIENTE"), pedido.arg(QStringLiteral("IDCLIENTE"))},
+                    {QStringLiteral("NOMECLI"), pedido.arg(QStringLiteral("NOMECLI"))}};
+    c.selecao = QStringLiteral("TROCA.*, %1 as IDCLIENTE, %2 as NOMECLI")
+                    .arg(c.expressoes.value(QStringLiteral("IDCLIENTE")), c.expressoes.value(QStringLiteral("NOMECLI")));
     c.lista = VITrocaQuery;
     c.campoChave = QStringLiteral("IDTROCA");
     c.chaveGrade = QStringLiteral("TROCAS");

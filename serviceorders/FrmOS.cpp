@@ -271,12 +271,21 @@ TFrameOS::TFrameOS(QWidget *parent)
     topo->insertWidget(p++, bt_marcartodos);
     topo->insertSpacing(p++, 12);
     topo->insertWidget(p++, lb_qtde);
+    // the rows the search lists, read or not
     auto contar = [this] {
         db::Dataset *q = lista();
-        lb_qtde->setText(QStringLiteral("Qtde. de Registros: ") + (q->active() ? QString::number(q->recordCount()) : QString()));
+        QString qtde;
+        if (q->active()) {
+            try {
+                qtde = QString::number(agregar({QStringLiteral("count(*)")}).value(0).toLongLong());
+            } catch (const db::DbError &e) {
+                erro(e);
+            }
+        }
+        lb_qtde->setText(QStringLiteral("Qtde. de Registros: ") + qtde);
     };
     connect(os, &db::Query::opened, this, contar);
-    connect(os, &db::Query::rowsChanged, this, contar);
+    connect(os, &db::Query::closed, this, contar);
 
     // situations beside the grid
     lb_situacoes = new QListWidget(this);
@@ -635,9 +644,15 @@ void TFrameOS::marcartodos(bool marcar)
 {
     db::Dataset *q = lista();
     marcados.clear();
-    if (marcar && q && q->active())
+    if (marcar && q && q->active()) {
+        try {
+            q->fetchAll(); // every row of the list, also those not read yet
+        } catch (const db::DbError &e) {
+            erro(e);
+        }
         for (int r = 0; r < q->recordCount(); ++r)
             marcados.insert(q->valueAt(r, QStringLiteral("IDORDEM")).toLongLong());
+    }
     bt_marcartodos->setChecked(marcar);
     grid->viewport()->update();
 }

@@ -182,8 +182,11 @@ Dados ler()
 {
     Dados x;
     db::Dataset *os = DM_OS->OSQuery;
-    if (os->active() && os->recNo() >= 0)
+    if (os->active() && os->recNo() >= 0) {
+        // the list reads only what it shows: the order is printed whole
+        os->refreshWhole();
         x.os = linha(*os);
+    }
     db::Dataset *c = DM->ConfigQuery;
     if (c->active() && c->recNo() >= 0)
         x.config = linha(*c);

@@ -24,6 +24,15 @@ using namespace Firebird;
 
 namespace db {
 
+Transaction *Database::readTransaction()
+{
+    if (!m_reader) {
+        m_reader = new Transaction(this, this);
+        m_reader->setReadOnly(true);
+    }
+    return m_reader;
+}
+
 namespace {
 
 QString providers(const QString &path)

@@ -54,6 +54,10 @@ public:
     static void markAllLost();
 
     Transaction *defaultTransaction() const { return m_tra; }
+    // A read-only read-committed transaction of the connection for cursors that stay open
+    // while the user scrolls (lists read in blocks): it sees what the others commit, holds
+    // no snapshot back and is never ended by their commits.
+    Transaction *readTransaction();
     Firebird::IAttachment *attachment() const { return m_att; }
 
     // Deletes the database file this connection is attached to (a half-made new database).
@@ -116,6 +120,7 @@ private:
     QString m_password;
     Firebird::IAttachment *m_att = nullptr;
     Transaction *m_tra = nullptr;
+    Transaction *m_reader = nullptr;
 };
 
 } // namespace db

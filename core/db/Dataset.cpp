@@ -1,6 +1,7 @@
 #include "Dataset.h"
 #include "Database.h"
 #include "TextoData.h"
+#include "Statement.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ void Dataset::setUpdateTable(const QString &table, const QString &keyField, cons
 void Dataset::afterFetch()
 {
     m_writableKnown = false; // worked out again for the fields of this result
+    m_refreshFieldsAdded = false;
     setState(DatasetState::Browse);
     if (FieldDef *k = fieldDef(m_key))
         k->required = true;
@@ -212,6 +214,8 @@ void Dataset::edit()
         return;
     if (m_cur < 0)
         throw DbError(QStringLiteral("%1: não há registro para alterar.").arg(objectName()));
+    if (m_rows.isPacked(m_cur) && m_rows.columns().size() < storedCount())
+        reloadRow(m_cur); // the fields added after the fetch, as the table holds them
     m_oldRow = currentRow();
     setState(DatasetState::Edit);
 }
@@ -220,7 +224,21 @@ void Dataset::setValue(const QString &name, const QVariant &v)
 {
     if (!editing())
         throw DbError(QStringLiteral("%1: o conjunto de dados não está em edição.").arg(objectName()));
-    const int i = fieldIndex(name);
+    int i = fieldIndex(name);
+    if (i < 0) {
+        const int antes = storedCount();
+        if (addMissingField(name)) {
+            // the fields added, as the table holds them, also as the row's original values
+            i = fieldIndex(name);
+            reloadRow(m_cur, antes);
+            if (m_state == DatasetState::Edit) {
+                if (m_oldRow.size() < antes)
+                    m_oldRow.resize(antes);
+                for (int k = antes; k < storedCount(); ++k)
+                    m_oldRow.insert(k, valueAt(m_cur, k));
+            }
+        }
+    }
     if (i < 0)
         throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
     QVariant value;
@@ -301,12 +319,10 @@ void Dataset::setValue(const QString &name, const QVariant &v)
                       isDate ? QList<qint64>{DbError::ConvertError, DbError::ClientInvalidDate}
                              : QList<qint64>{DbError::ConvertError});
     }
-    Row &row = currentRow();
+    Row &row = writableRow();
     if (row[i] == value && row[i].isValid() == value.isValid())
         return;
     row[i] = value;
-    if (!m_calcs.isEmpty())
-        computeCalcFields(row);
     if (!m_controlsDisabled)
         emit fieldChanged(f.name);
 }
@@ -335,8 +351,12 @@ void Dataset::post()
     const int k = fieldIndex(m_key);
     const bool fromGenerator = m_state == DatasetState::Insert && !m_generator.isEmpty() && k >= 0;
     checkRequired(fromGenerator ? k : -1);
+    if (m_state == DatasetState::Insert && m_insertSql.isEmpty() && k >= 0) {
+        insertReturning(fromGenerator);
+        return;
+    }
     if (fromGenerator)
-        currentRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+        writableRow()[k] = Query::scalar(m_tra, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
     const QString sql = m_state == DatasetState::Insert ? insertSQL() : modifyChangedSQL();
     qint64 written = 0;
     try {
@@ -357,6 +377,45 @@ void Dataset::post()
     m_insertedAt = -1;
     setState(DatasetState::Browse);
     reloadCurrent();
+    if (afterPost)
+        afterPost(*this);
+}
+
+// A new row in one statement: the key from the generator, the row as stored (defaults and
+// triggers included) given back. A refresh statement of its own (a list's join) reads the
+// row again afterwards.
+void Dataset::insertReturning(bool fromGenerator)
+{
+    const QStringList cols = writableFields();
+    QStringList values;
+    for (const QString &f : cols)
+        values << (fromGenerator && f.compare(m_key, Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("gen_id(%1, 1)").arg(m_generator)
+                       : QLatin1Char(':') + f);
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3) returning %2")
+                            .arg(m_table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    Query q(m_db, m_tra);
+    q.m_cached = true;
+    q.setSQL(sql);
+    const QVariantMap params = bindValues(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.execSQL();
+    Row &row = writableRow();
+    if (q.m_stmt->hasSingletonRow()) {
+        const QList<QVariant> stored = q.m_stmt->singletonRow();
+        for (int c = 0; c < cols.size() && c < stored.size(); ++c)
+            row[fieldIndex(cols[c])] = stored[c];
+    }
+    m_oldRow.clear();
+    m_insertedAt = -1;
+    setState(DatasetState::Browse);
+    if (m_refreshSql.isEmpty()) {
+        m_rows.setComplete(m_cur);
+        notifyCurrent();
+    } else {
+        reloadCurrent();
+    }
     if (afterPost)
         afterPost(*this);
 }
@@ -389,16 +448,91 @@ void Dataset::reloadCurrent()
         q.setParam(it.key(), it.value());
     q.open();
     if (!q.isEmpty()) {
-        Row &row = currentRow();
+        Row &row = writableRow();
         for (const FieldDef &f : q.fields()) {
             const int i = fieldIndex(f.name);
             if (i >= 0 && !m_fields[i].calculated)
                 row[i] = q.value(f.name);
         }
+        m_rows.setComplete(m_cur);
     }
-    if (!m_calcs.isEmpty())
-        computeCalcFields(currentRow());
     notifyCurrent();
+}
+
+// Reads a row whole by its key through the refresh statement, quietly (a grid may be painting it).
+void Dataset::reloadRow(int r, int from) const
+{
+    const int k = fieldIndex(m_key);
+    if (r < 0 || r >= m_rows.size() || k < 0)
+        return;
+    const QString sql = refreshSQL();
+    QStringList names;
+    translate(sql, &names);
+    Query q(m_db, m_tra);
+    q.m_cached = true;
+    q.setSQL(sql);
+    for (const QString &n : std::as_const(names)) {
+        const int i = fieldIndex(n.startsWith(QLatin1String("OLD_")) ? n.mid(4) : n);
+        q.setParam(n, i >= 0 ? valueAt(r, i) : QVariant());
+    }
+    q.open();
+    auto *self = const_cast<Dataset *>(this);
+    Row &row = self->m_rows[r];
+    if (row.size() < m_fields.size())
+        row.resize(m_fields.size());
+    if (from == 0)
+        self->m_rows.setComplete(r);
+    if (q.isEmpty())
+        return;
+    for (const FieldDef &f : q.fields()) {
+        const int i = fieldIndex(f.name);
+        if (i >= from && !m_fields[i].calculated)
+            row[i] = q.value(f.name);
+    }
+}
+
+bool Dataset::addMissingField(const QString &name) const
+{
+    if (m_refreshSql.isEmpty() || !m_active || m_refreshFieldsAdded)
+        return false;
+    const_cast<Dataset *>(this)->addRefreshFields();
+    return fieldIndex(name) >= 0;
+}
+
+void Dataset::completeRow(int r) const
+{
+    reloadRow(r);
+}
+
+void Dataset::addRefreshFields()
+{
+    checkBrowse("refresh");
+    m_refreshFieldsAdded = true;
+    Query q(m_db, m_tra);
+    q.m_cached = true;
+    q.setSQL(refreshSQL());
+    q.prepare();
+    int at = storedCount();
+    bool added = false;
+    for (FieldDef f : q.m_stmt->outputFields()) {
+        if (fieldIndex(f.name) >= 0)
+            continue;
+        f.displayFormat = m_displayFormats.value(f.name);
+        f.editMask = m_editMasks.value(f.name);
+        m_fields.insert(at++, f);
+        added = true;
+    }
+    if (added)
+        m_writableKnown = false;
+}
+
+void Dataset::refreshWhole()
+{
+    checkBrowse("refresh");
+    if (editing())
+        return;
+    addRefreshFields();
+    reloadCurrent();
 }
 
 void Dataset::refresh()
@@ -530,8 +664,8 @@ bool Dataset::locate(const QString &field, const QVariant &v, bool caseInsensiti
         return false;
     if (editing())
         post();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (sameValue(m_rows.value(r, i), v, caseInsensitive, partial)) {
+    for (int r = 0; r < m_rows.size() || (canFetchMore() && fetchMore() > 0); ++r) {
+        if (sameValue(valueAt(r, i), v, caseInsensitive, partial)) {
             m_eof = m_bof = false;
             setCurrent(r);
             return true;
@@ -553,10 +687,10 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values)
             return false;
         idx << i;
     }
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < m_rows.size() || (canFetchMore() && fetchMore() > 0); ++r) {
         bool all = true;
         for (int k = 0; k < idx.size() && all; ++k)
-            all = sameValue(m_rows.value(r, idx[k]), values.value(k), false, false);
+            all = sameValue(valueAt(r, idx[k]), values.value(k), false, false);
         if (all) {
             m_eof = m_bof = false;
             setCurrent(r);

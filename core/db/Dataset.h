@@ -43,6 +43,11 @@ public:
     void cancel();
     void remove();   // deletes the current row at once; fails when the row is no more
     void refresh();  // reloads the current row from the table
+    // Adds the fields of the refresh statement that the open result lacks (a list that read
+    // only what it shows), so that a form can edit the whole row; rows hold them as NULL until
+    // reloaded. refreshWhole() does that and reloads the current row.
+    void addRefreshFields();
+    void refreshWhole();
 
     // The dataset as it stands (state, position, rows, the values read before an edit), to be
     // put back when a save that posted it fails further on and is undone in the database:
@@ -67,7 +72,8 @@ public:
     QString fieldLabel(const QString &name) const;
     bool hasFieldLabel(const QString &name) const { return m_labels.contains(name.toUpper()); }
 
-    // Moves to the first row whose field equals the value; true when found.
+    // Moves to the first row whose field equals the value, reading the rest of an open cursor
+    // as it goes; true when found.
     bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
     bool locate(const QStringList &fields, const QVariantList &values);
 
@@ -86,6 +92,10 @@ signals:
 
 protected:
     void afterFetch() override;
+    // A list that read only what it shows gets the other fields of its refresh statement when
+    // one of them is read, and each row is read whole the first time one of those is read.
+    bool addMissingField(const QString &name) const override;
+    void completeRow(int row) const override;
 
 private:
     void setState(DatasetState s);
@@ -95,8 +105,11 @@ private:
     QStringList writableFields() const;
     QString modifyChangedSQL() const;
     void checkRequired(int skip) const;
+    void insertReturning(bool fromGenerator);
     QVariantMap bindValues(const QString &sql) const;
     void reloadCurrent();
+    // The row read again by its key (from the field `from` on), quietly.
+    void reloadRow(int row, int from = 0) const;
 
     QString m_table, m_key, m_generator;
     QString m_refreshSql, m_modifySql, m_insertSql, m_deleteSql;
@@ -107,6 +120,7 @@ private:
     mutable QStringList m_writable; // writableFields() of the open result
     mutable bool m_writableKnown = false;
     QHash<QString, QString> m_labels;
+    bool m_refreshFieldsAdded = false; // addRefreshFields() ran for this result
 };
 
 } // namespace db

@@ -139,7 +139,7 @@ StatementType Query::statementType()
     return m_stmt->type();
 }
 
-void Query::bindAndExecute(bool select)
+void Query::bindAndExecute(bool select, Transaction *tra)
 {
     prepare();
     QStringList names;
@@ -150,15 +150,37 @@ void Query::bindAndExecute(bool select)
     for (const QString &name : std::as_const(names))
         values << m_params.value(name);
     Q_UNUSED(select);
-    m_stmt->setTransaction(m_tra);
+    m_stmt->setTransaction(tra ? tra : m_tra);
     m_stmt->execute(values, names);
+}
+
+void Query::openPaged(int rows, Transaction *reader)
+{
+    if (m_active)
+        return;
+    if (reader && reader->database() != m_db)
+        throw DbError(QStringLiteral("%1: a transação pertence a outra conexão.").arg(objectName()));
+    m_pagedBlock = qMax(1, rows);
+    try {
+        bindAndExecute(true, reader);
+        finishOpen();
+    } catch (...) {
+        m_pagedBlock = 0;
+        throw;
+    }
 }
 
 void Query::open()
 {
     if (m_active)
         return;
+    m_pagedBlock = 0;
     bindAndExecute(true);
+    finishOpen();
+}
+
+void Query::finishOpen()
+{
     m_fields = m_stmt->outputFields();
     for (FieldDef &f : m_fields) {
         f.displayFormat = m_displayFormats.value(f.name);
@@ -172,10 +194,10 @@ void Query::open()
         f.displayFormat = m_displayFormats.value(c.name);
         m_fields << f;
     }
-    m_rows.reset(m_stmt->packedColumns(), int(m_calcs.size()));
+    m_rows.reset(m_stmt->packedColumns(), 0);
     if (m_stmt->type() == StatementType::Select || m_stmt->type() == StatementType::SelectForUpdate) {
         try {
-            fetchRows(m_fetchBlock > 0 ? m_fetchBlock : -1);
+            fetchRows(blockSize() > 0 ? blockSize() : -1);
         } catch (const DbError &) {
             // a fetch that fails half-way leaves the query empty, never partial
             m_rows.clear();
@@ -183,14 +205,7 @@ void Query::open()
             throw;
         }
     } else if (m_stmt->hasSingletonRow()) {
-        Row row = m_stmt->singletonRow();
-        for (int k = 0; k < m_calcs.size(); ++k)
-            row << QVariant();
-        m_rows.append(row);
-        if (!m_calcs.isEmpty()) {
-            m_cur = 0;
-            computeCalcFields(m_rows[0]);
-        }
+        m_rows.append(m_stmt->singletonRow());
     }
     m_active = true;
     m_cur = m_rows.isEmpty() ? -1 : 0;
@@ -204,17 +219,9 @@ void Query::open()
 
 int Query::fetchRows(int max)
 {
-    const int saved = m_cur;
     int got = 0;
-    while ((max < 0 || got < max) && m_stmt->fetchPacked(m_rows)) {
+    while ((max < 0 || got < max) && m_stmt->fetchPacked(m_rows))
         ++got;
-        if (!m_calcs.isEmpty()) {
-            // calculated fields read the row through the current position
-            m_cur = int(m_rows.size()) - 1;
-            computeCalcFields(m_rows.last());
-        }
-    }
-    m_cur = saved;
     return got;
 }
 
@@ -241,7 +248,7 @@ int Query::fetchMore(int rows)
     const int first = int(m_rows.size());
     int got = 0;
     try {
-        got = fetchRows(rows > 0 ? rows : (m_fetchBlock > 0 ? m_fetchBlock : -1));
+        got = fetchRows(rows > 0 ? rows : (blockSize() > 0 ? blockSize() : -1));
     } catch (const DbError &) {
         // what was fetched stays; the cursor is gone
         closeCursor();
@@ -264,7 +271,7 @@ int Query::fetchMore(int rows)
 void Query::fetchAll()
 {
     while (canFetchMore())
-        fetchMore(qMax(m_fetchBlock, 4096));
+        fetchMore(qMax(blockSize(), 4096));
 }
 
 bool Query::streamRow(Row &row)
@@ -278,16 +285,13 @@ bool Query::streamRow(Row &row)
         closeCursor();
         throw;
     }
-    for (int k = 0; k < m_calcs.size(); ++k)
-        row << QVariant();
     if (!m_calcs.isEmpty()) {
         // computed on a transient last row, then taken out again
-        const int saved = m_cur;
         m_rows.append(row);
-        m_cur = int(m_rows.size()) - 1;
-        computeCalcFields(m_rows.last());
-        row = m_rows.takeLast();
-        m_cur = saved;
+        const int at = int(m_rows.size()) - 1;
+        for (int k = storedCount(); k < m_fields.size(); ++k)
+            row << calcValue(at, k);
+        m_rows.removeAt(at);
     }
     return true;
 }
@@ -298,6 +302,7 @@ void Query::close()
     if (!m_active)
         return;
     m_active = false;
+    m_pagedBlock = 0;
     m_rows.clear();
     m_cur = -1;
     m_eof = m_bof = true;
@@ -393,17 +398,22 @@ QStringList Query::fieldNames() const
 
 QVariant Query::value(const QString &name) const
 {
-    const int i = fieldIndex(name);
+    int i = fieldIndex(name);
+    if (i < 0 && addMissingField(name))
+        i = fieldIndex(name);
     if (i < 0)
         throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
-    if (m_cur < 0)
+    const int row = rowAt();
+    if (row < 0)
         return QVariant();
-    return m_rows.value(m_cur, i);
+    return valueAt(row, i);
 }
 
 QVariant Query::valueAt(int row, const QString &name) const
 {
-    const int i = fieldIndex(name);
+    int i = fieldIndex(name);
+    if (i < 0 && addMissingField(name))
+        i = fieldIndex(name);
     if (i < 0)
         throw DbError(QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
     return valueAt(row, i);
@@ -411,7 +421,36 @@ QVariant Query::valueAt(int row, const QString &name) const
 
 QVariant Query::valueAt(int row, int col) const
 {
+    if (col >= storedCount() && col < m_fields.size())
+        return calcValue(row, col);
+    // a field added after the fetch: the row is read whole the first time
+    if (col >= m_rows.columns().size() && m_rows.isPacked(row))
+        completeRow(row);
     return m_rows.value(row, col);
+}
+
+QVariant Query::calcValue(int row, int col) const
+{
+    // a calculated field that reads another one while it is computed sees NULL there
+    if (m_calculating || row < 0 || row >= m_rows.size())
+        return QVariant();
+    const int saved = m_calcRow;
+    m_calcRow = row;
+    m_calculating = true;
+    struct Restore {
+        const Query *q;
+        int row;
+        ~Restore() { q->m_calcRow = row; q->m_calculating = false; }
+    } restore{this, saved};
+    return m_calcs[col - storedCount()].fn(*this);
+}
+
+Query::Row &Query::writableRow()
+{
+    Row &row = m_rows[m_cur];
+    if (row.size() < m_fields.size())
+        row.resize(m_fields.size());
+    return row;
 }
 
 QString Query::asString(const QString &name) const
@@ -448,14 +487,6 @@ void Query::addCalcField(const QString &name, FieldType type, CalcFn fn)
     m_calcs << Calc{name.toUpper(), type, std::move(fn)};
 }
 
-void Query::computeCalcFields(Row &row) const
-{
-    const int base = int(m_fields.size()) - int(m_calcs.size());
-    for (int k = 0; k < m_calcs.size(); ++k)
-        row[base + k] = QVariant();
-    for (int k = 0; k < m_calcs.size(); ++k)
-        row[base + k] = m_calcs[k].fn(*this);
-}
 
 void Query::setDisplayFormat(const QString &field, const QString &format)
 {

@@ -78,11 +78,16 @@ public:
     void close();
     bool active() const { return m_active; }
     // Fetch on demand: open() reads the first `rows` rows and keeps the cursor open; the rest
-    // come with fetchMore() (a grid scrolling), next() past the last fetched row, last() or
-    // streamRow(). 0, the default: open() reads every row. The cursor lives as long as its
-    // transaction: put such a query on a read-only transaction of its own.
+    // come with fetchMore() (a grid scrolling), next() past the last fetched row, last(),
+    // locate() or streamRow(). 0, the default: open() reads every row. The cursor lives as long
+    // as its transaction: put such a query on a read-only transaction of its own.
     void setFetchBlock(int rows) { m_fetchBlock = qMax(0, rows); }
     int fetchBlock() const { return m_fetchBlock; }
+    // Opens reading the first `rows` rows with the cursor in `reader` (a read-only transaction
+    // that outlives the commits of the query's own one), the rest on demand as above. Only
+    // this opening pages: the next open() reads whole again. Rows are written, refreshed and
+    // deleted through the query's own transaction as usual.
+    void openPaged(int rows, Transaction *reader);
     bool canFetchMore() const;
     // Reads up to `rows` more rows (the fetch block when 0) into the buffer; answers how many.
     int fetchMore(int rows = 0);
@@ -122,7 +127,7 @@ public:
     QDateTime asDateTime(const QString &name) const;
     bool isNull(const QString &name) const { return !value(name).isValid(); }
 
-    // A field computed on the client for every fetched row (never written).
+    // A field computed on the client whenever it is read (never stored, never written).
     void addCalcField(const QString &name, FieldType type, CalcFn fn);
     // Display settings kept across reopenings.
     void setDisplayFormat(const QString &field, const QString &format);
@@ -149,12 +154,22 @@ signals:
 
 protected:
     friend class Dataset; // its refresh reads through the connection's prepared statements
-    void bindAndExecute(bool select);
-    void computeCalcFields(Row &row) const;
+    void bindAndExecute(bool select, Transaction *tra = nullptr);
+    // A calculated field's value for a row (the functions read the row as the current one).
+    QVariant calcValue(int row, int col) const;
+    int storedCount() const { return int(m_fields.size() - m_calcs.size()); }
+    // The current row, long enough to hold every stored field.
+    Row &writableRow();
     void setCurrent(int row);
     Row &currentRow() { return m_rows[m_cur]; }
     const Row &currentRow() const { return m_rows[m_cur]; }
     virtual void afterFetch() {}
+    // What open() does once the statement ran: fields, the first rows, signals.
+    void finishOpen();
+    // A field read by name that the result lacks: a dataset whose rows can be read whole adds
+    // it (true) and completeRow() reads a row whole when one of those fields is read.
+    virtual bool addMissingField(const QString &name) const { Q_UNUSED(name) return false; }
+    virtual void completeRow(int row) const { Q_UNUSED(row) }
     void resetStatement();
     QList<QVariant> readRow();
     // Appends up to `max` rows from the open cursor (all when negative); answers how many.
@@ -181,6 +196,11 @@ protected:
     int m_controlsDisabled = 0;
     bool m_paramCheck = true;
     int m_fetchBlock = 0;
+    int m_pagedBlock = 0; // openPaged(): the block of this opening
+    mutable int m_calcRow = -1;       // the row a calculated field is computed for
+    mutable bool m_calculating = false;
+    int blockSize() const { return m_pagedBlock > 0 ? m_pagedBlock : m_fetchBlock; }
+    int rowAt() const { return m_calcRow >= 0 ? m_calcRow : m_cur; }
 
     void notifyCurrent() { if (!m_controlsDisabled) emit currentChanged(); }
     void notifyRows() { if (!m_controlsDisabled) emit rowsChanged(); }

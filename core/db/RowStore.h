@@ -23,8 +23,9 @@ struct PackedColumn {
 // Each fetched row is one block of a shared arena: a bit per column for NULL, then the values
 // of the other columns as the engine sent them. A text keeps its code page; it is stored as the
 // number of leading bytes it shares with the text before it in the row, then the length and the
-// bytes of the rest (lengths take one byte below 128). Values are built when read. A row that is written to (a dataset's edit, a calculated field, a
-// row added by a dataset) is kept whole from then on as a list of values.
+// bytes of the rest (lengths take one byte below 128). Values are built when read. A row that is written to (a dataset's edit or
+// a row added by a dataset) is kept whole from then on as a list of values; a row may hold
+// fewer values than there are columns (the rest read as NULL).
 class RowStore {
 public:
     using Row = QList<QVariant>;
@@ -34,8 +35,8 @@ public:
     RowStore(const RowStore &) = delete;
     RowStore &operator=(const RowStore &) = delete;
 
-    // Empties the store for rows of these columns, plus `extra` (calculated) columns that
-    // packed rows hold as NULL.
+    // Empties the store for rows of these columns, plus `extra` columns that packed rows hold
+    // as NULL.
     void reset(const QList<PackedColumn> &columns, int extra);
     void clear();
 
@@ -43,6 +44,13 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
 
     QVariant value(int row, int col) const;
+    // A fetched row that holds only the columns of its fetch (columns added later read NULL
+    // until the row is marked complete).
+    bool isPacked(int row) const
+    {
+        return row >= 0 && row < size() && m_rows[size_t(row)].packed && !m_rows[size_t(row)].complete;
+    }
+    void setComplete(int row) { m_rows[size_t(row)].complete = true; }
     // The row kept whole (built from its block on first use); references stay valid while
     // the row lives.
     Row &operator[](int row);
@@ -71,6 +79,7 @@ private:
     struct Entry {
         const char *packed = nullptr;
         std::unique_ptr<Row> whole;
+        bool complete = false;
     };
     Row &whole(int row) const;
 

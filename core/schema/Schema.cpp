@@ -129,6 +129,26 @@ void parseSchema(const QString &text, Description &d)
         } else if (kw == QLatin1String("VIEW") && w.size() == 2) {
             d.views << View{name, QString()};
             block = Block::View;
+        } else if (kw == QLatin1String("INDEX")) {
+            // INDEX <name> ON <table> (<column>, ...)
+            static const QRegularExpression re(
+                QStringLiteral("^INDEX\\s+(\\S+)\\s+ON\\s+(\\S+)\\s*\\(([^)]*)\\)$"));
+            const auto m = re.match(line.simplified());
+            Index ix;
+            ix.name = name;
+            if (m.hasMatch()) {
+                ix.table = m.captured(2);
+                for (const QString &c : m.captured(3).split(QLatin1Char(',')))
+                    ix.columns << c.trimmed();
+            }
+            bool ok = m.hasMatch() && isIdentifier(ix.table) && !ix.columns.isEmpty();
+            for (const QString &c : std::as_const(ix.columns))
+                ok = ok && isIdentifier(c);
+            if (!ok) {
+                d.problems << where + QStringLiteral(": expected INDEX <name> ON <table> (<column>, ...)");
+                continue;
+            }
+            d.indexes << ix;
         } else if (kw == QLatin1String("TRIGGER") && w.size() == 2) {
             d.triggers << Trigger{name, QString()};
             block = Block::Trigger;
@@ -146,6 +166,16 @@ void parseSchema(const QString &text, Description &d)
         const Column &first = t.columns.first();
         if (first.name != t.key || !first.notNull)
             d.problems << QStringLiteral("%1: the key %2 must be the first column, NOT NULL").arg(t.name, t.key);
+    }
+    for (const Index &ix : std::as_const(d.indexes)) {
+        const Table *t = d.table(ix.table);
+        if (!t) {
+            d.problems << QStringLiteral("%1: table %2 is not in the schema").arg(ix.name, ix.table);
+            continue;
+        }
+        for (const QString &c : ix.columns)
+            if (!t->column(c))
+                d.problems << QStringLiteral("%1: %2.%3 is not in the schema").arg(ix.name, ix.table, c);
     }
     for (const View &v : std::as_const(d.views))
         if (v.sql.isEmpty())
@@ -195,6 +225,10 @@ void parseUpgrade(const QString &text, Description &d)
             s.kind = StepKind::View;
             s.view = w[2];
             ok = isIdentifier(s.view);
+        } else if (kind == QLatin1String("INDEX") && w.size() == 3) {
+            s.kind = StepKind::Index;
+            s.index = w[2];
+            ok = isIdentifier(s.index);
         } else {
             ok = false;
         }
@@ -238,6 +272,10 @@ void parseUpgrade(const QString &text, Description &d)
             if (!d.view(s.view))
                 d.problems << where + QStringLiteral(": view %1 is not in the schema").arg(s.view);
             break;
+        case StepKind::Index:
+            if (!d.index(s.index))
+                d.problems << where + QStringLiteral(": index %1 is not in the schema").arg(s.index);
+            break;
         }
     }
 }
@@ -257,6 +295,14 @@ const Table *Description::table(const QString &n) const
     for (const Table &t : tables)
         if (t.name == n)
             return &t;
+    return nullptr;
+}
+
+const Index *Description::index(const QString &n) const
+{
+    for (const Index &ix : indexes)
+        if (ix.name == n)
+            return &ix;
     return nullptr;
 }
 
@@ -356,6 +402,11 @@ QString primaryKeySql(const Table &table)
     return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(table.name, table.key);
 }
 
+QString createIndexSql(const Index &index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+}
+
 QStringList createSchemaStatements(const Description &d)
 {
     QStringList out;
@@ -363,6 +414,8 @@ QStringList createSchemaStatements(const Description &d)
         out << createTableSql(t);
     for (const Table &t : d.tables)
         out << primaryKeySql(t);
+    for (const Index &ix : d.indexes)
+        out << createIndexSql(ix);
     for (const Table &t : d.tables)
         if (t.generator)
             out << createGeneratorSql(t.generatorName());

@@ -29,12 +29,19 @@ struct View {
     QString sql;            // CREATE VIEW statement
 };
 
+// An index the lookups of triggers, joins and list filters go by.
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
 struct Trigger {
     QString name;
     QString sql;            // CREATE TRIGGER statement
 };
 
-enum class StepKind { Column, Table, Generator, View, Settings };
+enum class StepKind { Column, Table, Generator, View, Settings, Index };
 
 struct UpgradeStep {
     int number = 0;
@@ -44,12 +51,14 @@ struct UpgradeStep {
     QString type;           // Column steps, as the step states it
     QString generator;      // Generator steps
     QString view;           // View steps
+    QString index;          // Index steps
 };
 
 struct Description {
     QList<Table> tables;
     QList<View> views;
     QList<Trigger> triggers;
+    QList<Index> indexes;
     QList<UpgradeStep> steps;
     // Everything wrong with the texts: syntax, duplicates, steps that do not match
     // the tables. Empty for a sound description.
@@ -57,6 +66,7 @@ struct Description {
 
     const Table *table(const QString &name) const;
     const View *view(const QString &name) const;
+    const Index *index(const QString &name) const;
     // Columns of a table step's table that later column steps add (left out of its CREATE).
     QStringList columnsAddedAfter(int stepIndex) const;
 };
@@ -84,9 +94,10 @@ QStringList createGeneratorSql(const QString &generator); // CREATE GENERATOR, S
 QString addColumnSql(const QString &table, const QString &column, const QString &type);
 // The primary key PK_<table> on the table's key column.
 QString primaryKeySql(const Table &table);
+QString createIndexSql(const Index &index);
 
 // Every statement that builds the latest schema on an empty database, in order:
-// tables, their primary keys, generators (at 0), views, triggers. The upgrade's table
+// tables, their primary keys, indexes, generators (at 0), views, triggers. The upgrade's table
 // steps create their tables without a key constraint.
 QStringList createSchemaStatements(const Description &d = description());
 

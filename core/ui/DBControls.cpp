@@ -565,8 +565,14 @@ void DatasetModel::setDataset(db::Query *q)
     disconnect(m_c1);
     disconnect(m_c2);
     disconnect(m_c3);
+    disconnect(m_c4);
     m_q = q;
     if (q) {
+        // the rows are already in the dataset when it tells: the view takes them as inserted
+        m_c4 = connect(q, &db::Query::rowsFetched, this, [this](int first, int count) {
+            beginInsertRows(QModelIndex(), first, first + count - 1);
+            endInsertRows();
+        });
         m_c1 = connect(q, &db::Query::rowsChanged, this, [this] {
             beginResetModel();
             endResetModel();
@@ -637,6 +643,22 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid() || !m_q || !m_q->active())
         return 0;
     return m_q->recordCount();
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_q && m_q->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_q)
+        return;
+    try {
+        m_q->fetchMore();
+    } catch (const db::DbError &e) {
+        error(QStringLiteral("ERRO"), e.message());
+    }
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -912,7 +934,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     db::Query *q = m_model->dataset();
     if (!m_campoLetra.isEmpty() && q && t.size() == 1 && t.at(0).isPrint() && !t.at(0).isSpace()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        for (int r = 0; r < q->recordCount(); ++r)
+        for (int r = 0; r < q->recordCount() || (q->canFetchMore() && q->fetchMore() > 0); ++r)
             if (q->valueAt(r, m_campoLetra).toString().startsWith(t, Qt::CaseInsensitive)) {
                 selectionModel()->setCurrentIndex(m_model->index(r, qMax(0, currentIndex().column())),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

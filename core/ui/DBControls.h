@@ -190,6 +190,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // A dataset that reads its rows in blocks gets the next one as the grid scrolls to the end.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     // The font colour of a row (an invalid colour leaves the grid's own).
     std::function<QColor(const db::Query &query, int row)> corFonte;
@@ -203,7 +206,7 @@ private:
     QPointer<db::Query> m_q;
     QList<Column> m_columns;
     QStringList m_editable;
-    QMetaObject::Connection m_c1, m_c2, m_c3;
+    QMetaObject::Connection m_c1, m_c2, m_c3, m_c4;
 };
 
 // Grid over a dataset: the selected row follows the dataset's current row and moves it.

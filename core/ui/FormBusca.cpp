@@ -1,4 +1,5 @@
 #include "FormBusca.h"
+#include "FrameLista.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -151,11 +152,16 @@ bool FormBusca::abrir(int coluna, bool decrescente)
     } else {
         m_cfg.texto.aplicar(c, ed_pesquisa->text());
     }
-    if (m_cfg.limite
-        && !verificarlimitereg(QStringLiteral("select count(*) as totreg from %1 where %2").arg(m_cfg.tabela, c.sql()),
-                               c.parametros()))
-        return false;
+    // under the cap, the list reads one row past it instead of counting first when the count
+    // would have the list's own conditions
+    const QString contagem = c.sql();
+    const QVariantMap parametros = c.parametros();
     condicoesLista(c);
+    const bool limiteNaLeitura = m_cfg.limite && c.sql() == contagem && c.parametros() == parametros;
+    if (m_cfg.limite && !limiteNaLeitura
+        && !verificarlimitereg(QStringLiteral("select count(*) as totreg from %1 where %2").arg(m_cfg.tabela, contagem),
+                               parametros))
+        return false;
     QString ordem = m_cfg.ordemFixa;
     if (ordem.isEmpty())
         ordem = m_cfg.colunas.value(coluna).first + (decrescente ? QStringLiteral(" desc") : QString());
@@ -164,6 +170,8 @@ bool FormBusca::abrir(int coluna, bool decrescente)
     BuscaQuery->setSQL(QStringLiteral("select %1 from %2 where %3 order by %4")
                            .arg(m_cfg.selecao.isEmpty() ? QStringLiteral("*") : m_cfg.selecao, m_cfg.tabela, c.sql(), ordem));
     c.passar(*BuscaQuery);
+    if (limiteNaLeitura)
+        return FrameLista::abrirsoblimite(BuscaQuery, nullptr);
     BuscaQuery->open();
     m_pesquisado = ed_pesquisa->text();
     m_tipoPesquisado = cb_pesquisa->currentIndex();

@@ -14,9 +14,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "Ansi.h"
+#include "Schema.h"
+#include "db/Database.h"
 #include "ColunasGrade.h"
 #include "DBControls.h"
 #include "DM.h"
@@ -345,43 +350,148 @@ QString FrameLista::sqlcontagem(const Condicoes &c) const
     return QStringLiteral("select count(*) as totreg from %1 where %2%3").arg(origem, empresa, c.sql());
 }
 
-QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente) const
+QString FrameLista::selecaoCompleta() const
+{
+    return m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
+}
+
+// The engine sorts whole rows: long texts the grid does not show are left to the row that a
+// command or the edit form reads again.
+QString FrameLista::selecaoLista() const
+{
+    if (!m_cfg.selecao.isEmpty() && m_cfg.expressoes.isEmpty())
+        return m_cfg.selecao; // a select list of the frame's own
+    const schema::Table *t = schema::description().table(m_cfg.tabela.toUpper());
+    if (!t)
+        return selecaoCompleta();
+    QStringList campos{m_cfg.campoChave};
+    if (t->column(QStringLiteral("EMPRESA")))
+        campos << QStringLiteral("EMPRESA");
+    for (const ColunaLista &c : m_cfg.colunas)
+        campos << c.campo;
+    campos << m_cfg.campos;
+    QStringList lista, vistos;
+    for (const QString &campo : std::as_const(campos)) {
+        const QString f = campo.toUpper();
+        if (f.isEmpty() || vistos.contains(f))
+            continue;
+        vistos << f;
+        if (m_cfg.expressoes.contains(f))
+            lista << m_cfg.expressoes.value(f) + QStringLiteral(" as \"%1\"").arg(f);
+        else if (t->column(f))
+            lista << m_cfg.tabela + QLatin1Char('.') + f;
+        // anything else is a field the dataset calculates
+    }
+    return lista.join(QStringLiteral(", "));
+}
+
+QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente, bool completa) const
 {
     const ColunaLista col = m_cfg.colunas.value(coluna);
     const QString ordem = col.ordem.isEmpty() ? col.campo : col.ordem;
-    const QString selecao = m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
+    const QString selecao = completa ? selecaoCompleta() : selecaoLista();
     const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
     const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
     return QStringLiteral("select %1 from %2 where %3%4 order by %5%6")
         .arg(selecao, origem, empresa, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
 }
 
-bool FrameLista::abrir(int coluna, bool decrescente)
+QVariantList FrameLista::agregar(const QStringList &expressoes) const
+{
+    // a list that holds every row sums its own rows
+    if (const db::Dataset *l = lista(); l && l->active() && !l->canFetchMore()) {
+        static const QRegularExpression soma(QStringLiteral("^sum\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+        QVariantList valores;
+        for (const QString &e : expressoes) {
+            const QRegularExpressionMatch m = soma.match(e);
+            if (e.compare(QLatin1String("count(*)"), Qt::CaseInsensitive) == 0) {
+                valores << QVariant(qint64(l->recordCount()));
+            } else if (m.hasMatch() && l->fieldIndex(m.captured(1)) >= 0) {
+                const int c = l->fieldIndex(m.captured(1));
+                double total = 0;
+                for (int r = 0; r < l->recordCount(); ++r)
+                    total += l->valueAt(r, c).toDouble();
+                valores << total;
+            } else {
+                break;
+            }
+        }
+        if (valores.size() == expressoes.size())
+            return valores;
+    }
+    const Condicoes c = montarcondicoes();
+    QVariantMap parametros = c.parametros();
+    const QVariant empresa = empresaLista();
+    const QString filtro = empresa.isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
+    if (empresa.isValid())
+        parametros.insert(QStringLiteral("pempresa"), empresa);
+    const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
+    db::Query q(DM->Database, lista() ? lista()->transaction() : DM->Transaction);
+    q.setSQL(QStringLiteral("select %1 from %2 where %3%4").arg(expressoes.join(QStringLiteral(", ")), origem, filtro, c.sql()));
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QVariantList valores;
+    for (int i = 0; i < expressoes.size(); ++i)
+        valores << (q.isEmpty() ? QVariant() : q.valueAt(0, i));
+    return valores;
+}
+
+void FrameLista::abrirlista(db::Query *q)
+{
+    q->openPaged(BLOCO, q->database()->readTransaction());
+}
+
+bool FrameLista::abrirsoblimite(db::Query *q, db::Transaction *leitura)
+{
+    const qint64 limite = limitereg();
+    q->openPaged(int(qMin<qint64>(limite + 1, std::numeric_limits<int>::max())), leitura);
+    if (q->recordCount() > limite) {
+        q->close();
+        return dentrodolimitereg(limite + 1);
+    }
+    return true;
+}
+
+void FrameLista::linhacompleta()
+{
+    db::Dataset *q = lista();
+    if (q && q->active() && q->recNo() >= 0 && !q->editing())
+        q->refreshWhole();
+}
+
+bool FrameLista::abrir(int coluna, bool decrescente, bool busca)
 {
     const Condicoes c = montarcondicoes();
     QVariantMap parametros = c.parametros();
     const QVariant empresa = empresaLista();
     if (empresa.isValid())
         parametros.insert(QStringLiteral("pempresa"), empresa);
+    // a search under the cap reads one row past it instead of counting first, when the count
+    // would have the list's own conditions (a refused search leaves the grid empty either way)
+    bool limiteNaLeitura = false;
     if (m_cfg.limite) {
         const Condicoes cc = montarcondicoes(true);
+        limiteNaLeitura = busca && cc.sql() == c.sql() && cc.parametros() == c.parametros();
         QVariantMap pc = cc.parametros();
         if (empresa.isValid())
             pc.insert(QStringLiteral("pempresa"), empresa);
-        if (!verificarlimitereg(sqlcontagem(cc), pc))
+        if (!limiteNaLeitura && !verificarlimitereg(sqlcontagem(cc), pc))
             return false;
     }
     db::Dataset *q = lista();
     q->close();
     q->setSQL(sqllista(c, coluna, decrescente));
-    // a row saved by the edit form comes back with the same columns
-    const QString selecao = m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao;
+    // a row saved by the edit form, or found for a command, is read whole
     const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
-    q->setRefreshSQL(QStringLiteral("select %1 from %2 where %3.%4 = :%4").arg(selecao, origem, m_cfg.tabela, m_cfg.campoChave));
+    q->setRefreshSQL(QStringLiteral("select %1 from %2 where %3.%4 = :%4")
+                         .arg(selecaoCompleta(), origem, m_cfg.tabela, m_cfg.campoChave));
     q->clearParams();
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q->setParam(it.key(), it.value());
-    q->open();
+    if (limiteNaLeitura)
+        return abrirsoblimite(q, q->database()->readTransaction());
+    abrirlista(q);
     return true;
 }
 
@@ -391,7 +501,7 @@ bool FrameLista::pesquisar()
         return false;
     try {
         lista()->close();
-        return abrir(m_colunaOrdem, m_decrescente);
+        return abrir(m_colunaOrdem, m_decrescente, true);
     } catch (const std::exception &e) {
         erro(e);
         return false;
@@ -424,12 +534,12 @@ void FrameLista::cadastrar()
             pesquisar();
         if (!q->active()) {
             // the search was refused: a list without rows still takes the new row
-            q->setSQL(QStringLiteral("select %1 from %2 where 1 = 0")
-                          .arg(m_cfg.selecao.isEmpty() ? m_cfg.tabela + QStringLiteral(".*") : m_cfg.selecao,
-                               m_cfg.tabela));
+            q->setSQL(QStringLiteral("select %1 from %2 where 1 = 0").arg(selecaoCompleta(), m_cfg.tabela));
             q->clearParams();
             q->open();
         }
+        // the edit form binds every field of the table
+        q->addRefreshFields();
         if (q->recNo() >= 0 && q->value(m_cfg.campoChave).toLongLong() != 0)
             q->append();
         else
@@ -457,6 +567,7 @@ void FrameLista::localizar(const QString &alvo, const std::function<void()> &ach
             return;
         }
         codigo = alvo;
+        linhacompleta();
         achou();
     } catch (const std::exception &e) {
         erro(e);
@@ -575,7 +686,15 @@ void FrameLista::exportarcsv(const QString &filtro, const QString &cabecalho, co
         const Condicoes c = montarcondicoes();
         db::Dataset *q = DM->AuxQuery1;
         q->close();
-        q->setSQL(sqllista(c, m_colunaOrdem, m_decrescente));
+        const ColunaLista col = m_cfg.colunas.value(m_colunaOrdem);
+        const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
+        const QString empresa = empresaLista().isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
+        QStringList selecao;
+        for (const QString &campo : campos)
+            selecao << m_cfg.tabela + QLatin1Char('.') + campo;
+        q->setSQL(QStringLiteral("select %1 from %2 where %3%4 order by %5%6")
+                      .arg(selecao.join(QStringLiteral(", ")), origem, empresa, c.sql(),
+                           col.ordem.isEmpty() ? col.campo : col.ordem, m_decrescente ? QStringLiteral(" desc") : QString()));
         q->clearParams();
         c.passar(*q);
         if (empresaLista().isValid())

@@ -8,7 +8,9 @@
 //   "SETTINGS"), the user's rights applied, then the frame's own preparation (preparar()).
 // - Search ("Pesquisar", Enter in the search text): conditions from the filters (always the
 //   company, as the parameter pempresa), counted first under the search cap
-//   (verificarlimitereg); refused: the message and an empty grid.
+//   (verificarlimitereg); refused: the message and an empty grid. The list reads the grid's
+//   columns (and the fields the frame names) in blocks as the grid scrolls; a row found for
+//   a command, and a new row, carry every field of the table; totals come from aggregates.
 // - A header click flips the direction (every click) and sorts by that column in the
 //   database, under the same cap; refused: the rows stay as they were.
 // - `codigo`: the key (as text) of the current row.
@@ -35,6 +37,7 @@
 //         void abrirEdicao() override { ui::executar(CadForneForm, this); }
 //     };
 #include <QColor>
+#include <QHash>
 #include <functional>
 #include <QWidget>
 
@@ -51,7 +54,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace db { class Dataset; }
+namespace db { class Dataset; class Query; class Transaction; }
 
 namespace ui {
 
@@ -69,7 +72,12 @@ class FrameLista : public QWidget {
 public:
     struct Config {
         QString tabela;              // "CLIENTES"
-        QString selecao;             // select list; empty: "<tabela>.*"
+        QString selecao;             // select list of a whole row; empty: "<tabela>.*"
+        // Grid fields the select computes (field -> expression), and the further fields that
+        // the frame's colours and commands read from the rows of the list; the list selects
+        // the key, the company, the grid's columns and these.
+        QHash<QString, QString> expressoes;
+        QStringList campos;
         QString origem;              // from clause when it joins other tables; empty: tabela
         db::Dataset *lista = nullptr;
         QString campoChave;          // "IDCLIENTE"
@@ -132,6 +140,16 @@ public:
     // the search would list (no cap), each followed by ";": Windows-1252, CR LF.
     void exportarcsv(const QString &filtro, const QString &cabecalho, const QStringList &campos);
 
+    // Rows read at a time as the grid scrolls.
+    static constexpr int BLOCO = 200;
+    // Opens a list dataset reading its first block (the rest as the grid scrolls), with the
+    // cursor in the connection's read transaction.
+    static void abrirlista(db::Query *q);
+    // Opens a search under the cap (CONFIG.LIMITEREG) reading at most one row past it, the
+    // cursor in `leitura` (the query's own transaction when null). Past the cap: the cap's
+    // message, the query closed and false.
+    static bool abrirsoblimite(db::Query *q, db::Transaction *leitura);
+
     // The current company (the main window's) and an access flag of the user.
     static int empresa();
     static bool permitido(const QString &flag);
@@ -169,7 +187,16 @@ protected:
     // The statements of a search sorted by a column.
     Condicoes montarcondicoes(bool contagem = false) const;
     QString sqlcontagem(const Condicoes &c) const;
-    QString sqllista(const Condicoes &c, int coluna, bool decrescente) const;
+    // (completa: every field of the table, for a report of the rows)
+    QString sqllista(const Condicoes &c, int coluna, bool decrescente, bool completa = false) const;
+    // The select list of the list (grid columns and named fields) and of a whole row.
+    QString selecaoLista() const;
+    QString selecaoCompleta() const;
+    // Sums (or other aggregates) over every row the search lists, with its filters: one value
+    // per expression ("sum(VALOR)"); the rows need not have been read.
+    QVariantList agregar(const QStringList &expressoes) const;
+    // The current row with every field of the table (for a command or the edit form).
+    void linhacompleta();
     // Shows an error of the database layer as the driver's message.
     void erro(const std::exception &e) const;
 
@@ -179,7 +206,7 @@ protected:
     void localizar(const QString &alvo, const std::function<void()> &achou);
 
 private:
-    bool abrir(int coluna, bool decrescente);
+    bool abrir(int coluna, bool decrescente, bool busca = false);
     void atualizarcodigo();
     // The rights, then "Alterar" and "Excluir" off while the list is empty (semlinha).
     void atualizarbotoes();

@@ -110,6 +110,11 @@ static void iniciarteclado()
 }
 Q_COREAPP_STARTUP_FUNCTION(iniciarteclado)
 
+bool hasHandler()
+{
+    return bool(handler());
+}
+
 void setHandler(Handler h)
 {
     handler() = std::move(h);

@@ -45,6 +45,8 @@ using Handler = std::function<Answer(const Message &)>;
 
 // Replaces the real dialogs (tests); an empty handler restores them.
 void setHandler(Handler handler);
+// True while a handler answers the dialogs (tests).
+bool hasHandler();
 
 // A message box; answers the button pressed.
 QMessageBox::StandardButton messageBox(const QString &title, const QString &text, Icon icon,

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "DM.h"
+#include "ReportPreview.h"
 #include "ui/Messages.h"
 
 #include <QBuffer>
@@ -9,7 +10,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,13 +22,18 @@ namespace report {
 
 namespace {
 struct Cancelled {};
+struct Enough {}; // the pages asked for are done
 } // namespace
 
 // One pass over the report: layout only (painter null) or layout and painting.
 struct Run {
     Report &report;
-    QPagedPaintDevice *device;
+    QPaintDevice *device;
     QPainter *painter;
+    std::function<void()> pageBreak;       // the end of a page (the device's next page)
+    std::function<void()> pageStart;       // the start of a page
+    std::function<bool(int)> tick;         // after each row of the top sections
+    std::vector<PageTotal> *totals = nullptr; // recording: page numbers with the count go here
     double scale;      // device pixels per unit
     double pageHeight; // units
     double y = 0;
@@ -42,7 +51,7 @@ struct Run {
     };
     std::vector<std::unique_ptr<DeviceFont>> fonts;
 
-    Run(Report &r, QPagedPaintDevice *d, QPainter *p)
+    Run(Report &r, QPaintDevice *d, QPainter *p)
         : report(r), device(d), painter(p), scale(d->logicalDpiY() / 96.0),
           pageHeight(r.height())
     {
@@ -95,9 +104,13 @@ struct Run {
             b.background = b.m_zebra[b.m_zebraOdd ? 1 : 0];
         if (b.beforePrint && !b.beforePrint())
             return;
-        const double h = measure(b);
-        if (body && !fresh && y + h > bottom + 0.01)
+        double h = measure(b);
+        if (body && !fresh && y + h > bottom + 0.01) {
+            const bool painting = painter;
             newPage();
+            if (painter && !painting)
+                h = measure(b); // the texts are read for the page that paints them
+        }
         draw(b, y, h);
         y += h;
         if (body)
@@ -133,10 +146,12 @@ struct Run {
     {
         if (report.m_page > 0) {
             pageFooter(false);
-            if (painter)
-                device->newPage();
+            if (pageBreak)
+                pageBreak();
         }
         ++report.m_page;
+        if (pageStart)
+            pageStart();
         y = 0;
         Band *f = footer();
         bottom = pageHeight - (f && !report.pageFooterOnLastPageOnly ? f->height : 0);
@@ -165,6 +180,8 @@ struct Run {
     {
         ++*done;
         if (progress && !progress->setValue(*done))
+            throw Cancelled();
+        if (tick && !tick(*done))
             throw Cancelled();
     }
 
@@ -323,8 +340,13 @@ QString Text::text() const
 
 double Text::prepare(Run &run)
 {
-    m_current = text();
     m_height = rect.height();
+    if (!stretch && !run.painter) {
+        // nothing paints it and its height is fixed: the value is not read
+        m_current.clear();
+        return m_height;
+    }
+    m_current = text();
     if (stretch && !m_current.isEmpty()) {
         const QRectF area(0, 0, rect.width() * run.scale, 1e9);
         const QRectF used = run.font(font).metrics.boundingRect(area, int(alignment) | Qt::TextWordWrap, m_current);
@@ -345,6 +367,12 @@ void Text::paint(Run &run, double top) const
     if (m_current.isEmpty())
         return;
     const Run::DeviceFont &df = run.font(font);
+    if (run.totals && !m_pageTotal.isEmpty()) {
+        run.totals->push_back({run.report.page(), r, df.font,
+                               int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, color,
+                               m_pageTotal});
+        return;
+    }
     run.painter->setFont(df.font);
     run.painter->setPen(color);
     int flags = int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
@@ -612,9 +640,12 @@ Text &Report::pageNumber(Band &band, double x, double y, double w, double h, con
     const bool total = format.contains(QStringLiteral("%2"));
     if (total)
         m_countPages = true;
-    return band.field(x, y, w, h, [this, format, total] {
+    Text &t = band.field(x, y, w, h, [this, format, total] {
         return total ? format.arg(m_page).arg(m_pageCount) : format.arg(m_page);
     });
+    if (total)
+        t.m_pageTotal = format;
+    return t;
 }
 
 bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, int &done)
@@ -623,6 +654,8 @@ bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, 
     if (paint && !painter.begin(device))
         throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
     Run r(*this, device, paint ? &painter : nullptr);
+    if (paint)
+        r.pageBreak = [device] { device->newPage(); };
     m_page = 0;
     for (Band *b : m_bands)
         b->m_zebraOdd = false;
@@ -648,13 +681,85 @@ bool Report::run(QPagedPaintDevice *device, bool paint, ui::Progress *progress, 
     return ok;
 }
 
-bool Report::render(QPagedPaintDevice *device)
+int Report::rowCount() const
 {
-    // progress over the rows of the top sections, both passes together
     int total = 0;
     for (auto &s : m_sections)
         if (s->enabled && s->rows.count)
             total += s->rows.count();
+    return total;
+}
+
+int Report::record(const Recorder &recorder)
+{
+    QPicture medida; // texts are measured as the pictures measure them
+    QPicture picture;
+    QPainter painter;
+    std::vector<PageTotal> totals;
+    const double px = medida.logicalDpiX() / 96.0;
+    const QRectF margins = m_layout.paintRectPixels(96);
+    int done = 0;
+    Run r(*this, &medida, nullptr);
+    r.totals = &totals;
+    r.done = &done;
+    r.tick = recorder.tick;
+    r.pageStart = [&] {
+        if (recorder.paint && recorder.paint(m_page)) {
+            picture = QPicture();
+            if (!painter.begin(&picture))
+                throw std::runtime_error("Não foi possível iniciar a visualização do relatório.");
+            painter.translate(margins.x() * px, margins.y() * px);
+            r.painter = &painter;
+        }
+    };
+    auto pageEnd = [&] {
+        const bool painted = r.painter;
+        if (painted) {
+            painter.end();
+            r.painter = nullptr;
+        }
+        const bool go = recorder.page(m_page, painted ? &picture : nullptr, totals);
+        totals.clear();
+        if (!go)
+            throw Cancelled();
+    };
+    r.pageBreak = [&] {
+        pageEnd();
+        if (recorder.last > 0 && m_page >= recorder.last)
+            throw Enough();
+    };
+    m_page = 0;
+    for (Band *b : m_bands)
+        b->m_zebraOdd = false;
+    if (beforeRun)
+        beforeRun();
+    try {
+        r.newPage();
+        for (auto &sec : m_sections)
+            r.section(*sec, true);
+        if (m_summary)
+            r.band(*m_summary, true);
+        r.finish();
+        pageEnd();
+    } catch (const Enough &) {
+        return m_page;
+    } catch (const Cancelled &) {
+        if (painter.isActive())
+            painter.end();
+        return 0;
+    } catch (...) {
+        if (painter.isActive())
+            painter.end();
+        throw;
+    }
+    m_pageCount = m_page;
+    return m_page;
+}
+
+bool Report::render(QPagedPaintDevice *device)
+{
+    // progress over the rows of the top sections, both passes together
+    const int total = rowCount();
     std::unique_ptr<ui::Progress> progress;
     if (showProgress)
         progress = std::make_unique<ui::Progress>(QStringLiteral("Gerando relatório..."),
@@ -714,7 +819,18 @@ bool Report::exportPdf(const QString &path)
 
 void Report::preview(QWidget *parent)
 {
-    ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent, previewActions);
+    if (ui::hasHandler()) {
+        ui::printPreview(title, m_layout, [this](QPrinter *p) { return print(*p); }, parent, previewActions);
+        return;
+    }
+    {
+        Preview p(*this, parent);
+        p.generate();
+        if (p.isVisible())
+            p.exec();
+    }
+    // the pages are gone with the window: hand the memory back to the system
+    malloc_trim(0);
 }
 
 // ---------------------------------------------------------------- letterhead

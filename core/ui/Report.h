@@ -57,6 +57,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPicture;
 class QPrinter;
 class QWidget;
 
@@ -73,6 +74,17 @@ QPageSize paperMm(double width, double height); // e.g. paperMm(210, 150), paper
 class Report;
 class Band;
 struct Run;
+
+// A page number that shows the page count: a preview paints it on its page once the count is
+// known (device pixels of the recorded page).
+struct PageTotal {
+    int page = 0;
+    QRectF rect;
+    QFont font;
+    int flags = 0;
+    QColor color;
+    QString format; // %1 the page, %2 the pages
+};
 
 // Where a section's rows come from: how many there are and how to make row i current;
 // begin and end (optional) run around the section.
@@ -138,10 +150,12 @@ protected:
     void paint(Run &run, double top) const override;
 
 private:
+    friend class Report;
     QString m_caption;
     std::function<QString()> m_value;
     QString m_current;
     double m_height = 0;
+    QString m_pageTotal; // a page number's format when it shows the page count
 };
 
 // A straight line: horizontal when the rect has no height, vertical when it has no width.
@@ -311,8 +325,25 @@ public:
     // Writes the PDF file; false when cancelled (no file is left). Throws std::runtime_error
     // with the reason when the file cannot be written.
     bool exportPdf(const QString &path);
-    // The preview through the seam, from which the user prints or saves a PDF.
+    // The preview, from which the user prints or saves a PDF: its first page shows as soon as
+    // it is laid out, the rest follow while the user looks (report::Preview). Under a test
+    // handler, the whole document goes through the seam as a PDF.
     void preview(QWidget *parent = nullptr);
+    // One layout pass for a preview that paints only the pages `paint` asks for. At the end
+    // of each page `page` is called with its number and, when painted, its picture (margins
+    // included, in the picture's own pixels) and the page numbers that show the page count,
+    // left out of the picture; false from it stops the pass. `tick` runs after each row of the
+    // top sections with the rows laid out so far (false stops the pass). The pass ends after
+    // page `last` when it is not 0. Answers the pages laid out, 0 when stopped.
+    struct Recorder {
+        std::function<bool(int page)> paint;
+        std::function<bool(int page, QPicture *picture, std::vector<PageTotal> &totals)> page;
+        std::function<bool(int rowsDone)> tick;
+        int last = 0;
+    };
+    int record(const Recorder &recorder);
+    // The rows of the top sections (for progress).
+    int rowCount() const;
     // Further commands of the preview's toolbar (a spreadsheet export).
     QList<ui::PreviewAction> previewActions;
     // Progress bar while the report runs (on by default).

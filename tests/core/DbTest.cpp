@@ -299,6 +299,32 @@ TEST(Dataset, RequiredFieldIsNamedAndTheGeneratorGivesEveryNewKey)
     EXPECT_EQ(Query::scalar(d->defaultTransaction(), "select IDITEM from ITENS").toLongLong(), 41);
 }
 
+// A new row comes back as the database stored it: the generator's key and what a trigger
+// wrote, and a second row takes the next key.
+TEST(Dataset, ANewRowHoldsWhatTheDatabaseStored)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query::exec(tr, "alter table ITENS add SITUACAO varchar(10)");
+    Query::exec(tr, "create trigger ITENS_NOVO for ITENS active before insert position 0 as begin "
+                    "NEW.DESCRICAO = upper(NEW.DESCRICAO); NEW.SITUACAO = coalesce(NEW.SITUACAO, 'Aberto'); end");
+    Query::exec(tr, "set generator GEN_ITENS_ID to 9");
+    tr->commit();
+    auto ds = itemsDataset(d.get());
+    ds->open();
+    for (const auto &[descricao, chave] : {std::pair{"caneta azul", 10}, std::pair{"lapis", 11}}) {
+        ds->append();
+        ds->setValue("DESCRICAO", QString::fromUtf8(descricao));
+        ds->post();
+        EXPECT_EQ(ds->state(), DatasetState::Browse);
+        EXPECT_EQ(ds->asInteger("IDITEM"), chave);
+        EXPECT_EQ(ds->asString("DESCRICAO"), QString::fromUtf8(descricao).toUpper());
+        EXPECT_EQ(ds->asString("SITUACAO"), "Aberto");
+    }
+    EXPECT_EQ(Query::scalar(tr, "select DESCRICAO from ITENS where IDITEM = 11").toString(), "LAPIS");
+}
+
 // A save writes the columns edited here: what another workstation saved meanwhile in the
 // other columns of the row stays.
 TEST(Dataset, ASaveWritesTheEditedColumnsOnly)
@@ -1114,4 +1140,59 @@ int main(int argc, char **argv)
         return holderMain(QString::fromLocal8Bit(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A list read in blocks: the cursor lives in the connection's read transaction, so the commits
+// of the program's own transaction do not end it; a locate reads on until it finds the row,
+// and the row found gets the fields the list left out, to be edited whole. Calculated fields
+// follow the row's values.
+TEST(Dataset, PagedListOutlivesCommitsLocatesAheadAndEditsTheWholeRow)
+{
+    auto t = itemsDb();
+    auto d = t->connect();
+    Transaction *tr = d->defaultTransaction();
+    Query encher(d.get(), tr);
+    encher.setParamCheck(false);
+    encher.setSQL("execute block as declare i integer = 1; begin while (i <= 450) do begin "
+                  "insert into ITENS (IDITEM, DESCRICAO, VALOR, QTDE) values (:i, 'item ' || :i, :i, 2); "
+                  "i = i + 1; end end");
+    encher.execSQL();
+    tr->commit();
+
+    Dataset lista(d.get(), tr);
+    lista.setSQL("select IDITEM, VALOR, QTDE from ITENS order by IDITEM");
+    lista.setUpdateTable("ITENS", "IDITEM");
+    lista.setRefreshSQL("select * from ITENS where IDITEM = :IDITEM");
+    lista.addCalcField("TOTAL", FieldType::Double,
+                       [](const Query &q) { return q.asFloat("VALOR") * q.asInteger("QTDE"); });
+    lista.openPaged(200, d->readTransaction());
+    EXPECT_EQ(lista.recordCount(), 200);
+    EXPECT_TRUE(lista.canFetchMore());
+    EXPECT_EQ(lista.valueAt(10, "TOTAL").toDouble(), 22.0);
+
+    // another screen saves and commits: the list goes on reading
+    Query::exec(tr, "update ITENS set QTDE = 3 where IDITEM = 1");
+    tr->commitRetaining();
+    EXPECT_EQ(lista.fetchMore(), 200);
+
+    ASSERT_TRUE(lista.locate("IDITEM", 440));
+    EXPECT_EQ(lista.recordCount(), 450);
+    EXPECT_FALSE(lista.hasField("DESCRICAO"));
+    lista.refreshWhole();
+    EXPECT_EQ(lista.asString("DESCRICAO"), "item 440");
+    EXPECT_EQ(lista.valueAt(0, "DESCRICAO").toString(), "item 1"); // another row is read whole when asked
+    lista.edit();
+    lista.setValue("DESCRICAO", "alterado");
+    lista.setValue("QTDE", 5);
+    EXPECT_EQ(lista.asFloat("TOTAL"), 2200.0);
+    lista.post();
+    tr->commit();
+    EXPECT_EQ(Query::scalar(tr, "select DESCRICAO || '/' || QTDE from ITENS where IDITEM = 440").toString(), "alterado/5");
+    EXPECT_EQ(lista.asFloat("TOTAL"), 2200.0);
+
+    // the next plain open reads every row again
+    lista.close();
+    lista.open();
+    EXPECT_EQ(lista.recordCount(), 450);
+    EXPECT_FALSE(lista.canFetchMore());
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "TestDb.h"
 #include "VexaUtils.h"
 #include "ui/Report.h"
+#include "ui/ReportPreview.h"
 
 using db::Query;
 using namespace report;
@@ -401,6 +403,84 @@ TEST_F(Relatorio, PreviaPassaPeloSeam)
     EXPECT_EQ(mensagens.last().kind, ui::Message::PrintPreview);
     EXPECT_EQ(mensagens.last().title, "Pedido de Compra");
     EXPECT_TRUE(lido.contains("PEDIDO DE COMPRA"));
+}
+
+// The preview shows its first page while the rest is still to be laid out; the page count
+// of "Página: 1 / N" fills in once known; closing the window stops the layout.
+TEST(Previa, PrimeiraPaginaAntesDoRestoEFecharInterrompe)
+{
+    int linha = 0;
+    Report r(QStringLiteral("Lista"));
+    Section &s = r.section();
+    s.rows = times(400, &linha);
+    s.detail(16).field(0, 0, 300, 16, [&] { return QStringLiteral("linha %1").arg(linha + 1); });
+    r.pageNumber(r.pageFooter(18), 0, 2, 300, 16);
+
+    Preview p(r);
+    int linhasNaPrimeira = -1;
+    bool mostrada = false;
+    QObject::connect(&p, &Preview::pageAdded, [&](int n) {
+        if (n != 1)
+            return;
+        linhasNaPrimeira = linha;
+        mostrada = p.currentPage() == 1 && !p.finished() && !p.pageImage(1).isNull();
+    });
+    ASSERT_TRUE(p.generate());
+    EXPECT_TRUE(mostrada);
+    EXPECT_LT(linhasNaPrimeira, 100); // the rows of page 1 only
+    EXPECT_GE(p.pageCount(), 7);
+    EXPECT_TRUE(p.finished());
+    EXPECT_TRUE(p.ac_imprimir->isEnabled());
+    p.reject();
+
+    // a second preview of the same report, closed at its second page
+    Preview q(r);
+    QObject::connect(&q, &Preview::pageAdded, [&](int n) {
+        if (n == 2)
+            q.reject();
+    });
+    EXPECT_FALSE(q.generate());
+    EXPECT_EQ(q.pageCount(), 2);
+    EXPECT_FALSE(q.ac_imprimir->isEnabled());
+}
+
+// A page is painted when it is shown: the layout reads no value of the pages it does not
+// paint, the last page reads the last rows only, and a page painted again looks the same.
+TEST(Previa, PaginaPintadaQuandoMostrada)
+{
+    int linha = 0;
+    QSet<int> lidas;
+    Report r(QStringLiteral("Lista"));
+    Section &s = r.section();
+    s.rows = times(4000, &linha);
+    s.detail(16).field(0, 0, 300, 16, [&] {
+        lidas.insert(linha);
+        return QStringLiteral("linha %1").arg(linha + 1);
+    });
+    r.pageNumber(r.pageFooter(18), 0, 2, 300, 16);
+
+    Preview p(r);
+    ASSERT_TRUE(p.generate());
+    const int paginas = p.pageCount();
+    ASSERT_GT(paginas, Preview::KEPT);
+    const int porPagina = 4000 / paginas + 1;
+    EXPECT_LT(lidas.size(), (Preview::FIRST + 1) * porPagina);
+    EXPECT_FALSE(lidas.contains(3999));
+    const QImage primeira = p.pageImage(1);
+    ASSERT_FALSE(primeira.isNull());
+
+    lidas.clear();
+    EXPECT_FALSE(p.pageImage(paginas).isNull());
+    EXPECT_TRUE(lidas.contains(3999));
+    EXPECT_FALSE(lidas.contains(0));
+
+    // every page shown from the last back, more than the window keeps
+    for (int k = paginas; k >= 1; --k) {
+        p.showPage(k);
+        ASSERT_EQ(p.currentPage(), k);
+    }
+    EXPECT_EQ(p.pageImage(1), primeira);
+    EXPECT_NE(p.pageImage(2), primeira);
 }
 
 TEST_F(Relatorio, TimbreDaEmpresaAtualComLogoQuandoOArquivoExiste)

@@ -15,6 +15,7 @@
 #include "ui/DBControls.h"
 #include "FrmRec.h"
 #include "MessageRecorder.h"
+#include "MovConta.h"
 #include "NotaPromissoria.h"
 #include "Pdf.h"
 #include "Recibo.h"
@@ -159,6 +160,59 @@ TEST_F(FrmRecTest, FiltrosETotais)
     EXPECT_FALSE(f.bt_baixa->isEnabled());
     f.bt_desagrupar->click();
     EXPECT_TRUE(f.bt_baixa->isEnabled());
+}
+
+// A long list reads its rows in blocks as the grid scrolls; the totals cover every row all the
+// same, grouping reads them all and "Desagrupar" goes back to blocks; "Alterar" finds a row not
+// read yet and edits it whole.
+TEST_F(FrmRecTest, ListaLongaLeEmBlocosAoRolar)
+{
+    db::Query encher(DM->Database, DM->Transaction);
+    encher.setParamCheck(false);
+    encher.setSQL("execute block as declare i integer = 0; begin "
+                  "while (i < 450) do begin "
+                  "insert into CONTASREC (IDCONTAREC, NOMECONTA, DESCRICAO, NDOC, SITUACAO, DATACAD, DATAVENCTO, VALOR, "
+                  "VALORPAG, CLIENTE, GRUPO, EMPRESA, IDCREDIARIO) values (gen_id(GEN_CONTASREC_ID, 1), 'PARCELA', "
+                  "'nota ' || :i, lpad(:i, 6, '0'), 'a Receber', current_date, current_date + :i, 10 + :i / 100.0, 0, "
+                  "'CLIENTE ' || mod(:i, 7), 'VENDAS', 1, 0); i = i + 1; end end");
+    encher.execSQL();
+    DM->Transaction->commitRetaining();
+    const double soma = valor("select sum(VALOR) from CONTASREC where EMPRESA = 1 and IDCREDIARIO = 0").toDouble();
+    TFrameRec f;
+    abrir(f);
+    db::Dataset *q = DM->ContasRecQuery;
+    f.pesquisar();
+    EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    EXPECT_EQ(f.ed_total->text(), formatarvalor(arredondarvalor(soma)));
+
+    f.grid->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(q->recordCount(), 2 * ui::FrameLista::BLOCO);
+    EXPECT_EQ(f.grid->model()->rowCount(), 2 * ui::FrameLista::BLOCO);
+    EXPECT_EQ(f.ed_total->text(), formatarvalor(arredondarvalor(soma)));
+
+    // the last receivable, not read yet, found and edited with every field
+    const qint64 ultimo = valor("select max(IDCONTAREC) from CONTASREC").toLongLong();
+    f.codigo = QString::number(ultimo);
+    QString descricao;
+    DialogoModal d([&](QDialog &dlg) {
+        if (q->state() == db::DatasetState::Edit && q->asInteger("IDCONTAREC") == ultimo)
+            descricao = q->asString("DESCRICAO");
+        dlg.reject();
+    });
+    f.bt_alterar->click();
+    EXPECT_TRUE(d.abriu());
+    EXPECT_EQ(descricao, "nota 449");
+    EXPECT_EQ(q->recordCount(), 450);
+
+    f.pesquisar();
+    EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    f.agrupar(5);
+    ASSERT_TRUE(f.agrupado());
+    EXPECT_EQ(q->recordCount(), 450);
+    EXPECT_EQ(f.arvore->topLevelItemCount(), 7);
+    f.bt_desagrupar->click();
+    EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
 }
 
 TEST_F(FrmRecTest, ExcluirRecusaRecebidaEApagaBoletosDaCancelada)

@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(FrameCliente, TheSearchCountsUnderTheCapBeforeLoadingAnyRow)
+TEST_F(FrameCliente, TheSearchStaysUnderTheCap)
 {
     gravarclientes(DM->Transaction, 600);
     gravarcliente(DM->Transaction, {"9001", "FORA DA LISTA", "Inativo"});
@@ -76,7 +76,20 @@ TEST_F(FrameCliente, TheSearchCountsUnderTheCapBeforeLoadingAnyRow)
     amb.limite(700);
     QTest::keyClick(frame->ed_pesquisa, Qt::Key_Return);
     EXPECT_EQ(amb.mensagens.shown.size(), 1);
+    // a search under the cap reads its rows at once, one past the cap at most, no count first
     EXPECT_EQ(frame->grid->model()->rowCount(), 600) << "the inactive customer is left out";
+    EXPECT_FALSE(DM->CliQuery->canFetchMore());
+    // exactly at the cap it lists; one row past it, it refuses
+    for (const auto &[limite, aceita] : {std::pair{600, true}, std::pair{599, false}}) {
+        amb.limite(limite);
+        QTest::keyClick(frame->ed_pesquisa, Qt::Key_Return);
+        EXPECT_EQ(amb.mensagens.shown.size(), aceita ? 1 : 2) << limite;
+        EXPECT_EQ(frame->grid->model()->rowCount(), aceita ? 600 : 0) << limite;
+    }
+    EXPECT_EQ(amb.mensagens.last().text, "Sua busca retornou mais de 599 registros.\nRedefina a busca e tente novamente.");
+    amb.limite(700);
+    QTest::keyClick(frame->ed_pesquisa, Qt::Key_Return);
+    DM->CliQuery->first();
     EXPECT_EQ(codigos().first(), "0001") << "sorted by \"Razão Social\"";
     EXPECT_EQ(frame->codigo, DM->CliQuery->asString("IDCLIENTE"));
 }

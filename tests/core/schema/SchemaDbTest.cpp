@@ -32,6 +32,7 @@ struct Snapshot {
     QMap<QString, QStringList> views;             // view -> columns
     QMap<QString, qint64> generators;             // generator -> current value
     QMap<QString, QString> triggers;              // trigger -> "TABLE active|inactive"
+    QMap<QString, QString> indexes;               // index (not a key's) -> "TABLE (COLUMN, ...)"
 };
 
 QString typeText(qint64 type, qint64 scale, qint64 length, qint64 charset)
@@ -81,6 +82,18 @@ Snapshot snapshot(db::Transaction *tr)
              "COALESCE(RDB$TRIGGER_INACTIVE, 0) AS INATIVO FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     for (q.open(); !q.eof(); q.next())
         s.triggers[q.asString("NOME")] = q.asString("TABELA") + (q.asInteger("INATIVO") ? " inactive" : " active");
+    q.setSQL("SELECT TRIM(I.RDB$INDEX_NAME) AS NOME, TRIM(I.RDB$RELATION_NAME) AS TABELA, "
+             "TRIM(S.RDB$FIELD_NAME) AS COLUNA FROM RDB$INDICES I "
+             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+             "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+             "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION");
+    QMap<QString, QStringList> segments;
+    for (q.open(); !q.eof(); q.next()) {
+        segments[q.asString("NOME")] << q.asString("COLUNA");
+        s.indexes[q.asString("NOME")] = q.asString("TABELA");
+    }
+    for (auto i = s.indexes.begin(); i != s.indexes.end(); ++i)
+        i.value() += " (" + segments.value(i.key()).join(", ") + ")";
     return s;
 }
 
@@ -102,6 +115,8 @@ Snapshot expected(const Description &d)
     }
     for (const Trigger &t : d.triggers)
         s.triggers[t.name] = t.sql.section(" FOR ", 1).section(QRegularExpression("\\s"), 0, 0) + " active";
+    for (const Index &i : d.indexes)
+        s.indexes[i.name] = i.table + " (" + i.columns.join(", ") + ")";
     return s;
 }
 
@@ -136,6 +151,9 @@ QStringList differences(const Snapshot &want, const Snapshot &got, bool views = 
             out << "extra generator " + g;
     if (want.triggers != got.triggers)
         out << "triggers differ";
+    for (auto i = want.indexes.begin(); i != want.indexes.end(); ++i)
+        if (got.indexes.value(i.key()) != i.value())
+            out << QString("index %1 is \"%2\", should be \"%3\"").arg(i.key(), got.indexes.value(i.key()), i.value());
     if (views && want.views != got.views)
         out << "views differ";
     return out;
@@ -227,6 +245,8 @@ TEST_F(SchemaDb, NewDatabaseHoldsEveryTableColumnGeneratorViewAndTrigger)
     for (auto g = got.generators.begin(); g != got.generators.end(); ++g)
         EXPECT_EQ(g.value(), 0) << g.key().toStdString();
     EXPECT_EQ(got.views.size(), 11);
+    // the stock trigger finds its product by an index
+    EXPECT_EQ(got.indexes.value("IX_PRODUTOS_NPROD"), "PRODUTOS (NPROD, EMPRESA)");
     // The upgrade finds nothing to do on a new database.
     EXPECT_EQ(runSteps(), QList<int>());
 }
@@ -257,11 +277,12 @@ TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothin
     older();
     ASSERT_FALSE(differences(expected(description()), snapshot(m_tr), false).isEmpty());
 
-    EXPECT_EQ(executarpassos(m_tr), 100);
+    EXPECT_EQ(executarpassos(m_tr), description().steps.size());
     Snapshot after = snapshot(m_tr);
     const QStringList diff = differences(expected(description()), after, false);
     EXPECT_TRUE(diff.isEmpty()) << diff.join('\n').toStdString();
     EXPECT_EQ(after.generators.value("GEN_OSHORAS_ID", -1), 0);
+    EXPECT_EQ(after.indexes.value("IX_PRODUTOS_NPROD"), "PRODUTOS (NPROD, EMPRESA)");
     // the purchase history view is the one view the steps bring
     EXPECT_EQ(after.views.keys(), QStringList{"HISTCOMPRACLI"});
 
@@ -312,11 +333,20 @@ TEST_F(SchemaDb, YesNoSettingsOfAnOlderDatabaseTakeTheValueTheirBoxShows)
 TEST_F(SchemaDb, UpgradeAddsOnlyWhatIsMissing)
 {
     struct Case { const char *what; QStringList drop; QList<int> steps; };
+    const auto step = [](const QString &index) {
+        const QList<UpgradeStep> &steps = description().steps;
+        for (const UpgradeStep &s : steps)
+            if (s.kind == StepKind::Index && s.index == index)
+                return s.number;
+        return 0;
+    };
     const QList<Case> cases = {
         {"emitter without FONTETRIB", {"ALTER TABLE NFEMITENTE DROP FONTETRIB"}, {26}},
-        {"no OSHORAS: created without TIPO, generator at 0, TIPO added later",
-         {"DROP TABLE OSHORAS", "DROP GENERATOR GEN_OSHORAS_ID"}, {5, 6, 63}},
-        {"movement line without IDOS", {"ALTER TABLE IPRODMOV DROP IDOS"}, {10}},
+        {"no OSHORAS: created without TIPO, generator at 0, TIPO added later, then its index",
+         {"DROP TABLE OSHORAS", "DROP GENERATOR GEN_OSHORAS_ID"}, {5, 6, 63, step("IX_OSHORAS_IDORDEM")}},
+        {"movement line without IDOS", {"DROP INDEX IX_IPRODMOV_IDOS", "ALTER TABLE IPRODMOV DROP IDOS"},
+         {10, step("IX_IPRODMOV_IDOS")}},
+        {"no index for the stock trigger", {"DROP INDEX IX_PRODUTOS_NPROD"}, {step("IX_PRODUTOS_NPROD")}},
         {"flex lines missing, generator kept", {"DROP TABLE IVENDASFLEX"}, {87}},
         {"no manager password column", {"ALTER TABLE CONFIG DROP SENHAMASTER"}, {64}},
         {"no purchase history view", {"DROP VIEW HISTCOMPRACLI"}, {98}},
@@ -350,6 +380,7 @@ TEST_F(SchemaDb, UpgradeAddsOnlyWhatIsMissing)
 
 TEST_F(SchemaDb, FailedStepStopsTheRunKeepsEarlierStepsAndLeavesTheTransactionUsable)
 {
+    exec("DROP INDEX IX_IPRODMOV_IDOS");
     exec("ALTER TABLE IPRODMOV DROP IDOS");                // step 10
     exec("DROP TABLE TRANSPORTADOR");                      // step 65 cannot add FONE1
     exec("ALTER TABLE CONFIG DROP V_MOBILE_ACESSO");       // step 68

@@ -81,8 +81,8 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 101);
-    int tables = 0, generators = 0, columns = 0, views = 0, settings = 0;
+    ASSERT_EQ(d.steps.size(), 167);
+    int tables = 0, generators = 0, columns = 0, views = 0, settings = 0, indexes = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
@@ -113,10 +113,16 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
             ++settings;
             EXPECT_EQ(s.table, "CONFIG") << s.number;
             break;
+        case StepKind::Index:
+            ++indexes;
+            EXPECT_NE(d.index(s.index), nullptr) << s.number;
+            break;
         }
     }
     EXPECT_EQ(views, 1);
     EXPECT_EQ(settings, 1);
+    // every index of the schema has its step
+    EXPECT_EQ(indexes, d.indexes.size());
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
     EXPECT_EQ(columns, 83);
@@ -180,9 +186,11 @@ TEST(Schema, ViewsAndTriggersAreWholeStatements)
     EXPECT_TRUE(d.triggers[0].sql.trimmed().endsWith("END"));
 
     const QStringList all = createSchemaStatements(d);
-    EXPECT_EQ(all.size(), 83 + 83 + 2 * 80 + 11 + 1);
+    EXPECT_EQ(all.size(), 83 + 83 + 66 + 2 * 80 + 11 + 1);
     EXPECT_TRUE(all.first().startsWith("CREATE TABLE EMPRESA ("));
     EXPECT_EQ(all[83], "ALTER TABLE EMPRESA ADD CONSTRAINT PK_EMPRESA PRIMARY KEY (IDEMPRESA)");
+    // the indexes follow the keys
+    EXPECT_EQ(all[83 + 83], "CREATE INDEX IX_PRODUTOS_NPROD ON PRODUTOS (NPROD, EMPRESA)");
     EXPECT_EQ(all.last(), d.triggers[0].sql);
 }
 
@@ -201,6 +209,9 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"steps out of order", table, "2 GENERATOR GEN_T_ID\n1 COLUMN T A VARCHAR(10)\n", "numbered in increasing order"},
         {"number repeated", table, "1 COLUMN T A VARCHAR(10)\n1 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
         {"step zero", table, "0 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
+        {"index of a missing column", table + "INDEX IX_T_B ON T (A, B)\n", "1 INDEX IX_T_B\n", "T.B is not in the schema"},
+        {"step index missing", table, "1 INDEX IX_T_A\n", "index IX_T_A is not in the schema"},
+        {"index line without columns", table + "INDEX IX_T_A ON T\n", "", "expected INDEX <name> ON <table> (<column>, ...)"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
         {"varchar without size", table + "  B VARCHAR\n", "", "bad column line"},
