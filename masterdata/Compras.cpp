@@ -22,7 +22,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "PedidoCompra.h"
-#include "Principal.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
 #include "ui/ColunasGrade.h"
@@ -740,7 +739,7 @@ void TComprasForm::bt_localizarClick()
 
 void TComprasForm::bt_cadprodClick()
 {
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("CAD_PROD_CAD"))) {
+    if (!permitidoatual(QStringLiteral("CAD_PROD_CAD"))) {
         ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
         return;
     }

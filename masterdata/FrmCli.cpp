@@ -11,7 +11,7 @@
 
 #include "DM.h"
 #include "NovosRegistros.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "ui/AbrirTela.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"

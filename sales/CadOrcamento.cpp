@@ -12,7 +12,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NumerosVenda.h"
-#include "Principal.h"
 #include "TabelasPreco.h"
 #include "Vendas.h"
 #include "db/Dataset.h"

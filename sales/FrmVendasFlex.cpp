@@ -8,7 +8,6 @@
 
 #include "Contexto.h"
 #include "DM.h"
-#include "Principal.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -33,7 +32,7 @@ QDate data(const QLineEdit *e)
 
 bool podeexcluir()
 {
-    return !PrincipalForm || PrincipalForm->permitido(QStringLiteral("COM_VENDAS_DEL"));
+    return permitidoatual(QStringLiteral("COM_VENDAS_DEL"));
 }
 
 } // namespace frmvendasflex

@@ -17,7 +17,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
-#include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
 #include "db/Query.h"
@@ -913,7 +912,7 @@ void TVendasForm::showEvent(QShowEvent *event)
 void TVendasForm::FormShow()
 {
     const auto negado = [](const char *flag) {
-        return PrincipalForm && !PrincipalForm->permitido(QString::fromLatin1(flag));
+        return !permitidoatual(QString::fromLatin1(flag));
     };
     if (negado("COM_VENDAS")) {
         sSpeedButton1->hide();
@@ -1044,7 +1043,7 @@ void TVendasForm::sBitBtn2Click()
             q->setValue(QStringLiteral("IDCLIENTE"), config("V_CODCLI"));
             q->setValue(QStringLiteral("NOMECLI"), config("V_NOMECLI"));
         }
-        db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+        db::Query *acesso = acessoatual();
         if (acesso && acesso->active() && acesso->recNo() >= 0
             && acesso->asString(QStringLiteral("VENDEDOR")) == QLatin1String("Sim")) {
             q->setValue(QStringLiteral("IDVENDEDOR"), acesso->value(QStringLiteral("IDFUNC")));

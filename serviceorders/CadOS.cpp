@@ -17,7 +17,6 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
-#include "Principal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/Messages.h"
@@ -41,7 +40,7 @@ double arredondar(double v)
 
 bool direito(const char *flag)
 {
-    return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+    return permitidoatual(QString::fromLatin1(flag));
 }
 
 // The item datasets of the order, linked to it at the save.

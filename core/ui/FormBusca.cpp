@@ -14,7 +14,7 @@
 #include "DM.h"
 #include "FormsAbertos.h"
 #include "Messages.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "VexaUtils.h"
 
 namespace ui {
@@ -69,7 +69,7 @@ FormBusca::~FormBusca() = default;
 
 int FormBusca::empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 void FormBusca::configurar(const Config &config)
