@@ -17,7 +17,7 @@
 #include "IniFile.h"
 #include "Principal.h"
 #include "TelasCadastros.h"
-#include "TelasCore.h"
+#include "TelasShell.h"
 #include "TelasFinanceiro.h"
 #include "TelasOS.h"
 #include "TelasRelatorios.h"
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     if (!DM->DataModuleCreate({args[0], QStringLiteral("-sc")}))
         return 1;
     DM_OS = new TDM_OS(DM, &app);
-    registrarCoreTelas();
+    registrarShellTelas();
     registrarCadastrosTelas();
     registrarOSTelas();
     registrarVendasTelas();

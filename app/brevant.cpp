@@ -9,7 +9,7 @@
 #include "ui/ScreenRegistry.h"
 #include "ui/Translations.h"
 #include "TelasCadastros.h"
-#include "TelasCore.h"
+#include "TelasShell.h"
 #include "TelasFinanceiro.h"
 #include "TelasOS.h"
 #include "TelasRelatorios.h"
@@ -19,7 +19,7 @@
 // (ui::ScreenRegistry), registered before the main window is built.
 static void registrartelas()
 {
-    registrarCoreTelas();
+    registrarShellTelas();
     registrarCadastrosTelas();
     registrarOSTelas();
     registrarVendasTelas();

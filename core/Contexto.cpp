@@ -1,27 +1,50 @@
 #include "Contexto.h"
 
-#include "Principal.h"
+#include "db/Query.h"
+
+namespace {
+TSessao *g_sessao = nullptr;
+
+const db::Query *usuariologado()
+{
+    const db::Query *q = g_sessao ? g_sessao->acesso() : nullptr;
+    return q && q->active() && !q->isEmpty() ? q : nullptr;
+}
+} // namespace
+
+void instalarsessao(TSessao *sessao)
+{
+    g_sessao = sessao;
+}
 
 int empresaatual()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return g_sessao ? g_sessao->empresa() : 0;
 }
 
 QString nomeempresaatual()
 {
-    return PrincipalForm ? PrincipalForm->lb_nome_empresa->text() : QString();
+    return g_sessao ? g_sessao->nomeempresa() : QString();
 }
 
 QString loginatual()
 {
-    if (!PrincipalForm || !PrincipalForm->AcessoQuery->active() || PrincipalForm->AcessoQuery->isEmpty())
-        return QString();
-    return PrincipalForm->AcessoQuery->asString(QStringLiteral("LOGIN"));
+    const db::Query *q = usuariologado();
+    return q ? q->asString(QStringLiteral("LOGIN")) : QString();
 }
 
 bool restringeempresa()
 {
-    if (!PrincipalForm || !PrincipalForm->AcessoQuery->active() || PrincipalForm->AcessoQuery->isEmpty())
-        return false;
-    return PrincipalForm->AcessoQuery->asInteger(QStringLiteral("RESTRINGEEMPR")) == 1;
+    const db::Query *q = usuariologado();
+    return q && q->asInteger(QStringLiteral("RESTRINGEEMPR")) == 1;
+}
+
+db::Query *acessoatual()
+{
+    return g_sessao ? g_sessao->acesso() : nullptr;
+}
+
+bool permitidoatual(const QString &flag)
+{
+    return !g_sessao || g_sessao->permitido(flag);
 }

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "DM.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -96,7 +96,7 @@ void abrirosvazia(db::Dataset *os)
 
 bool direitoos(const char *flag)
 {
-    return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+    return permitidoatual(QString::fromLatin1(flag));
 }
 
 } // namespace
@@ -166,7 +166,7 @@ bool abrirnovaos(AberturaOS origem, QWidget *parent, const QVariant &codcli, con
         return false;
     }
     db::Dataset *os = DM_OS->OSQuery;
-    const db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+    const db::Query *acesso = acessoatual();
     bool ok = true;
     try {
         // the form is created before the row enters insert state and shown after the defaults
@@ -202,7 +202,7 @@ bool abrirordemservico(qint64 idordem, QWidget *parent, bool atribuir)
             [&](QDialog &d) {
                 os->edit();
                 if (atribuir && os->asString(QStringLiteral("SITUACAO")) != config("OS_SITUACAO_CONC").toString()) {
-                    const db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+                    const db::Query *acesso = acessoatual();
                     for (const auto &[flag, id, nome] : {std::tuple{"TECNICO", "IDTECNICO", "TECNICO"},
                                                          std::tuple{"VENDEDOR", "IDVENDEDOR", "VENDEDOR"}})
                         if (acessoValor(acesso, flag).toString() == QLatin1String("Sim")
@@ -215,10 +215,12 @@ bool abrirordemservico(qint64 idordem, QWidget *parent, bool atribuir)
                 if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sBitBtn2")))
                     b->setEnabled(true);
                 d.setProperty("situacao_atual", os->asString(QStringLiteral("SITUACAO")));
-                if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sBitBtn3")))
-                    b->setEnabled(PrincipalForm && PrincipalForm->AcessoQuery->active()
-                                  && PrincipalForm->AcessoQuery->hasField(QStringLiteral("OS_OS_HIST"))
-                                  && PrincipalForm->AcessoQuery->asInteger(QStringLiteral("OS_OS_HIST")) == 1);
+                if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sBitBtn3"))) {
+                    const db::Query *usuario = acessoatual();
+                    b->setEnabled(usuario && usuario->active()
+                                  && usuario->hasField(QStringLiteral("OS_OS_HIST"))
+                                  && usuario->asInteger(QStringLiteral("OS_OS_HIST")) == 1);
+                }
             },
             parent);
     } catch (const db::DbError &e) {

@@ -10,7 +10,6 @@
 #include "DM.h"
 #include "MovConta.h"
 #include "Pagamento.h"
-#include "Principal.h"
 #include "VexaUtils.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
@@ -159,7 +158,7 @@ void TBaixaPagForm::FormShow()
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+    if (!permitidoatual(QStringLiteral("FIN_MOV_PERMCAIXAS")))
         cb_conta->setEnabled(false);
 }
 

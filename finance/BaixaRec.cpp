@@ -11,7 +11,6 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "MovConta.h"
-#include "Principal.h"
 #include "Recebimento.h"
 #include "Recibo.h"
 #include "VexaUtils.h"
@@ -190,7 +189,7 @@ void TBaixaRecForm::FormShow()
     const IniFile ini(baixarecParametros());
     if (ini.sectionKeys(QStringLiteral("contasrec")).contains(QStringLiteral("imprecibo"), Qt::CaseInsensitive))
         ck_recibo->setChecked(ini.readString(QStringLiteral("contasrec"), QStringLiteral("imprecibo")) != QLatin1String("0"));
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+    if (!permitidoatual(QStringLiteral("FIN_MOV_PERMCAIXAS")))
         cb_conta->setEnabled(false);
 
     db::Dataset *q = DM->ContasRecQuery;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AnexosConta.h"
-#include "ConfigFin.h"
+#include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"

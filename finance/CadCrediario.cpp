@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ConfigFin.h"
+#include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "Faturamento.h"

@@ -9,12 +9,11 @@
 
 #include "CadContaPag.h"
 #include "CampoValor.h"
-#include "ConfigFin.h"
+#include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "MovConta.h"
-#include "Principal.h"
 #include "VexaUtils.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
@@ -253,7 +252,7 @@ void LancamentoCaixa::showEvent(QShowEvent *event)
 
 void LancamentoCaixa::FormShow()
 {
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+    if (!permitidoatual(QStringLiteral("FIN_MOV_PERMCAIXAS")))
         sDBLookupComboBox1->setEnabled(false);
     ed_nomeconta->setFocus();
 }

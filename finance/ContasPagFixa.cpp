@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "CadContaPag.h"
-#include "ConfigFin.h"
+#include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"

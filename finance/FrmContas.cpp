@@ -11,7 +11,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "MovConta.h"
-#include "Principal.h"
 #include "Recebimento.h"
 #include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
@@ -335,7 +334,7 @@ void TFrameContas::atualizar()
 void TFrameContas::aplicardireitos()
 {
     auto permitido = [](const char *flag) {
-        return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+        return permitidoatual(QString::fromLatin1(flag));
     };
     ac_entrada->setEnabled(permitido("FIN_MOV_ENT"));
     ac_saida->setEnabled(permitido("FIN_MOV_SAI"));

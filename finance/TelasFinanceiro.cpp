@@ -24,10 +24,14 @@
 #include "PlanoConta.h"
 #include "PrevCaixa.h"
 #include "Recibo.h"
+#include "GrupoEspecie.h"
+#include "GrupoFin.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarFinanceiroTelas()
 {
+    ui::ScreenRegistry::registerModal<TGrupoFinForm>(QStringLiteral("TGrupoFinForm"), GrupoFinForm);
+    ui::ScreenRegistry::registerModal<TGrupoEspecieForm>(QStringLiteral("TGrupoEspecieForm"), GrupoEspecieForm);
     ui::ScreenRegistry::registerModal<TPlanoContaForm>(QStringLiteral("TPlanoContaForm"), PlanoContaForm);
     ui::ScreenRegistry::registerModal<TBuscaPlanoContaForm>(QStringLiteral("TBuscaPlanoContaForm"),
                                                             BuscaPlanoContaForm);

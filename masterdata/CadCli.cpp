@@ -14,7 +14,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "Numeracao.h"
-#include "Principal.h"
 #include "Registros.h"
 #include "VexaUtils.h"
 #include "ui/AbrirTela.h"

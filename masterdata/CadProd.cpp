@@ -26,7 +26,6 @@
 #include "Grupos.h"
 #include "Numeracao.h"
 #include "Precos.h"
-#include "Principal.h"
 #include "Registros.h"
 #include "VexaUtils.h"
 #include "db/Transaction.h"
@@ -639,7 +638,7 @@ void TCadProdForm::FormShow()
                            static_cast<QWidget *>(ed_preco[i])})
             w->setVisible(i < tabelas);
     }
-    const bool custo = !PrincipalForm || PrincipalForm->permitido(QStringLiteral("CAD_PROD_PRECOCUSTO"));
+    const bool custo = permitidoatual(QStringLiteral("CAD_PROD_PRECOCUSTO"));
     for (QWidget *w : {static_cast<QWidget *>(lb_precocompra), static_cast<QWidget *>(lb_precocusto),
                        static_cast<QWidget *>(ed_precocompra), static_cast<QWidget *>(ed_precocusto)})
         w->setVisible(custo);

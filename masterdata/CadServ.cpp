@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "BuscaGrupoServ.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "DM.h"
 #include "GruposServ.h"
 #include "Numeracao.h"
@@ -27,7 +27,7 @@ namespace {
 
 int cadserv_empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 } // namespace

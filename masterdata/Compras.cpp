@@ -23,7 +23,6 @@
 #include "DM.h"
 #include "Faturamento.h"
 #include "PedidoCompra.h"
-#include "Principal.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
 #include "ui/AcaoBotao.h"
@@ -748,7 +747,7 @@ void TComprasForm::bt_localizarClick()
 
 void TComprasForm::bt_cadprodClick()
 {
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("CAD_PROD_CAD"))) {
+    if (!permitidoatual(QStringLiteral("CAD_PROD_CAD"))) {
         ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
         return;
     }

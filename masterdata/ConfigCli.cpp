@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "ui/Messages.h"
 
 TConfigCliForm *ConfigCliForm = nullptr;
@@ -64,7 +64,7 @@ void TConfigCliForm::FormShow()
     try {
         cfg->close();
         cfg->setSQL(QStringLiteral("select * from configcli where empresa = :pempresa"));
-        cfg->setParam(QStringLiteral("pempresa"), PrincipalForm ? PrincipalForm->empresa() : 0);
+        cfg->setParam(QStringLiteral("pempresa"), empresaatual());
         cfg->open();
         if (!cfg->isEmpty() && cfg->asInteger(QStringLiteral("IDCONFIGCLI")) != 0)
             cfg->edit();
@@ -83,7 +83,7 @@ void TConfigCliForm::bt_gravarClick()
             e->commitText();
         if (!cfg->editing())
             cfg->edit();
-        cfg->setValue(QStringLiteral("EMPRESA"), PrincipalForm ? PrincipalForm->empresa() : 0);
+        cfg->setValue(QStringLiteral("EMPRESA"), empresaatual());
         cfg->post();
         DM->Transaction->commitRetaining();
     } catch (const db::DbError &e) {

@@ -12,7 +12,7 @@
 #include "DM.h"
 #include "EnvioEmail.h"
 #include "NovosRegistros.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "ui/AbrirTela.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"

@@ -3,7 +3,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "Principal.h"
+#include "Contexto.h"
 #include "DM.h"
 #include "ui/Messages.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 int gruposserv_empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <QComboBox>
 
 #include "DM.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "VexaUtils.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
@@ -12,7 +12,7 @@ namespace registros {
 
 int empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 const QStringList &ufs()

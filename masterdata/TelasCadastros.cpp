@@ -39,10 +39,17 @@
 #include "Grupos.h"
 #include "RelacionamentoST.h"
 #include "RelCompra.h"
+#include "TabelasImp.h"
+#include "TabelasImpConfig.h"
+#include "Unidades.h"
 #include "ui/ScreenRegistry.h"
 
 void registrarCadastrosTelas()
 {
+    ui::ScreenRegistry::registerModal<TUnidadesForm>(QStringLiteral("TUnidadesForm"), UnidadesForm);
+    ui::ScreenRegistry::registerModal<TTabelasImpConfigForm>(QStringLiteral("TTabelasImpConfigForm"),
+                                                             TabelasImpConfigForm);
+    ui::ScreenRegistry::registerModal<TTabelasImpForm>(QStringLiteral("TTabelasImpForm"), TabelasImpForm);
     ui::ScreenRegistry::registerFrame<TFrameCli>(QStringLiteral("TFrameCli"), QStringLiteral("Clientes"));
     ui::ScreenRegistry::registerModal<TBuscaCliForm>(QStringLiteral("TBuscaCliForm"), BuscaCliForm);
     ui::ScreenRegistry::registerModal<TCadCliForm>(QStringLiteral("TCadCliForm"), CadCliForm);

@@ -2,7 +2,6 @@
 
 #include "Contexto.h"
 #include "DM.h"
-#include "Principal.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Query.h"

@@ -3,7 +3,6 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
-#include "Principal.h"
 #include "RelContas.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
@@ -86,7 +85,7 @@ double somar(const QString &sql, const QVariantMap &p)
 
 bool permitido(const char *flag)
 {
-    return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+    return permitidoatual(QString::fromLatin1(flag));
 }
 
 } // namespace gerarelcontas

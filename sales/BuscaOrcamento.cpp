@@ -6,7 +6,6 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
-#include "Principal.h"
 #include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -93,7 +92,7 @@ QString orcamentoos::converter(const QString &norcamento, QWidget *parent)
         // the order is written whole or not at all: its own unit of work
         db::DocumentTransaction unidade(DM->Database, {os});
         db::Transaction *tr = unidade.transaction();
-        const db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+        const db::Query *acesso = acessoatual();
         novaordemservico(acesso, AberturaOS::Orcamento);
         try {
             nordem = proximonumero(tr,

@@ -13,7 +13,6 @@
 #include "DM.h"
 #include "NumerosVenda.h"
 #include "OpcoesConfig.h"
-#include "Principal.h"
 #include "TabelasPreco.h"
 #include "Vendas.h"
 #include "db/Dataset.h"

@@ -10,7 +10,6 @@
 #include "EntradaItem.h"
 #include "NumerosVenda.h"
 #include "Precos.h"
-#include "Principal.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "ui/Messages.h"
@@ -332,7 +331,7 @@ void TCadOrcamentoForm::bt_prod_locClick()
 
 void TCadOrcamentoForm::bt_prod_cadClick()
 {
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("CAD_PROD_CAD"))) {
+    if (!permitidoatual(QStringLiteral("CAD_PROD_CAD"))) {
         ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
         return;
     }

@@ -9,7 +9,6 @@
 
 #include "Contexto.h"
 #include "DM.h"
-#include "Principal.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/TextoData.h"
@@ -36,7 +35,7 @@ QDate data(const QLineEdit *e)
 
 bool podeexcluir()
 {
-    return !PrincipalForm || PrincipalForm->permitido(QStringLiteral("COM_VENDAS_DEL"));
+    return permitidoatual(QStringLiteral("COM_VENDAS_DEL"));
 }
 
 } // namespace frmvendasflex

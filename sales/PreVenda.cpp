@@ -14,7 +14,6 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
-#include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
 #include "Vendas.h"
@@ -512,7 +511,7 @@ void TPreVendaForm::sBitBtn1Click()
         for (const char *f : {"TOTALPRODUTOS", "TOTALSERV", "TOTALSUB", "TOTALDESCP", "TOTALDESC", "TOTALACREP",
                               "TOTALACRE", "TOTAL"})
             q->setValue(QString::fromLatin1(f), 0.0);
-        db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+        db::Query *acesso = acessoatual();
         if (acesso && acesso->active() && acesso->recNo() >= 0
             && acesso->asString(QStringLiteral("VENDEDOR")) == QLatin1String("Sim")) {
             q->setValue(QStringLiteral("IDVENDEDOR"), acesso->value(QStringLiteral("IDFUNC")));

@@ -19,7 +19,6 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "OpcoesConfig.h"
-#include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
 #include "db/Query.h"
@@ -919,7 +918,7 @@ void TVendasForm::showEvent(QShowEvent *event)
 void TVendasForm::FormShow()
 {
     const auto negado = [](const char *flag) {
-        return PrincipalForm && !PrincipalForm->permitido(QString::fromLatin1(flag));
+        return !permitidoatual(QString::fromLatin1(flag));
     };
     if (negado("COM_VENDAS")) {
         sSpeedButton1->hide();
@@ -1050,7 +1049,7 @@ void TVendasForm::sBitBtn2Click()
             q->setValue(QStringLiteral("IDCLIENTE"), config("V_CODCLI"));
             q->setValue(QStringLiteral("NOMECLI"), config("V_NOMECLI"));
         }
-        db::Query *acesso = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+        db::Query *acesso = acessoatual();
         if (acesso && acesso->active() && acesso->recNo() >= 0
             && acesso->asString(QStringLiteral("VENDEDOR")) == QLatin1String("Sim")) {
             q->setValue(QStringLiteral("IDVENDEDOR"), acesso->value(QStringLiteral("IDFUNC")));

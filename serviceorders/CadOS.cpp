@@ -19,7 +19,6 @@
 #include "IniFile.h"
 #include "NovosRegistros.h"
 #include "OpcoesConfig.h"
-#include "Principal.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/AcaoBotao.h"
@@ -44,7 +43,7 @@ double arredondar(double v)
 
 bool direito(const char *flag)
 {
-    return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+    return permitidoatual(QString::fromLatin1(flag));
 }
 
 // The item datasets of the order, linked to it at the save.

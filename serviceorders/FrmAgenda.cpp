@@ -11,7 +11,6 @@
 #include "CadAgenda.h"
 #include "Contexto.h"
 #include "DM.h"
-#include "Principal.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 bool frmagenda_permitido(const char *flag)
 {
-    return !PrincipalForm || PrincipalForm->permitido(QString::fromLatin1(flag));
+    return permitidoatual(QString::fromLatin1(flag));
 }
 
 QWidget *frmagenda_legenda(QCheckBox *caixa, const QColor &cor, QWidget *pai)

@@ -13,7 +13,6 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
-#include "Principal.h"
 #include "db/DbError.h"
 #include "ui/AbrirTela.h"
 #include "ui/Messages.h"
@@ -28,7 +27,7 @@ QVariant config(const char *campo)
 
 QVariant acesso(const char *campo)
 {
-    const db::Query *a = PrincipalForm ? PrincipalForm->AcessoQuery : nullptr;
+    const db::Query *a = acessoatual();
     return a && a->active() && a->recNo() >= 0 ? a->value(QString::fromLatin1(campo)) : QVariant();
 }
 
@@ -227,7 +226,7 @@ QString OSMultiBase::gravarordem(const Ordem &o, const std::function<QString(con
 {
     using namespace osmulti_;
     db::Dataset *os = DM_OS->OSQuery;
-    novaordemservico(PrincipalForm ? PrincipalForm->AcessoQuery : nullptr, AberturaOS::Varias);
+    novaordemservico(acessoatual(), AberturaOS::Varias);
     try {
         db::Transaction *tr = os->transaction();
         const int empresa = empresaatual();

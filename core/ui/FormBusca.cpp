@@ -15,7 +15,7 @@
 #include "DM.h"
 #include "FormsAbertos.h"
 #include "Messages.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "VexaUtils.h"
 
 namespace ui {
@@ -75,7 +75,7 @@ FormBusca::~FormBusca()
 
 int FormBusca::empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 void FormBusca::configurar(const Config &config)

@@ -27,7 +27,7 @@
 #include "DM.h"
 #include "ExportXlsx.h"
 #include "Messages.h"
-#include "Principal.h"
+#include "Contexto.h"
 #include "VexaUtils.h"
 #include "AcaoBotao.h"
 
@@ -232,12 +232,12 @@ void FrameLista::configurar(const Config &config)
 
 int FrameLista::empresa()
 {
-    return PrincipalForm ? PrincipalForm->empresa() : 0;
+    return empresaatual();
 }
 
 bool FrameLista::permitido(const QString &flag)
 {
-    return flag.isEmpty() || !PrincipalForm || PrincipalForm->permitido(flag);
+    return flag.isEmpty() || permitidoatual(flag);
 }
 
 void FrameLista::erro(const std::exception &e) const

@@ -20,7 +20,7 @@
 #include "MessageRecorder.h"
 #include "MeuMenu.h"
 #include "Principal.h"
-#include "TelasCore.h"
+#include "TelasShell.h"
 #include "Widgets.h"
 #include "ui/ScreenRegistry.h"
 
@@ -37,7 +37,7 @@ protected:
     MessageRecorder mensagens;
     std::unique_ptr<TPrincipalForm> principal;
 
-    static void SetUpTestSuite() { registrarCoreTelas(); }
+    static void SetUpTestSuite() { registrarShellTelas(); }
 
     void SetUp() override
     {

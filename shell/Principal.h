@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "Contexto.h"
 #include "db/Query.h"
 
 class TPainelInicial;
@@ -36,7 +37,7 @@ private:
     QLabel *m_caption;
 };
 
-class TPrincipalForm : public QMainWindow {
+class TPrincipalForm : public QMainWindow, public TSessao {
     Q_OBJECT
 public:
     explicit TPrincipalForm(QWidget *parent = nullptr);
@@ -87,9 +88,11 @@ public:
     void FormClose();
 
     // The current company code (the text of sLabel1).
-    int empresa() const { return sLabel1->text().toInt(); }
+    int empresa() const override { return sLabel1->text().toInt(); }
+    QString nomeempresa() const override { return lb_nome_empresa->text(); }
+    db::Query *acesso() const override { return AcessoQuery; }
     // An access flag of the user's level allows unless it holds 2 (empty allows).
-    bool permitido(const QString &flag) const;
+    bool permitido(const QString &flag) const override;
 
     // Login and company switch: the company part of the login context and its settings rows.
     void definirempresa(int idempresa, const QString &razao);

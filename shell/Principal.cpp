@@ -94,8 +94,10 @@ TPrincipalForm::TPrincipalForm(QWidget *parent)
     : QMainWindow(parent)
 {
     Q_ASSERT(DM);
-    if (!PrincipalForm)
+    if (!PrincipalForm) {
         PrincipalForm = this;
+        instalarsessao(this);
+    }
     setObjectName(QStringLiteral("PrincipalForm"));
     setWindowTitle(QStringLiteral("Vexa Vadedizi"));
     // the whole work area also where no window manager maximises
@@ -217,8 +219,10 @@ TPrincipalForm::TPrincipalForm(QWidget *parent)
 
 TPrincipalForm::~TPrincipalForm()
 {
-    if (PrincipalForm == this)
+    if (PrincipalForm == this) {
         PrincipalForm = nullptr;
+        instalarsessao(nullptr);
+    }
 }
 
 bool TPrincipalForm::FormCreate()
