@@ -48,3 +48,8 @@ bool permitidoatual(const QString &flag)
 {
     return !g_sessao || g_sessao->permitido(flag);
 }
+
+bool telapermitidaatual(const QString &tela)
+{
+    return !g_sessao || g_sessao->telapermitida(tela);
+}

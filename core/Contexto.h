@@ -18,6 +18,8 @@ public:
     virtual db::Query *acesso() const = 0;
     // An access flag of the user's level allows unless it holds 2 (empty allows).
     virtual bool permitido(const QString &flag) const = 0;
+    // Whether the user's level lets a screen open, from wherever it is asked for.
+    virtual bool telapermitida(const QString &tela) const { return true; }
 };
 
 // Installs the source of the login context; nullptr removes it.
@@ -32,3 +34,5 @@ bool restringeempresa();
 db::Query *acessoatual();
 // What permitido() of the login context answers; true with no login context.
 bool permitidoatual(const QString &flag);
+// What telapermitida() of the login context answers; true with no login context.
+bool telapermitidaatual(const QString &tela);

@@ -125,7 +125,7 @@ public:
     bool comandopermitido(const comandos::Comando &c) const;
     // Whether a screen that commands of the ribbon open may open from elsewhere (a list's
     // menu, another screen): not when every such command sits on a page the level forbids.
-    bool telapermitida(const QString &tela) const;
+    bool telapermitida(const QString &tela) const override;
     // The start arguments of the outside programs: "-sc", user id, company code, file version.
     QStringList argumentosprograma() const;
 

@@ -1,7 +1,7 @@
 #include "ScreenRegistry.h"
+#include "Contexto.h"
 #include "FormsAbertos.h"
 #include "Messages.h"
-#include "Principal.h"
 
 #include <QHash>
 #include <memory>
@@ -66,7 +66,7 @@ void ScreenRegistry::remove(const QString &name)
 
 bool screenAllowed(const QString &name, QWidget *parent)
 {
-    if (!PrincipalForm || PrincipalForm->telapermitida(name))
+    if (telapermitidaatual(name))
         return true;
     error(ERRO, QStringLiteral("Sem permissão de acesso."), parent);
     return false;
