@@ -35,6 +35,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "Parcelas.h"
+
 namespace db { class Transaction; }
 
 namespace faturamento {
@@ -51,31 +53,6 @@ inline const QString OUTROS_VISTA = QStringLiteral("Outros (a Vista)");
 inline const QString OUTROS_PRAZO = QStringLiteral("Outros (a Prazo)");
 
 inline const QString ESPECIE_CREDIARIO = QStringLiteral("Parcela/Crediário");
-
-// Money as cents and back (halves away from zero).
-qint64 centavos(double valor);
-inline double reais(qint64 centavos) { return double(centavos) / 100.0; }
-
-// An instalment plan: `total` cents in `parcelas` instalments, the first one the entry of
-// `entrada` percent when that is not 0 (truncated to the cent); the rest split evenly, the
-// last taking the remainder, so that the instalments always add up to the total
-// (2.30 in 2: 1.15 + 1.15; 100.00 in 3: 33.33 + 33.33 + 33.34; 100.00 in 3 with 10 %:
-// 10.00 + 45.00 + 45.00). One instalment takes the whole total; none gives an empty plan.
-QList<qint64> dividir(qint64 total, int parcelas, double entrada = 0);
-
-// "01/03": the position and the count, two digits each.
-QString textoparcela(int posicao, int total);
-
-// A payment plan checked before anything of it is written (sales order, service-order billing,
-// purchase order, store credit, refills): every instalment above zero and the instalments
-// adding up to the total to the cent. Answers the message that refuses the plan, empty when it
-// passes. A refused instalment is named by `nomes` (the screen's row number or instalment
-// text; missing: its position in the list, from 1). `divergencia` replaces the text of a sum
-// that differs from the total; a plan without a total (`total` < 0) is checked row by row.
-//
-//     if (const QString e = faturamento::conferirplano(valores, total); !e.isEmpty()) { show e; return; }
-QString conferirplano(const QList<qint64> &valores, qint64 total, const QStringList &nomes = {},
-                      const QString &divergencia = QString());
 
 // The document being billed.
 struct Documento {

@@ -29,29 +29,6 @@ QVariant movcontaTexto(const QString &s)
 
 } // namespace
 
-double arredondarvalor(double valor)
-{
-    // past 2^53 cents a double holds no cents at all
-    if (!std::isfinite(valor) || std::fabs(valor) >= 9e13)
-        return valor;
-    // whole cents counted as an integer: the reais are exact, only the fraction is scaled, so a
-    // large amount never gains a cent
-    const double reais = std::trunc(valor);
-    const double fracao = std::fabs(valor - reais) * 100.0;
-    // a half stored as ...4999999 in binary still rounds away from zero: a fixed tolerance of
-    // half a millionth of a real
-    constexpr double tolerancia = 5e-5; // cents
-    const auto centavos = qint64(reais) * 100 + qint64(std::copysign(std::trunc(fracao + 0.5 + tolerancia), valor));
-    return centavos == 0 ? 0.0 : double(centavos) / 100.0;
-}
-
-QString formatarvalor(double valor)
-{
-    const double v = arredondarvalor(valor);
-    const QString texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(std::fabs(v), 'f', 2);
-    return (v < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + texto;
-}
-
 qint64 lancarmovimento(db::Transaction *transacao, const MovConta &m)
 {
     const QString usuario = m.usuario.isEmpty() ? loginatual() : m.usuario;

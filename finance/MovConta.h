@@ -19,6 +19,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Parcelas.h"
+
 namespace db { class Transaction; }
 
 struct MovConta {
@@ -55,10 +57,6 @@ struct TotaisPeriodo {
 };
 TotaisPeriodo totaisperiodo(db::Transaction *transacao, qint64 idconta, const QDate &inicio, const QDate &fim);
 
-// Money rounded to the cent, halves away from zero (2.345 -> 2.35, -2.345 -> -2.35).
-double arredondarvalor(double valor);
-// Money as the screens show it: "R$ 1.500,00", "-R$ 30,00".
-QString formatarvalor(double valor);
 
 // The description of a reversed movement: "[ESTORNO] " + the old description + " / " + the
 // old value as money, the old description shortened so that the whole fits DESCRICAO (150).

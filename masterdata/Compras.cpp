@@ -21,7 +21,7 @@
 #include "BuscaFunc.h"
 #include "Contexto.h"
 #include "DM.h"
-#include "Faturamento.h"
+#include "Parcelas.h"
 #include "PedidoCompra.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <stdexcept>
 
-#include "Faturamento.h"
+#include "Parcelas.h"
 #include "MovEstoque.h"
 #include "db/DbError.h"
 #include "db/Query.h"
