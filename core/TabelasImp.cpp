@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "Numeracao.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TTabelasImpForm *TabelasImpForm = nullptr;
@@ -575,7 +576,7 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
 
     bt_importar = new QPushButton(QStringLiteral("Importar"));
     bt_importar->setObjectName(QStringLiteral("bt_importar"));
-    connect(bt_importar, &QPushButton::clicked, this, &TTabelasImpForm::bt_importarClick);
+    ui::aoclicar(bt_importar, this, &TTabelasImpForm::bt_importarClick);
     for (QPushButton *b : {bt_previsualizar, bt_importar})
         b->setAutoDefault(false);
 
@@ -809,13 +810,14 @@ void TTabelasImpForm::bt_importarClick()
         ui::error(QStringLiteral("ERRO"), e.message(), this);
         return;
     }
-    QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(importados);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(br.toString(importados));
     if (ignoradas > 0) {
         QString caption;
         for (const CampoImportacao &c : camposimportacao(d))
             if (c.ajuste == chave)
                 caption = c.caption;
-        resumo += QStringLiteral("\n%1 linha(s) sem \"%2\" não foram importadas.").arg(ignoradas).arg(caption);
+        resumo += QStringLiteral("\n%1 linha(s) sem \"%2\" não foram importadas.").arg(br.toString(ignoradas), caption);
     }
     ui::messageBox(QStringLiteral("OK"), QStringLiteral("Importação ocorrida com sucesso!\n\n") + resumo,
                    ui::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);

@@ -12,6 +12,7 @@
 #include "Pagamento.h"
 #include "Principal.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TBaixaPagForm *BaixaPagForm = nullptr;
@@ -81,7 +82,7 @@ TBaixaPagForm::TBaixaPagForm(QWidget *parent)
     bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    connect(bt_confirmar, &QPushButton::clicked, this, &TBaixaPagForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TBaixaPagForm::bt_confirmarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
@@ -243,7 +244,7 @@ TDuplicarPForm::TDuplicarPForm(QWidget *parent)
     connect(ed_total, &QSpinBox::valueChanged, this, &TDuplicarPForm::recalcular);
     connect(ed_inicial, &QSpinBox::valueChanged, this, &TDuplicarPForm::recalcular);
     connect(rb_mensal, &QRadioButton::toggled, this, &TDuplicarPForm::recalcular);
-    connect(bt_duplicar, &QPushButton::clicked, this, &TDuplicarPForm::bt_duplicarClick);
+    ui::aoclicar(bt_duplicar, this, &TDuplicarPForm::bt_duplicarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

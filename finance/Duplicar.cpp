@@ -12,6 +12,7 @@
 #include "Recebimento.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TDuplicarForm *DuplicarForm = nullptr;
@@ -104,7 +105,7 @@ TDuplicarForm::TDuplicarForm(QWidget *parent)
     connect(ed_total, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
     connect(ed_inicial, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
     connect(rb_mensal, &QRadioButton::toggled, this, &TDuplicarForm::recalcular);
-    connect(bt_duplicar, &QPushButton::clicked, this, &TDuplicarForm::bt_duplicarClick);
+    ui::aoclicar(bt_duplicar, this, &TDuplicarForm::bt_duplicarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

@@ -15,6 +15,7 @@
 #include "DM.h"
 #include "Numeracao.h"
 #include "Principal.h"
+#include "Registros.h"
 #include "VexaUtils.h"
 #include "ui/AbrirTela.h"
 #include "ui/Messages.h"
@@ -25,35 +26,30 @@ TCadCliForm *CadCliForm = nullptr;
 
 namespace cadcli {
 
-
-QStringList lista(const QString &tipo, bool vazio)
+registros::FormCadastro::Config config()
 {
-    QStringList l;
-    if (vazio)
-        l << QString();
-    db::Query q(DM->Database, DM->Transaction);
-    q.setSQL(QStringLiteral("select DESCRICAO from GRUPOFIN where TIPO = :tipo and EMPRESA = :pempresa order by DESCRICAO"));
-    q.setParam(QStringLiteral("tipo"), tipo);
-    q.setParam(QStringLiteral("pempresa"), empresaatual());
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        l << q.asString(QStringLiteral("DESCRICAO"));
-    return l;
+    registros::FormCadastro::Config c;
+    c.dataset = &TDM::CliQuery;
+    c.obrigatorio = QStringLiteral("RAZAO");
+    c.mensagem = QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!");
+    c.numeracao = QStringLiteral("CLIENTES");
+    c.datacad = true;
+    c.padroes = {{QStringLiteral("BLOQUEADO"), QStringLiteral("Ativo")}, {QStringLiteral("TIPO"), QStringLiteral("F")}};
+    c.tambem = {&TDM::ContratosCliQuery, &TDM::EquipCliQuery};
+    return c;
+}
+
+// A lookup list of the company with an empty first entry.
+QStringList lista(const QString &tipo)
+{
+    return QStringList{QString()} + registros::grupofin(tipo);
 }
 
 } // namespace cadcli
-using namespace cadcli;
-
-const QStringList &ufs()
-{
-    static const QStringList l = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-                                  "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
-    return l;
-}
 
 TCadCliForm::TCadCliForm(QWidget *parent)
-    : ui::DialogoCadastro(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
-                                      | Qt::WindowTitleHint)
+    : FormPessoa(cadcli::config(), QStringLiteral("CLIENTES"),
+                 QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"), parent)
 {
     setObjectName(QStringLiteral("CadCliForm"));
     setWindowTitle(QStringLiteral("Cadastro de Clientes"));
@@ -66,106 +62,28 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     CondPagtoQuery = new db::Dataset(DM->Database, DM->Transaction, this);
     CondPagtoQuery->setObjectName(QStringLiteral("CondPagtoQuery"));
 
-    auto edit = [this, cli](const char *nome, const char *campo) {
-        auto *e = new ui::DBEdit(cli, QString::fromLatin1(campo), this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto data = [this, cli](const char *nome, const char *campo) {
-        auto *e = new ui::DBDateEdit(cli, QString::fromLatin1(campo), this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto combo = [this, cli](const char *nome, const char *campo, const QStringList &itens, bool editavel = false) {
-        auto *c = new ui::DBComboBox(cli, QString::fromLatin1(campo), itens, this);
-        c->setObjectName(QString::fromLatin1(nome));
-        if (editavel) {
-            const QSignalBlocker b(c);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-        }
-        emit c->link()->changed();
-        return c;
-    };
-
     // ---- Dados Principais
-    ed_cod = edit("ed_cod", "COD");
-    ed_cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ed_cod));
-    ed_razao = edit("ed_razao", "RAZAO");
-    cb_tipo = combo("cb_tipo", "TIPO", {QStringLiteral("F"), QStringLiteral("J")});
-    ed_fantasia = edit("ed_fantasia", "FANTASIA");
-    ed_cnpjcpf = edit("ed_cnpjcpf", "CNPJCPF");
-    ed_rg = edit("ed_rg", "RG");
-    ed_datacad = edit("ed_datacad", "DATACAD");
-    ed_datacad->setEnabled(false);
-    const QStringList tiposfone = {QStringLiteral("Residencial"), QStringLiteral("Comercial"), QStringLiteral("Celular"),
-                                   QStringLiteral("Fax")};
-    const QStringList operadoras = {QStringLiteral("TIM"), QStringLiteral("Claro"), QStringLiteral("Vivo"),
-                                    QStringLiteral("OI"), QStringLiteral("Nextel")};
-    auto *fones = new QGroupBox(QStringLiteral("Telefones"), this);
-    auto *gf = new QGridLayout(fones);
-    gf->addWidget(new QLabel(QStringLiteral("Tipo"), fones), 0, 0);
-    gf->addWidget(new QLabel(QStringLiteral("Número"), fones), 0, 1);
-    gf->addWidget(new QLabel(QStringLiteral("Operadora"), fones), 0, 2);
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray n = QByteArray::number(i + 1);
-        cb_fonetipo[i] = combo(("cb_fone" + n + "tipo").constData(), ("FONE" + n + "TIPO").constData(), tiposfone, true);
-        ed_fone[i] = edit(("ed_fone" + n).constData(), ("FONE" + n).constData());
-        cb_foneop[i] = combo(("cb_fone" + n + "op").constData(), ("FONE" + n + "OP").constData(), operadoras, true);
-        gf->addWidget(cb_fonetipo[i], i + 1, 0);
-        gf->addWidget(ed_fone[i], i + 1, 1);
-        gf->addWidget(cb_foneop[i], i + 1, 2);
-    }
-    ed_ie = edit("ed_ie", "IE");
-    ed_im = edit("ed_im", "IM");
-    ed_site = edit("ed_site", "SITE");
-    ed_endereco = edit("ed_endereco", "ENDERECO");
-    ed_bairro = edit("ed_bairro", "BAIRRO");
-    ed_numero = edit("ed_numero", "NUMERO");
-    ed_cep = edit("ed_cep", "CEP");
-    bt_localizarcep = new QPushButton(QStringLiteral("Localizar CEP"), this);
-    bt_localizarcep->setObjectName(QStringLiteral("bt_localizarcep"));
-    bt_mapa = new QPushButton(QStringLiteral("Visualizar Mapa"), this);
-    bt_mapa->setObjectName(QStringLiteral("bt_mapa"));
-    cb_uf = combo("cb_uf", "UF", ufs());
-    cb_cidade = combo("cb_cidade", "CIDADE", {}, true);
-    cb_cidade->setToolTip(QStringLiteral("[ENTER] para localizar a cidade "));
-    ed_complemento = edit("ed_complemento", "COMPLEMENTO");
-    lb_pais = new QLabel(QStringLiteral("País"), this);
-    ed_pais = edit("ed_pais", "PAIS");
-    lb_paiscod = new QLabel(QStringLiteral("Código do País"), this);
-    ed_paiscod = edit("ed_paiscod", "PAISCOD");
-    ed_email1 = edit("ed_email1", "EMAIL1");
-    ed_email2 = edit("ed_email2", "EMAIL2");
-    ed_contato = edit("ed_contato", "CONTATO");
-    ed_datanasc = data("ed_datanasc", "DATANASC");
-    cb_status = combo("cb_status", "BLOQUEADO", {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Bloqueado")});
-    ed_motivo = edit("ed_motivo", "MOTIVOBLOQUEIO");
-    ed_limitecred = edit("ed_limitecred", "LIMITECRED");
-    cb_categoria = combo("cb_categoria", "CATEGORIA", {});
+    criaridentificacao();
+    QGroupBox *fones = criartelefones();
+    ed_ie = edit(QStringLiteral("ed_ie"), QStringLiteral("IE"));
+    ed_im = edit(QStringLiteral("ed_im"), QStringLiteral("IM"));
+    ed_site = edit(QStringLiteral("ed_site"), QStringLiteral("SITE"));
+    criarendereco(true);
+    criaremails();
+    ed_contato = edit(QStringLiteral("ed_contato"), QStringLiteral("CONTATO"));
+    ed_datanasc = data(QStringLiteral("ed_datanasc"), QStringLiteral("DATANASC"));
+    cb_status = combo(QStringLiteral("cb_status"), QStringLiteral("BLOQUEADO"),
+                      {QStringLiteral("Ativo"), QStringLiteral("Inativo"), QStringLiteral("Bloqueado")});
+    ed_motivo = edit(QStringLiteral("ed_motivo"), QStringLiteral("MOTIVOBLOQUEIO"));
+    ed_limitecred = edit(QStringLiteral("ed_limitecred"), QStringLiteral("LIMITECRED"));
+    cb_categoria = combo(QStringLiteral("cb_categoria"), QStringLiteral("CATEGORIA"), {});
 
     ts_principal = new QWidget;
     auto *g = new QGridLayout(ts_principal);
     g->setVerticalSpacing(3);
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
     int r = 0;
-    g->addWidget(rotulo(QStringLiteral("Código")), r, 0);
-    g->addWidget(ed_cod, r, 1);
-    g->addWidget(rotulo(QStringLiteral("Razão Social")), r, 2);
-    g->addWidget(ed_razao, r, 3, 1, 3);
-    ++r;
-    g->addWidget(rotulo(QStringLiteral("Tipo")), r, 0);
-    g->addWidget(cb_tipo, r, 1);
-    g->addWidget(rotulo(QStringLiteral("Nome Fantasia")), r, 2);
-    g->addWidget(ed_fantasia, r, 3, 1, 3);
-    ++r;
-    g->addWidget(rotulo(QStringLiteral("CPF / CNPJ")), r, 0);
-    g->addWidget(ed_cnpjcpf, r, 1);
-    g->addWidget(rotulo(QStringLiteral("RG")), r, 2);
-    g->addWidget(ed_rg, r, 3);
-    g->addWidget(rotulo(QStringLiteral("Cadastrado")), r, 4);
-    g->addWidget(ed_datacad, r, 5);
-    ++r;
+    linhasidentificacao(g, r);
     g->addWidget(fones, r, 0, 1, 6);
     ++r;
     g->addWidget(rotulo(QStringLiteral("Inscrição Estadual")), r, 0);
@@ -175,37 +93,8 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     g->addWidget(rotulo(QStringLiteral("Site")), r, 4);
     g->addWidget(ed_site, r, 5);
     ++r;
-    g->addWidget(rotulo(QStringLiteral("Endereço")), r, 0);
-    g->addWidget(ed_endereco, r, 1, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Nº")), r, 4);
-    g->addWidget(ed_numero, r, 5);
-    ++r;
-    g->addWidget(rotulo(QStringLiteral("Bairro")), r, 0);
-    g->addWidget(ed_bairro, r, 1);
-    g->addWidget(rotulo(QStringLiteral("CEP")), r, 2);
-    g->addWidget(ed_cep, r, 3);
-    auto *cep = new QHBoxLayout;
-    cep->addWidget(bt_localizarcep);
-    cep->addWidget(bt_mapa);
-    g->addLayout(cep, r, 4, 1, 2);
-    ++r;
-    g->addWidget(rotulo(QStringLiteral("UF")), r, 0);
-    g->addWidget(cb_uf, r, 1);
-    g->addWidget(rotulo(QStringLiteral("Cidade")), r, 2);
-    g->addWidget(cb_cidade, r, 3);
-    g->addWidget(rotulo(QStringLiteral("Complemento")), r, 4);
-    g->addWidget(ed_complemento, r, 5);
-    ++r;
-    g->addWidget(lb_pais, r, 0);
-    g->addWidget(ed_pais, r, 1);
-    g->addWidget(lb_paiscod, r, 2);
-    g->addWidget(ed_paiscod, r, 3);
-    ++r;
-    g->addWidget(rotulo(QStringLiteral("E-mail 01")), r, 0);
-    g->addWidget(ed_email1, r, 1, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("E-mail 02")), r, 3);
-    g->addWidget(ed_email2, r, 4, 1, 2);
-    ++r;
+    linhasendereco(g, r);
+    linhaemails(g, r);
     g->addWidget(rotulo(QStringLiteral("Pessoa Contato")), r, 0);
     g->addWidget(ed_contato, r, 1, 1, 2);
     g->addWidget(rotulo(QStringLiteral("Nascimento")), r, 3);
@@ -245,7 +134,7 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     ed_ent_numero = edit("ed_ent_numero", "ENT_NUMERO");
     ed_ent_cep = edit("ed_ent_cep", "ENT_CEP");
     ed_ent_bairro = edit("ed_ent_bairro", "ENT_BAIRRO");
-    cb_ent_uf = combo("cb_ent_uf", "ENT_UF", ufs());
+    cb_ent_uf = combo("cb_ent_uf", "ENT_UF", registros::ufs());
     cb_ent_cidade = combo("cb_ent_cidade", "ENT_CIDADE", {}, true);
     ed_ent_complemento = edit("ed_ent_complemento", "ENT_COMPLEMENTO");
     cb_regime = combo("cb_regime", "PJUR_TIPOEMPRESA",
@@ -348,40 +237,17 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     pc_cliente->addTab(ts_contratos, QStringLiteral("Contratos Mensais"));
     pc_cliente->addTab(ts_equipamentos, QStringLiteral("Equipamentos (OS)"));
 
-    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
-    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
-    bt_cancelar = new QPushButton(QStringLiteral("Cancelar [ESC]"), this);
-    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    for (QPushButton *b : {bt_gravar, bt_cancelar})
-        b->setAutoDefault(false);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bt_gravar);
-    botoes->addWidget(bt_cancelar);
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(6, 6, 6, 6);
-    l->addWidget(pc_cliente, 1);
-    l->addLayout(botoes);
+    montar(pc_cliente);
     // 620 x 496, or what this platform's fonts need so that no caption is cut
-    const QSize minimo = l->totalMinimumSize();
+    const QSize minimo = layout()->totalMinimumSize();
     setFixedSize(qMax(620, minimo.width()), qMax(496, minimo.height()));
 
-    consultacep = new TConsultaCep({cli, QStringLiteral("CIDADE"), QStringLiteral("UF"), QStringLiteral("ENDERECO"),
-                            QStringLiteral("BAIRRO"), QStringLiteral("IDCIDADE"), QStringLiteral("NUMERO"),
-                            QStringLiteral("CEP"), cb_cidade});
-    connect(bt_localizarcep, &QPushButton::clicked, this, &TCadCliForm::localizarcepClick);
-    connect(bt_mapa, &QPushButton::clicked, this, &TCadCliForm::mapaClick);
     connect(pc_cliente, &QTabWidget::currentChanged, this, &TCadCliForm::mostraraba);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadCliForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCadCliForm::reject);
-    connect(cb_tipo, &QComboBox::currentTextChanged, this, &TCadCliForm::regras);
-    connect(cb_uf, &QComboBox::currentTextChanged, this, &TCadCliForm::regras);
-    connect(cb_status, &QComboBox::currentTextChanged, this, &TCadCliForm::regras);
+    connect(cb_status, &QComboBox::currentTextChanged, this, [this] { regras(); });
     connect(cb_especie, &QComboBox::activated, this, &TCadCliForm::especieChange);
     connect(cb_condpagtodesc, &QComboBox::activated, this, &TCadCliForm::condpagtoChange);
-    for (QObject *o : std::initializer_list<QObject *>{ed_cnpjcpf, cb_cidade, cb_cidade->lineEdit(), cb_ent_cidade,
-                                                       cb_ent_cidade->lineEdit(), ed_idvendedor, ed_condpagto,
-                                                       cb_condpagtodesc})
+    for (QObject *o : std::initializer_list<QObject *>{cb_ent_cidade, cb_ent_cidade->lineEdit(), ed_idvendedor,
+                                                       ed_condpagto, cb_condpagtodesc})
         o->installEventFilter(this);
 
     // Creation: tab visibility, lookup lists, the city list.
@@ -395,33 +261,14 @@ TCadCliForm::TCadCliForm(QWidget *parent)
     for (int i = 0; i < 10; ++i)
         lb_campo[i]->setText(cfg->active() && cfg->recNo() >= 0 ? cfg->asString(QStringLiteral("CAMPO%1").arg(i + 1)) : QString());
     try {
-        // filling a list is no choice of the user
-        for (auto [c, tipo] : {std::pair{cb_categoria, "catc"}, std::pair{cb_especie, "ES"},
-                               std::pair{cb_contratocategoria, "catcr"}}) {
-            {
-                const QSignalBlocker b(c);
-                c->addItems(lista(QString::fromLatin1(tipo), true));
-            }
-            emit c->link()->changed();
-        }
-        {
-            const QSignalBlocker b(cb_marca);
-            QStringList marcas = lista(QStringLiteral("MARC"), false);
-            cb_marca->addItems(marcas);
-        }
-        emit cb_marca->link()->changed();
-        DM->CidadesQuery->close();
-        DM->CidadesQuery->setSQL(QStringLiteral("select * from CIDADES"));
-        DM->CidadesQuery->open();
+        preencher(cb_categoria, cadcli::lista(QStringLiteral("catc")));
+        preencher(cb_especie, cadcli::lista(QStringLiteral("ES")));
+        preencher(cb_contratocategoria, cadcli::lista(QStringLiteral("catcr")));
+        preencher(cb_marca, registros::grupofin(QStringLiteral("MARC")));
+        reabrircidades(true);
     } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
+        ui::error(ui::ERRO, e.message(), this);
     }
-}
-
-TCadCliForm::~TCadCliForm()
-{
-    cancelarpendentes();
-    delete consultacep;
 }
 
 void TCadCliForm::montarcontratos()
@@ -643,90 +490,41 @@ void TCadCliForm::mostraraba(int index)
     }
 }
 
-void TCadCliForm::localizarcepClick()
-{
-    ed_cep->commitText();
-    consultacep->localizarcep(ed_cep->text());
-}
-
-void TCadCliForm::mapaClick()
-{
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    consultacep->visualizarmapa();
-}
-
-void TCadCliForm::showEvent(QShowEvent *event)
-{
-    ui::DialogoCadastro::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TCadCliForm::resizeEvent(QResizeEvent *event)
 {
-    ui::DialogoCadastro::resizeEvent(event);
+    FormPessoa::resizeEvent(event);
     ed_razao->setFocus();
 }
 
-void TCadCliForm::FormShow()
+void TCadCliForm::mostrar()
 {
-    db::Dataset *cli = DM->CliQuery;
-    try {
-        if (cli->state() == db::DatasetState::Insert) {
-            cli->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-            cli->setValue(QStringLiteral("BLOQUEADO"), QStringLiteral("Ativo"));
-            cli->setValue(QStringLiteral("TIPO"), QStringLiteral("F"));
-        }
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
-    ed_cod->setEnabled(cli->state() != db::DatasetState::Edit);
+    FormPessoa::mostrar();
     // the payment conditions of the customer's kind, as the drop-down lists them
+    db::Dataset *cli = DM->CliQuery;
     const QString cond = cli->active() && cli->recNo() >= 0 ? cli->asString(QStringLiteral("CONDPAGTODESC")) : QString();
     if (!cond.isEmpty() && cb_condpagtodesc->findText(cond) < 0) {
         const QSignalBlocker b(cb_condpagtodesc);
         cb_condpagtodesc->addItem(cond);
         emit cb_condpagtodesc->link()->changed();
     }
-    regras();
-    ed_razao->setFocus();
 }
 
 void TCadCliForm::regras()
 {
-    const bool fisica = cb_tipo->currentText() == QLatin1String("F");
-    ed_rg->setEnabled(fisica);
-    ed_datanasc->setEnabled(fisica);
-    ed_ie->setEnabled(!fisica);
-    ed_im->setEnabled(!fisica);
-    ed_fantasia->setEnabled(!fisica);
-    const bool exterior = cb_uf->currentText() == QLatin1String("EX");
-    for (QWidget *w : std::initializer_list<QWidget *>{lb_pais, ed_pais, lb_paiscod, ed_paiscod})
-        w->setVisible(exterior);
+    FormPessoa::regras();
     ed_motivo->setEnabled(cb_status->currentText() == QLatin1String("Bloqueado"));
 }
 
 bool TCadCliForm::eventFilter(QObject *watched, QEvent *event)
 {
     const auto tipo = event->type();
-    if (tipo == QEvent::FocusOut && watched == ed_cnpjcpf) {
+    if (tipo == QEvent::FocusIn && watched == cb_ent_cidade) {
         const auto razao = static_cast<QFocusEvent *>(event)->reason();
         if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            verificarcnpjcpf();
-    } else if (tipo == QEvent::FocusIn && (watched == cb_cidade || watched == cb_ent_cidade)) {
-        const auto razao = static_cast<QFocusEvent *>(event)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            entrarcidade(watched == cb_ent_cidade);
+            entrarcidade(true);
     } else if (tipo == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && (watched == cb_cidade || watched == cb_cidade->lineEdit())) {
-            localizarcidade();
-            return true;
-        }
         if (enter && watched == ed_idvendedor) {
             vendedorEnter();
             return true;
@@ -739,49 +537,7 @@ bool TCadCliForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == cb_condpagtodesc && !enter && !k->text().isEmpty() && k->text().at(0).isPrint())
             return true;
     }
-    return ui::DialogoCadastro::eventFilter(watched, event);
-}
-
-void TCadCliForm::verificarcnpjcpf()
-{
-    const QString texto = ed_cnpjcpf->text();
-    if (texto.trimmed().isEmpty())
-        return;
-    ed_cnpjcpf->commitText();
-    const QString d = removerstrings(texto, {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/"), QStringLiteral(" ")});
-    auto formatar = [this](const QString &formatado) {
-        ed_cnpjcpf->setText(formatado);
-        ed_cnpjcpf->link()->write(formatado);
-    };
-    if (d.size() == 11) {
-        if (!validarcpf(d))
-            ui::error(QStringLiteral("ERRO"), QStringLiteral("CPF informado INVÁLIDO!"), this);
-        else if (ui::messageBox(QStringLiteral("Formatar"), QStringLiteral("CPF informado é VÁLIDO\nDeseja formatar o CPF?"),
-                                ui::Icon::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-                 == QMessageBox::Yes)
-            formatar(formatarcpf(d));
-    } else if (d.size() == 14) {
-        if (!validarcnpj(d))
-            ui::error(QStringLiteral("ERRO"), QStringLiteral("CNPJ informado INVÁLIDO!"), this);
-        else if (ui::messageBox(QStringLiteral("Formatar"), QStringLiteral("CNPJ informado é VÁLIDO\nDeseja formatar o CNPJ?"),
-                                ui::Icon::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-                 == QMessageBox::Yes)
-            formatar(formatarcnpj(d));
-    } else {
-        ui::warning(ui::ATENCAO, QStringLiteral("CPF deve conter 11 dígitos!\nCNPJ deve conter 14 dígitos!"), this);
-    }
-    if (DM->CliQuery->state() != db::DatasetState::Insert)
-        return;
-    try {
-        const qint64 n = db::Query::scalar(DM->Transaction,
-                                           QStringLiteral("select count(*) from CLIENTES where CNPJCPF = :d or CNPJCPF = :t"),
-                                           {{QStringLiteral("d"), d}, {QStringLiteral("t"), ed_cnpjcpf->text()}})
-                             .toLongLong();
-        if (n > 0)
-            ui::warning(ui::ATENCAO, QStringLiteral("Já possui um cliente com esse mesmo CPF/CNPJ cadastrado!"), this);
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
+    return FormPessoa::eventFilter(watched, event);
 }
 
 bool TCadCliForm::entrarcidade(bool entrega)
@@ -790,34 +546,8 @@ bool TCadCliForm::entrarcidade(bool entrega)
     const QString uf = cli->active() && cli->recNo() >= 0
                            ? cli->asString(entrega ? QStringLiteral("ENT_UF") : QStringLiteral("UF"))
                            : QString();
-    if (uf.isEmpty()) {
-        (entrega ? cb_ent_uf : cb_uf)->setFocus();
-        ui::warning(ui::ATENCAO, QStringLiteral("Preencha primeiro a UF"), this);
-        return false;
-    }
-    db::Dataset *q = entrega ? CidQuery : DM->CidadesQuery;
-    ui::DBComboBox *combo = entrega ? cb_ent_cidade : cb_cidade;
-    try {
-        q->close();
-        q->setSQL(QStringLiteral("select * from CIDADES where UF = :uf order by NOME"));
-        q->setParam(QStringLiteral("uf"), uf);
-        q->open();
-        const QString atual = combo->currentText();
-        const QSignalBlocker b(combo);
-        combo->clear();
-        for (int r = 0; r < q->recordCount(); ++r)
-            combo->addItem(q->valueAt(r, QStringLiteral("NOME")).toString());
-        combo->setEditText(atual);
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
-    return true;
-}
-
-void TCadCliForm::localizarcidade()
-{
-    const QString uf = DM->CliQuery->asString(QStringLiteral("UF"));
-    ui::executar(BuscaCidForm, this, [&uf](TBuscaCidForm &f) { f.uff = uf; });
+    return entrega ? registros::entrarcidade(cb_ent_cidade, cb_ent_uf, uf, this, CidQuery)
+                   : registros::entrarcidade(cb_cidade, cb_uf, uf, this);
 }
 
 void TCadCliForm::vendedorEnter()
@@ -917,44 +647,18 @@ void TCadCliForm::condpagtoEnter()
     }
 }
 
-void TCadCliForm::bt_gravarClick()
+void TCadCliForm::antesdegravar(db::Dataset &ds)
+{
+    FormPessoa::antesdegravar(ds);
+    ds.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
+    registros::gravaridcidade(&ds, QStringLiteral("ENT_IDCIDADE"), cb_ent_cidade->currentText(),
+                              ds.asString(QStringLiteral("ENT_UF")), CidQuery);
+    ds.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
+}
+
+void TCadCliForm::depoisdegravar()
 {
     db::Dataset *cli = DM->CliQuery;
-    if (!cli->editing())
-        return;
-    // the text being typed goes into the row first
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    if (cli->asString(QStringLiteral("RAZAO")).trimmed().isEmpty()) {
-        ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Razão Social\" de preenchimento obrigatório!"), this);
-        return;
-    }
-    const int empresa = empresaatual();
-    db::SavepointGuard guarda(DM->Transaction);
-    try {
-        if (cli->state() == db::DatasetState::Insert && cli->asString(QStringLiteral("COD")).trimmed().isEmpty())
-            cli->setValue(QStringLiteral("COD"), proximonumero(DM->Transaction, Numeracao(QStringLiteral("CLIENTES"), QStringLiteral("COD"), 4), empresa));
-        cli->setValue(QStringLiteral("DATAALT"), QDate::currentDate());
-        cli->setValue(QStringLiteral("EMPRESA"), empresa);
-        auto idcidade = [cli](const QString &nome, const QString &uf, db::Dataset *cidades, const char *campo) {
-            if (nome.isEmpty() || !cidades->active())
-                return;
-            if (cidades->locate({QStringLiteral("NOME"), QStringLiteral("UF")}, {nome, uf})
-                || cidades->locate(QStringLiteral("NOME"), nome))
-                cli->setValue(QString::fromLatin1(campo), cidades->value(QStringLiteral("ID")));
-        };
-        idcidade(cb_cidade->currentText(), cli->asString(QStringLiteral("UF")), DM->CidadesQuery, "IDCIDADE");
-        idcidade(cb_ent_cidade->currentText(), cli->asString(QStringLiteral("ENT_UF")), CidQuery, "ENT_IDCIDADE");
-        cli->setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
-        cli->post();
-        guarda.release();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        guarda.rollback();
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-        return;
-    }
-    // hand-over to the document being edited
     const QVariant cod = cli->value(QStringLiteral("COD"));
     const QVariant razao = cli->value(QStringLiteral("RAZAO"));
     const struct {
@@ -968,21 +672,7 @@ void TCadCliForm::bt_gravarClick()
             d.ds->setValue(QStringLiteral("IDCLIENTE"), cod);
             d.ds->setValue(QString::fromLatin1(d.nome), razao);
         } catch (const db::DbError &e) {
-            ui::error(QStringLiteral("ERRO"), e.message(), this);
+            ui::error(ui::ERRO, e.message(), this);
         }
     }
-    accept();
-}
-
-void TCadCliForm::cancelarpendentes()
-{
-    for (db::Dataset *ds : {DM->CliQuery, DM->ContratosCliQuery, DM->EquipCliQuery})
-        if (ds->editing())
-            ds->cancel();
-}
-
-void TCadCliForm::reject()
-{
-    cancelarpendentes();
-    ui::DialogoCadastro::reject();
 }

@@ -1,54 +1,45 @@
 #include "CadFunc.h"
 
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
-#include "BuscaCid.h"
-#include "Cep.h"
-#include "CadCli.h"
-#include "DM.h"
 #include "Registros.h"
+#include "db/DbError.h"
 #include "ui/Maiusculas.h"
 #include "ui/Messages.h"
-#include "ui/ModalForm.h"
 
 TCadFuncForm *CadFuncForm = nullptr;
 
+namespace cadfunc {
+
+registros::FormCadastro::Config config()
+{
+    registros::FormCadastro::Config c;
+    c.dataset = &TDM::FuncionariosQuery;
+    c.obrigatorio = QStringLiteral("NOME");
+    c.mensagem = QStringLiteral("Campo \"Nome\" de preenchimento obrigatório!");
+    c.datacad = true;
+    c.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Ativo")},
+                 {QStringLiteral("TECNICO"), QStringLiteral("Sim")},
+                 {QStringLiteral("VENDEDOR"), QStringLiteral("Sim")},
+                 {QStringLiteral("COMS"), 2},
+                 {QStringLiteral("COMP"), 2}};
+    return c;
+}
+
+} // namespace cadfunc
+
 TCadFuncForm::TCadFuncForm(QWidget *parent)
-    : ui::DialogoCadastro(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
-                                      | Qt::WindowTitleHint)
+    : FormEndereco(cadfunc::config(), QStringLiteral("ESTADO"), parent)
 {
     setObjectName(QStringLiteral("CadFuncForm"));
     setWindowTitle(QStringLiteral("Cadastro de Funcionario"));
-    db::Dataset *f = DM->FuncionariosQuery;
+    db::Dataset *f = dataset();
     f->setDisplayFormat(QStringLiteral("SALARIO"), QStringLiteral("currency"));
     f->setDisplayFormat(QStringLiteral("COMSERVICO"), QStringLiteral("1"));
     f->setDisplayFormat(QStringLiteral("COMVENDA"), QStringLiteral("1"));
 
-    auto edit = [this, f](const QString &nome, const QString &campo) {
-        auto *e = new ui::DBEdit(f, campo, this);
-        e->setObjectName(nome);
-        return e;
-    };
-    auto data = [this, f](const QString &nome, const QString &campo) {
-        auto *e = new ui::DBDateEdit(f, campo, this);
-        e->setObjectName(nome);
-        return e;
-    };
-    auto combo = [this, f](const QString &nome, const QString &campo, const QStringList &itens, bool editavel) {
-        auto *c = new ui::DBComboBox(f, campo, itens, this);
-        c->setObjectName(nome);
-        if (editavel) {
-            const QSignalBlocker b(c);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-        }
-        emit c->link()->changed();
-        return c;
-    };
     auto caixa = [this, f](const QString &nome, const QString &campo, const QVariant &sim, const QVariant &nao,
                            const QString &texto) {
         auto *c = new ui::DBCheckBox(f, campo, sim, nao, texto, this);
@@ -66,25 +57,13 @@ TCadFuncForm::TCadFuncForm(QWidget *parent)
     ed_rg = edit(QStringLiteral("ed_rg"), QStringLiteral("RG"));
     ed_email = edit(QStringLiteral("ed_email"), QStringLiteral("EMAIL"));
     ed_email->setValidator(new ui::Minusculas(ed_email));
-    ed_endereco = edit(QStringLiteral("ed_endereco"), QStringLiteral("ENDERECO"));
-    ed_numero = edit(QStringLiteral("ed_numero"), QStringLiteral("NUMERO"));
-    ed_bairro = edit(QStringLiteral("ed_bairro"), QStringLiteral("BAIRRO"));
-    ed_cep = edit(QStringLiteral("ed_cep"), QStringLiteral("CEP"));
-    bt_localizarcep = new QPushButton(QStringLiteral("Localizar CEP"), this);
-    bt_localizarcep->setObjectName(QStringLiteral("bt_localizarcep"));
-    bt_localizarcep->setToolTip(QStringLiteral("Localizar CEP"));
-    bt_mapa = new QPushButton(QStringLiteral("Visualizar Mapa"), this);
-    bt_mapa->setObjectName(QStringLiteral("bt_mapa"));
-    bt_mapa->setToolTip(QStringLiteral("Visualizar Mapa"));
-    cb_uf = combo(QStringLiteral("cb_uf"), QStringLiteral("ESTADO"), ufs(), false);
-    cb_cidade = combo(QStringLiteral("cb_cidade"), QStringLiteral("CIDADE"), {}, true);
-    cb_cidade->setToolTip(QStringLiteral("[ENTER] para localizar a cidade "));
+    criarendereco(false);
     ed_datanasc = data(QStringLiteral("ed_datanasc"), QStringLiteral("DATANASC"));
     cb_cargo = combo(QStringLiteral("cb_cargo"), QStringLiteral("CARGO"), {}, true);
     ed_salario = edit(QStringLiteral("ed_salario"), QStringLiteral("SALARIO"));
     ed_admissao = data(QStringLiteral("ed_admissao"), QStringLiteral("DATAADMISSAO"));
     ed_demissao = data(QStringLiteral("ed_demissao"), QStringLiteral("DATADEMISSAO"));
-    cb_status = combo(QStringLiteral("cb_status"), QStringLiteral("STATUS"), {QStringLiteral("Ativo"), QStringLiteral("Inativo")}, false);
+    cb_status = combo(QStringLiteral("cb_status"), QStringLiteral("STATUS"), {QStringLiteral("Ativo"), QStringLiteral("Inativo")});
     ed_datacad = edit(QStringLiteral("ed_datacad"), QStringLiteral("DATACAD"));
     ed_datacad->setEnabled(false);
     ck_coms = caixa(QStringLiteral("ck_coms"), QStringLiteral("COMS"), 1, 2, QStringLiteral("Comissão Serviços (OSs):"));
@@ -197,85 +176,26 @@ TCadFuncForm::TCadFuncForm(QWidget *parent)
     pc_func->setObjectName(QStringLiteral("pc_func"));
     pc_func->addTab(principal, QStringLiteral("Dados Principais"));
 
-    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
-    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
-    bt_cancelar = new QPushButton(QStringLiteral("Cancelar [ESC]"), this);
-    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    for (QPushButton *b : {bt_gravar, bt_cancelar})
-        b->setAutoDefault(false);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bt_gravar);
-    botoes->addWidget(bt_cancelar);
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(6, 6, 6, 6);
-    l->addWidget(pc_func, 1);
-    l->addLayout(botoes);
+    montar(pc_func);
     setFixedSize(860, 600);
+    primeiro = ed_nome;
 
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadFuncForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCadFuncForm::reject);
-    consultacep = new TConsultaCep({f, QStringLiteral("CIDADE"), QStringLiteral("ESTADO"), QStringLiteral("ENDERECO"),
-                                    QStringLiteral("BAIRRO"), QStringLiteral("IDCIDADE"), QStringLiteral("NUMERO"),
-                                    QStringLiteral("CEP"), cb_cidade});
-    connect(bt_localizarcep, &QPushButton::clicked, this, &TCadFuncForm::localizarcepClick);
-    connect(bt_mapa, &QPushButton::clicked, this, &TCadFuncForm::mapaClick);
     connect(bt_assinatura, &QPushButton::clicked, this, &TCadFuncForm::assinaturaClick);
     connect(bt_informacoes, &QPushButton::clicked, this, &TCadFuncForm::informacoesClick);
     connect(ck_coms, &QCheckBox::clicked, this, [this] { comissaoClick(ck_coms); });
     connect(ck_comp, &QCheckBox::clicked, this, [this] { comissaoClick(ck_comp); });
-    for (QObject *o : std::initializer_list<QObject *>{cb_cidade, cb_cidade->lineEdit(), mm_anota})
-        o->installEventFilter(this);
+    mm_anota->installEventFilter(this);
 
     // Creation: the cost centres of the company, the city list as last loaded.
     try {
-        {
-            const QSignalBlocker b(cb_cargo);
-            cb_cargo->addItems(registros::grupofin(QStringLiteral("CC")));
-        }
-        emit cb_cargo->link()->changed();
-        DM->CidadesQuery->close();
-        DM->CidadesQuery->open();
+        preencher(cb_cargo, registros::grupofin(QStringLiteral("CC")));
+        reabrircidades(false);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
 }
 
-TCadFuncForm::~TCadFuncForm()
-{
-    cancelarpendentes();
-    delete consultacep;
-}
-
-void TCadFuncForm::showEvent(QShowEvent *event)
-{
-    ui::DialogoCadastro::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void TCadFuncForm::FormShow()
-{
-    db::Dataset *f = DM->FuncionariosQuery;
-    try {
-        if (f->state() == db::DatasetState::Insert) {
-            f->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-            f->setValue(QStringLiteral("STATUS"), QStringLiteral("Ativo"));
-            f->setValue(QStringLiteral("TECNICO"), QStringLiteral("Sim"));
-            f->setValue(QStringLiteral("VENDEDOR"), QStringLiteral("Sim"));
-            f->setValue(QStringLiteral("COMS"), 2);
-            f->setValue(QStringLiteral("COMP"), 2);
-        }
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    habilitarcomissoes();
-    ed_nome->setFocus();
-}
-
-void TCadFuncForm::habilitarcomissoes()
+void TCadFuncForm::mostrar()
 {
     ed_comservico->setEnabled(ck_coms->isChecked());
     ed_comvenda->setEnabled(ck_comp->isChecked());
@@ -283,7 +203,7 @@ void TCadFuncForm::habilitarcomissoes()
 
 void TCadFuncForm::comissaoClick(ui::DBCheckBox *caixa)
 {
-    db::Dataset *f = DM->FuncionariosQuery;
+    db::Dataset *f = dataset();
     if (!f->editing())
         return;
     ui::DBEdit *percentual = caixa == ck_coms ? ed_comservico : ed_comvenda;
@@ -320,20 +240,10 @@ void TCadFuncForm::informacoesClick()
 
 bool TCadFuncForm::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto tipo = event->type();
-    if (tipo == QEvent::FocusIn && watched == cb_cidade) {
-        const auto razao = static_cast<QFocusEvent *>(event)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            registros::entrarcidade(cb_cidade, cb_uf, DM->FuncionariosQuery->asString(QStringLiteral("ESTADO")), this);
-    } else if (tipo == QEvent::KeyPress) {
+    // the notes: Enter moves on like everywhere in the form, Ctrl + Enter breaks the line
+    if (event->type() == QEvent::KeyPress && watched == mm_anota) {
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && (watched == cb_cidade || watched == cb_cidade->lineEdit())) {
-            localizarcidade();
-            return true;
-        }
-        // the notes: Enter moves on like everywhere in the form, Ctrl + Enter breaks the line
-        if (enter && watched == mm_anota) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (k->modifiers() & Qt::ControlModifier)
                 mm_anota->insertPlainText(QStringLiteral("\n"));
             else
@@ -341,59 +251,5 @@ bool TCadFuncForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::DialogoCadastro::eventFilter(watched, event);
-}
-
-void TCadFuncForm::localizarcidade()
-{
-    const QString uf = DM->FuncionariosQuery->asString(QStringLiteral("ESTADO"));
-    ui::executar(BuscaCidForm, this, [&uf](TBuscaCidForm &b) { b.uff = uf; });
-}
-
-void TCadFuncForm::localizarcepClick()
-{
-    ed_cep->commitText();
-    consultacep->localizarcep(ed_cep->text());
-}
-
-void TCadFuncForm::mapaClick()
-{
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    consultacep->visualizarmapa();
-}
-
-void TCadFuncForm::bt_gravarClick()
-{
-    db::Dataset *f = DM->FuncionariosQuery;
-    if (!f->editing())
-        return;
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    if (f->asString(QStringLiteral("NOME")).trimmed().isEmpty()) {
-        ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Nome\" de preenchimento obrigatório!"), this);
-        return;
-    }
-    try {
-        f->setValue(QStringLiteral("EMPRESA"), registros::empresa());
-        registros::gravaridcidade(f, QStringLiteral("IDCIDADE"), cb_cidade->currentText(), f->asString(QStringLiteral("ESTADO")));
-        f->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    accept();
-}
-
-void TCadFuncForm::cancelarpendentes()
-{
-    if (DM && DM->FuncionariosQuery->editing())
-        DM->FuncionariosQuery->cancel();
-}
-
-void TCadFuncForm::reject()
-{
-    cancelarpendentes();
-    ui::DialogoCadastro::reject();
+    return FormEndereco::eventFilter(watched, event);
 }

@@ -16,30 +16,27 @@
 
 TCadPatrimonioForm *CadPatrimonioForm = nullptr;
 
+namespace cadpatrimonio {
+
+registros::FormCadastro::Config config()
+{
+    registros::FormCadastro::Config c;
+    c.dataset = &TDM::FerramentasQuery;
+    // no description, no save, and nothing to say
+    c.obrigatorio = QStringLiteral("DESCRICAO");
+    c.enterAvanca = false;
+    return c;
+}
+
+} // namespace cadpatrimonio
+
 TCadPatrimonioForm::TCadPatrimonioForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    : FormCadastro(cadpatrimonio::config(), parent)
 {
     setObjectName(QStringLiteral("CadPatrimonioForm"));
     setWindowTitle(QStringLiteral("Cadastro de Patrimônio"));
-    db::Dataset *f = DM->FerramentasQuery;
+    db::Dataset *f = dataset();
     f->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
-
-    auto edit = [this, f](const QString &nome, const QString &campo) {
-        auto *e = new ui::DBEdit(f, campo, this);
-        e->setObjectName(nome);
-        return e;
-    };
-    auto combo = [this, f](const QString &nome, const QString &campo) {
-        auto *c = new ui::DBComboBox(f, campo, {}, this);
-        c->setObjectName(nome);
-        {
-            const QSignalBlocker b(c);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-        }
-        emit c->link()->changed();
-        return c;
-    };
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
 
     ed_id = edit(QStringLiteral("ed_id"), QStringLiteral("IDFERRAMENTA"));
@@ -47,11 +44,11 @@ TCadPatrimonioForm::TCadPatrimonioForm(QWidget *parent)
     ed_codigo = edit(QStringLiteral("ed_codigo"), QStringLiteral("CODIGO"));
     ed_descricao = edit(QStringLiteral("ed_descricao"), QStringLiteral("DESCRICAO"));
     ed_nserie = edit(QStringLiteral("ed_nserie"), QStringLiteral("NSERIE"));
-    cb_localizaint = combo(QStringLiteral("cb_localizaint"), QStringLiteral("LOCALIZAINT"));
+    cb_localizaint = combo(QStringLiteral("cb_localizaint"), QStringLiteral("LOCALIZAINT"), {}, true);
     ed_localizaext = edit(QStringLiteral("ed_localizaext"), QStringLiteral("LOCALIZAEXT"));
     ed_qtde = edit(QStringLiteral("ed_qtde"), QStringLiteral("QTDE"));
     ed_valor = edit(QStringLiteral("ed_valor"), QStringLiteral("VALOR"));
-    cb_departamento = combo(QStringLiteral("cb_departamento"), QStringLiteral("DEPARTAMENTO"));
+    cb_departamento = combo(QStringLiteral("cb_departamento"), QStringLiteral("DEPARTAMENTO"), {}, true);
     ed_idfuncionario = edit(QStringLiteral("ed_idfuncionario"), QStringLiteral("IDFUNCIONARIO"));
     ed_funcionario = edit(QStringLiteral("ed_funcionario"), QStringLiteral("FUNCIONARIO"));
     ed_funcionario->setEnabled(false);
@@ -130,48 +127,20 @@ TCadPatrimonioForm::TCadPatrimonioForm(QWidget *parent)
     g->addWidget(mm_anota, r, 0, 1, 4);
     g->setRowStretch(r, 1);
 
-    bt_gravar = new QPushButton(QStringLiteral("Gravar"), this);
-    bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
-    bt_cancelar = new QPushButton(QStringLiteral("Cancelar [ESC]"), this);
-    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    for (QPushButton *b : {bt_gravar, bt_cancelar})
-        b->setAutoDefault(false);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(bt_gravar);
-    botoes->addWidget(bt_cancelar);
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(g, 1);
-    l->addLayout(botoes);
+    montar(g);
     setFixedSize(640, 520);
 
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadPatrimonioForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCadPatrimonioForm::reject);
     connect(bt_localizarforne, &QPushButton::clicked, this, &TCadPatrimonioForm::localizarfornecedor);
     ed_idfuncionario->installEventFilter(this);
     ed_idfornecedor->installEventFilter(this);
 
     // Creation: stock locations and cost centres of the company.
     try {
-        db::Query q(DM->Database, DM->Transaction);
-        q.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa and TIPO in ('LOCPR', 'CC') "
-                                "order by DESCRICAO"));
-        q.setParam(QStringLiteral("pempresa"), registros::empresa());
-        q.open();
-        const QSignalBlocker b1(cb_localizaint), b2(cb_departamento);
-        for (q.first(); !q.eof(); q.next())
-            (q.asString(QStringLiteral("TIPO")) == QLatin1String("CC") ? cb_departamento : cb_localizaint)
-                ->addItem(q.asString(QStringLiteral("DESCRICAO")));
+        preencher(cb_localizaint, registros::grupofin(QStringLiteral("LOCPR")));
+        preencher(cb_departamento, registros::grupofin(QStringLiteral("CC")));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    emit cb_localizaint->link()->changed();
-    emit cb_departamento->link()->changed();
-}
-
-TCadPatrimonioForm::~TCadPatrimonioForm()
-{
-    cancelarpendentes();
 }
 
 bool TCadPatrimonioForm::eventFilter(QObject *watched, QEvent *event)
@@ -194,12 +163,12 @@ bool TCadPatrimonioForm::eventFilter(QObject *watched, QEvent *event)
             && k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Escape)
             return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return FormCadastro::eventFilter(watched, event);
 }
 
 void TCadPatrimonioForm::funcionarioEnter()
 {
-    db::Dataset *f = DM->FerramentasQuery;
+    db::Dataset *f = dataset();
     ed_idfuncionario->commitText();
     try {
         if (!f->editing())
@@ -228,37 +197,4 @@ void TCadPatrimonioForm::funcionarioEnter()
 void TCadPatrimonioForm::localizarfornecedor()
 {
     ui::executar(BuscaForneForm, this);
-}
-
-void TCadPatrimonioForm::bt_gravarClick()
-{
-    db::Dataset *f = DM->FerramentasQuery;
-    if (!f->editing())
-        return;
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    // no description, no save, and nothing to say
-    if (f->asString(QStringLiteral("DESCRICAO")).trimmed().isEmpty())
-        return;
-    try {
-        f->setValue(QStringLiteral("EMPRESA"), registros::empresa());
-        f->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    accept();
-}
-
-void TCadPatrimonioForm::cancelarpendentes()
-{
-    if (DM && DM->FerramentasQuery->editing())
-        DM->FerramentasQuery->cancel();
-}
-
-void TCadPatrimonioForm::reject()
-{
-    cancelarpendentes();
-    QDialog::reject();
 }

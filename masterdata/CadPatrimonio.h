@@ -2,16 +2,12 @@
 
 // "Cadastro de Patrimônio": edits one asset in place in DM.FerramentasQuery, which its opener
 // has put into insert or edit state.
-#include <QDialog>
-#include <QPushButton>
+#include "FormCadastro.h"
 
-#include "ui/DBControls.h"
-
-class TCadPatrimonioForm : public QDialog {
+class TCadPatrimonioForm : public registros::FormCadastro {
     Q_OBJECT
 public:
     explicit TCadPatrimonioForm(QWidget *parent = nullptr);
-    ~TCadPatrimonioForm() override;
 
     ui::DBEdit *ed_id, *ed_codigo, *ed_descricao, *ed_nserie, *ed_localizaext, *ed_qtde, *ed_valor;
     ui::DBComboBox *cb_localizaint, *cb_departamento;
@@ -20,21 +16,14 @@ public:
     ui::DBEdit *ed_notafiscal, *ed_nfserie, *ed_idfornecedor, *ed_fornecedor;
     QPushButton *bt_localizarforne;
     ui::DBMemo *mm_anota;
-    QPushButton *bt_gravar, *bt_cancelar;
 
     // Enter in the employee code: the picker for an empty code, else the employee by its id.
     void funcionarioEnter();
     // "Localizar", Enter in the supplier code: the supplier picker.
     void localizarfornecedor();
-    void bt_gravarClick();
-
-    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void cancelarpendentes();
 };
 
 extern TCadPatrimonioForm *CadPatrimonioForm;

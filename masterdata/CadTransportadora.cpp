@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "CadCli.h"
+#include "Registros.h"
 
 TCadTransportadoraForm *CadTransportadoraForm = nullptr;
 
@@ -29,7 +29,7 @@ TCadTransportadoraForm::TCadTransportadoraForm(QWidget *parent)
         return e;
     };
     auto uf = [this, t](const QString &nome, const QString &campo) {
-        auto *c = new ui::DBComboBox(t, campo, ufs(), this);
+        auto *c = new ui::DBComboBox(t, campo, registros::ufs(), this);
         c->setObjectName(nome);
         return c;
     };

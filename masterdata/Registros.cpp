@@ -15,6 +15,13 @@ int empresa()
     return PrincipalForm ? PrincipalForm->empresa() : 0;
 }
 
+const QStringList &ufs()
+{
+    static const QStringList l = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                  "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    return l;
+}
+
 QStringList grupofin(const QString &tipo)
 {
     QStringList l;
@@ -28,7 +35,7 @@ QStringList grupofin(const QString &tipo)
     return l;
 }
 
-bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent)
+bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent, db::Dataset *cidades)
 {
     if (uf.isEmpty()) {
         controleuf->setFocus();
@@ -36,7 +43,7 @@ bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWi
         return false;
     }
     try {
-        db::Dataset *q = DM->CidadesQuery;
+        db::Dataset *q = cidades ? cidades : DM->CidadesQuery;
         q->close();
         q->setSQL(QStringLiteral("select * from CIDADES where UF = :uf order by NOME"));
         q->setParam(QStringLiteral("uf"), uf);
@@ -53,9 +60,11 @@ bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWi
     return true;
 }
 
-void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf)
+void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf,
+                    db::Dataset *cidades)
 {
-    db::Dataset *cidades = DM->CidadesQuery;
+    if (!cidades)
+        cidades = DM->CidadesQuery;
     if (cidade.isEmpty() || !cidades->active())
         return;
     if (cidades->locate({QStringLiteral("NOME"), QStringLiteral("UF")}, {cidade, uf})

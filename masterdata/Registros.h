@@ -16,17 +16,24 @@ namespace registros {
 // The current company (the main window's).
 int empresa();
 
+// The 27 states in the registers' order and "EX" for abroad.
+const QStringList &ufs();
+
 // The descriptions of the company's lookup list of that type (GRUPOFIN), by description.
 QStringList grupofin(const QString &tipo);
 
 // Entering a city drop-down: without a state, the focus goes to the state's control and
-// "Preencha primeiro a UF" is shown (false); otherwise DM.CidadesQuery is reloaded on the
-// cities of the state, by name, and the drop-down lists them, keeping its text.
-bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent);
+// "Preencha primeiro a UF" is shown (false); otherwise the city list (DM.CidadesQuery unless
+// another is given) is reloaded on the cities of the state, by name, and the drop-down lists
+// them, keeping its text.
+bool entrarcidade(QComboBox *cidade, QWidget *controleuf, const QString &uf, QWidget *parent,
+                  db::Dataset *cidades = nullptr);
 
-// The id of the city the drop-down shows, from DM.CidadesQuery (the state's row first),
-// written into the field; nothing when the drop-down is empty or the city is not listed.
-void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf);
+// The id of the city the drop-down shows, from the city list (DM.CidadesQuery unless another
+// is given; the state's row first), written into the field; nothing when the drop-down is
+// empty or the city is not listed.
+void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade, const QString &uf,
+                    db::Dataset *cidades = nullptr);
 
 // The checks of a CPF or CNPJ field as it is left (only the messages; nothing blocks the
 // save): digits only, validity with the offer to format it, and, for a new row, a warning

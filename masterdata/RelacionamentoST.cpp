@@ -11,20 +11,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "Registros.h"
 #include "db/DbError.h"
 #include "ui/Messages.h"
 
 TRelacionamentoSTForm *RelacionamentoSTForm = nullptr;
 
 namespace relst {
-
-const QStringList &ufsst()
-{
-    static const QStringList l = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
-                                  "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI", "RJ", "RN",
-                                  "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
-    return l;
-}
 
 // Grid columns: caption, the field shown and the field sorted by.
 struct Coluna {
@@ -99,7 +92,7 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
     ed_descricaoncm = edit(QStringLiteral("ed_descricaoncm"), QStringLiteral("DESCRICAONCM"));
     ed_descricaoncm->setReadOnly(true);
     ed_descricaoncm->setFocusPolicy(Qt::NoFocus);
-    cb_uf = new ui::DBComboBox(t, QStringLiteral("UF"), relst::ufsst(), this);
+    cb_uf = new ui::DBComboBox(t, QStringLiteral("UF"), registros::ufs(), this);
     cb_uf->setObjectName(QStringLiteral("cb_uf"));
     ed_aliqori = edit(QStringLiteral("ed_aliqori"), QStringLiteral("ALIQORI"));
     ed_aliqdesti = edit(QStringLiteral("ed_aliqdesti"), QStringLiteral("ALIQDESTI"));
@@ -165,6 +158,12 @@ TRelacionamentoSTForm::TRelacionamentoSTForm(QWidget *parent)
     connect(ed_localizar, &QLineEdit::returnPressed, this, &TRelacionamentoSTForm::Pesquisar);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TRelacionamentoSTForm::ordenar);
     connect(ed_ncm, &QLineEdit::editingFinished, this, &TRelacionamentoSTForm::buscarncm);
+    // Tab goes from the search to the list and the buttons, then to the fields
+    QWidget *antes = bt_pesquisar;
+    for (QWidget *w : std::initializer_list<QWidget *>{grid, bt_gravar, bt_cancelar, bt_cadastrar, bt_alterar, bt_excluir}) {
+        setTabOrder(antes, w);
+        antes = w;
+    }
     // the group's bound controls enable themselves: the group decides
     controles({grupo}, ed_ncm, {ed_codigo, ed_descricaoncm});
 }

@@ -6,6 +6,7 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "Precos.h"
 #include "Vendas.h"
 #include "db/Query.h"
@@ -241,7 +242,7 @@ void TVendasForm::bt_prod_incluirClick()
         p.setParam(QStringLiteral("pcod"), cod);
         p.open();
         const double disponivel = p.asFloat(QStringLiteral("QTDEDISP"));
-        const bool limita = config("EST_PERMNEGATIVO") == QLatin1String("N");
+        const bool limita = !opcoesconfig::sim(QStringLiteral("EST_PERMNEGATIVO"), config("EST_PERMNEGATIVO"));
         const QString obs = ed_obs->text();
         if (l->locate({QStringLiteral("NPROD"), QStringLiteral("OBS")}, {cod, obs})
             || (obs.isEmpty() && l->locate({QStringLiteral("NPROD"), QStringLiteral("OBS")}, {cod, QVariant()}))) {

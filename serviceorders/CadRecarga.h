@@ -35,8 +35,12 @@ public:
 
 protected:
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool m_mostrado = false;
     void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
     void executar(const std::function<void()> &acao);
     Documento doc;

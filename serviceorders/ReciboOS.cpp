@@ -6,6 +6,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "RelOS.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
@@ -181,7 +182,7 @@ void TReciboOSForm::montar()
     t.field(95, 104, w - 95, 18, [this] { return pagador(); }).size(9);
     t.text(0, 124, 95, 18, QStringLiteral("a quantia de")).bold().size(9);
     report::Text &valor = t.field(95, 124, w - 95, 18, [this] { return m_valor; });
-    valor.size(9);
+    valor.size(9).fit(); // the amount and its words whole, in a smaller font when long
     valor.background = QColor(225, 225, 225);
     t.field(0, 144, w, 18, [this] { return m_condicao; }).size(9);
     t.text(0, 164, w, 18, QStringLiteral("Correspondente a serviços e/ou produtos listados abaixo.")).size(9);
@@ -204,7 +205,7 @@ void TReciboOSForm::montar()
     par(0, 238, 100, QStringLiteral("Data de Entrega:"), 80, o("DATAENTREGA"));
     par(190, 238, 72, QStringLiteral("Solicitante:"), 200, o("SOLICITANTE"));
     par(465, 238, 125, QStringLiteral("Técnico Responsável:"), w - 590, o("TECNICO"));
-    const bool semcampos = relos::config("OS_CAMPOS") == QLatin1String("N");
+    const bool semcampos = !opcoesconfig::sim(QStringLiteral("OS_CAMPOS"), relos::config("OS_CAMPOS"));
     if (semcampos) {
         extras.enabled = false;
         for (report::Element *e : bloco)

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "ErroDetalhado.h"
 #include "Teclado.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace ui {
 
@@ -80,6 +83,24 @@ void translateButtons(QMessageBox &box)
             b->setText(n.second);
 }
 
+// A box shown while an error is being handled that tells that error's text: the error's
+// further text (the database engine's own words) for the details.
+QString detalheEmCurso(const QString &text)
+{
+    const std::exception_ptr emCurso = std::current_exception();
+    if (!emCurso)
+        return QString();
+    try {
+        std::rethrow_exception(emCurso);
+    } catch (const ErroDetalhado &e) {
+        const QString texto = e.textoErro();
+        if (!texto.isEmpty() && text.contains(texto, Qt::CaseInsensitive))
+            return e.detalheErro();
+    } catch (...) {
+    }
+    return QString();
+}
+
 } // namespace
 
 // Every program that shows messages has the desktop keyboard in its dialogs too.
@@ -103,6 +124,7 @@ QMessageBox::StandardButton messageBox(const QString &title, const QString &text
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton, QWidget *parent)
 {
+    const QString detalhe = detalheEmCurso(text);
     if (handler()) {
         Message m;
         m.kind = Message::Box;
@@ -110,12 +132,15 @@ QMessageBox::StandardButton messageBox(const QString &title, const QString &text
         m.text = text;
         m.icon = icon;
         m.buttons = buttons;
+        m.detail = detalhe;
         const Answer a = handler()(m);
         return a.button == QMessageBox::NoButton ? firstButton(buttons) : a.button;
     }
     QMessageBox box(qtIcon(icon), title, text, buttons, parent ? parent : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detalhe.isEmpty())
+        box.setDetailedText(detalhe);
     translateButtons(box);
     return QMessageBox::StandardButton(box.exec());
 }
@@ -267,7 +292,11 @@ void printPreview(const QString &title, const QPageLayout &layout, const std::fu
         m.value = pdf;
         for (const PreviewAction &a : actions)
             m.arguments << a.caption;
-        handler()(m);
+        // a test answers with the caption of a further command to run it, as a click would
+        const Answer resposta = handler()(m);
+        for (const PreviewAction &a : actions)
+            if (!resposta.text.isEmpty() && resposta.text == a.caption && a.run)
+                a.run(nullptr);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@
 #include "PrevCaixa.h"
 #include "Principal.h"
 #include "TelasFinanceiro.h"
+#include "Xlsx.h"
 #include "db/Dataset.h"
 
 using namespace ambiente;
@@ -227,6 +227,40 @@ TEST_F(Crediario, VencimentosDoLoteEUmaAUma)
     EXPECT_EQ(parcelas, QStringList({"01/01 01/02/2014 50", "04/06 16/03/2014 20", "05/06 31/03/2014 20",
                                      "06/06 15/04/2014 20", "07/07 01/05/2014 1234.56"}));
     EXPECT_EQ(valor("select count(*) from CONTASREC where IDCREDIARIO = :id", {{"id", id}}).toInt(), 5);
+}
+
+// An instalment is never zero or negative, one by one or in a batch; the message names it.
+TEST_F(Crediario, ParcelaSemValorPositivoRecusada)
+{
+    const struct {
+        bool lote;
+        const char *valor;
+        QString recusa;
+    } casos[] = {
+        {false, "0,00", "Parcela 07/07: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {false, "-15,50",
+         "Parcela 07/07: o valor -R$ 15,50 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {true, "-10", "Parcela 01/03: o valor -R$ 10,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {true, "", "Parcela 01/03: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+    };
+    TFrameCrediario f;
+    abrir(f);
+    DialogoModal d([&](QDialog &dlg) {
+        auto &c = static_cast<TCadCrediarioForm &>(dlg);
+        c.ed_nparcela->setText("07/07");
+        c.sp_final->setValue(3);
+        for (const auto &k : casos) {
+            (k.lote ? c.rb_lote : c.rb_umauma)->click();
+            (k.lote ? c.ed_valorlote : c.ed_valorparcela)->setText(k.valor);
+            mensagens.shown.clear();
+            c.bt_cadparcela->click();
+            EXPECT_EQ(mensagens.texts(), QStringList({k.recusa}));
+            EXPECT_EQ(c.ParcelasQuery->recordCount(), 0);
+        }
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(valor("select count(*) from CONTASREC").toInt(), 0);
 }
 
 // A new plan with instalments cannot be cancelled until they are deleted; then nothing stays.
@@ -475,13 +509,18 @@ TEST_F(Crediario, DemonstrativoSemestral)
     f.bt_exportar->click();
     ASSERT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(mensagens.last().kind, ui::Message::OpenDocument);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", arquivo, "xl/sharedStrings.xml"});
-    unzip.waitForFinished(30000);
-    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(strings.contains("[=] SALDO FINAL"));
-    EXPECT_TRUE(strings.contains("FEV/2014"));
-    EXPECT_TRUE(strings.contains("R$ 180,00"));
+    // the amounts are numbers in the money format, under the grid's headings
+    const QList<QList<CelulaXlsx>> planilha = lerxlsx(arquivo);
+    ASSERT_EQ(planilha.size(), 6);
+    EXPECT_EQ(planilha[0][2].valor, "FEV/2014");
+    EXPECT_EQ(planilha[0].size(), 7) << "the group column stays out";
+    EXPECT_EQ(planilha[5][0].valor, "[=] SALDO FINAL");
+    for (const auto &[linha, valor] : {std::pair{5, "180"}, {1, "120"}, {3, "350"}}) {
+        EXPECT_EQ(planilha[linha][2].tipo, "n") << linha;
+        EXPECT_EQ(planilha[linha][2].valor, valor) << linha;
+        EXPECT_EQ(planilha[linha][2].formato, "\"R$ \"#,##0.00") << linha;
+    }
+    EXPECT_EQ(planilha[1][0].tipo, "s");
 
     f.cb_periodo->setCurrentIndex(1);
     f.bt_atualizar->click();

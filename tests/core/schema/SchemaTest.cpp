@@ -29,9 +29,9 @@ TEST(Schema, CountsOfTablesColumnsAndGenerators)
 {
     const Description &d = description();
     // 82 business tables plus the NCM catalogue (NUMERO, DESCRICAO); ICONTAS.IDTROCA links an
-    // exchange's cash row.
+    // exchange's cash row, CONTASREC.IDCONTARECORIGEM a rest receivable to the receipt that opened it.
     EXPECT_EQ(d.tables.size(), 83);
-    EXPECT_EQ(columnCount(d), 1856 + 2 + 1);
+    EXPECT_EQ(columnCount(d), 1856 + 2 + 1 + 1);
     QStringList withoutGenerator;
     int generators = 0;
     for (const Table &t : d.tables) {
@@ -81,12 +81,12 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 165);
-    int tables = 0, generators = 0, columns = 0, views = 0, indexes = 0;
+    ASSERT_EQ(d.steps.size(), 167);
+    int tables = 0, generators = 0, columns = 0, views = 0, settings = 0, indexes = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
-        EXPECT_EQ(s.number, i + 1);
+        EXPECT_GT(s.number, i == 0 ? 0 : d.steps[i - 1].number);
         switch (s.kind) {
         case StepKind::Column:
             ++columns;
@@ -109,6 +109,10 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
             ++views;
             EXPECT_NE(d.view(s.view), nullptr) << s.number;
             break;
+        case StepKind::Settings:
+            ++settings;
+            EXPECT_EQ(s.table, "CONFIG") << s.number;
+            break;
         case StepKind::Index:
             ++indexes;
             EXPECT_NE(d.index(s.index), nullptr) << s.number;
@@ -116,11 +120,12 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
         }
     }
     EXPECT_EQ(views, 1);
+    EXPECT_EQ(settings, 1);
     // every index of the schema has its step
     EXPECT_EQ(indexes, d.indexes.size());
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
-    EXPECT_EQ(columns, 82);
+    EXPECT_EQ(columns, 83);
     EXPECT_EQ(columnTables.size(), 27);
 
     const UpgradeStep &s64 = d.steps[63];
@@ -203,7 +208,10 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"index of a missing column", table + "INDEX IX_T_B ON T (A, B)\n", "1 INDEX IX_T_B\n", "T.B is not in the schema"},
         {"step index missing", table, "1 INDEX IX_T_A\n", "index IX_T_A is not in the schema"},
         {"index line without columns", table + "INDEX IX_T_A ON T\n", "", "expected INDEX <name> ON <table> (<column>, ...)"},
-        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n", "numbered 1, 2, 3"},
+        {"numbers skipped", table, "1 COLUMN T A VARCHAR(10)\n5 GENERATOR GEN_T_ID\n", QString()},
+        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n1 COLUMN T A VARCHAR(10)\n", "numbered in increasing order"},
+        {"number repeated", table, "1 COLUMN T A VARCHAR(10)\n1 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
+        {"step zero", table, "0 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
         {"varchar without size", table + "  B VARCHAR\n", "", "bad column line"},
