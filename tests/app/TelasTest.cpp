@@ -19,7 +19,7 @@
 #include "MessageRecorder.h"
 #include "Principal.h"
 #include "TelasCadastros.h"
-#include "TelasCore.h"
+#include "TelasShell.h"
 #include "TelasFinanceiro.h"
 #include "TelasOS.h"
 #include "TelasRelatorios.h"
@@ -71,7 +71,7 @@ protected:
 
     void SetUp() override
     {
-        registrarCoreTelas();
+        registrarShellTelas();
         registrarCadastrosTelas();
         registrarOSTelas();
         registrarVendasTelas();
