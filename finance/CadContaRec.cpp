@@ -9,6 +9,7 @@
 #include "AnexosConta.h"
 #include "ConfigFin.h"
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "Recebimento.h"
@@ -358,22 +359,8 @@ void TCadContaRecForm::bt_localizarClick()
 
 void TCadContaRecForm::bt_cadclienteClick()
 {
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
     try {
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
+        registros::cadastrarcliente(this);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }

@@ -11,6 +11,7 @@
 #include "CampoValor.h"
 #include "ConfigFin.h"
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "MovConta.h"
@@ -335,22 +336,8 @@ void LancamentoCaixa::bt_cadastrarClick()
         contrapartepag::cadastrar(documento()->asString(QStringLiteral("FORNEORFUNC")), this);
         return;
     }
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
     try {
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
+        registros::cadastrarcliente(this);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }

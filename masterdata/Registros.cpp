@@ -7,6 +7,7 @@
 #include "VexaUtils.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
+#include "ui/ScreenRegistry.h"
 
 namespace registros {
 
@@ -115,6 +116,25 @@ void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const 
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), parent);
     }
+}
+
+void cadastrarcliente(QWidget *parent)
+{
+    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
+        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), parent);
+        return;
+    }
+    db::Dataset *cli = DM->CliQuery;
+    ui::runModal(
+        QStringLiteral("TCadCliForm"),
+        [cli](QDialog &) {
+            if (!cli->active())
+                cli->open();
+            cli->append();
+        },
+        parent);
+    if (cli->editing())
+        cli->cancel();
 }
 
 } // namespace registros

@@ -40,4 +40,8 @@ void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade
 // when a row of the table (any company) holds the same document.
 void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const QString &aviso, QWidget *parent);
 
+// A document's "Cadastrar" beside its customer: the customer form on a new row of
+// DM.CliQuery (opened when closed); a customer the form did not save is dropped.
+void cadastrarcliente(QWidget *parent);
+
 } // namespace registros

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "NumerosVenda.h"
 #include "Principal.h"
@@ -810,23 +811,7 @@ void TCadOrcamentoForm::sDBEdit5KeyDown()
 
 void TCadOrcamentoForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 void TCadOrcamentoForm::bt_cli_dadosClick()

@@ -655,23 +655,7 @@ void TPreVendaForm::sDBEdit5KeyDown()
 
 void TPreVendaForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 // ---------------------------------------------------------------- save, cancel, close

@@ -1252,23 +1252,7 @@ void TVendasForm::sDBEdit5KeyDown()
 
 void TVendasForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 void TVendasForm::bt_cli_dadosClick()

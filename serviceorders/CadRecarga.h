@@ -10,6 +10,8 @@
 #include "Documento.h"
 #include "ui/DBControls.h"
 
+namespace campospessoa { class CodigoCliente; }
+
 class TCadRecargaForm : public QDialog {
     Q_OBJECT
 public:
@@ -37,7 +39,7 @@ protected:
     void done(int r) override;
 
 private:
-    void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
+    campospessoa::CodigoCliente *m_cliente = nullptr;
     void executar(const std::function<void()> &acao);
     Documento doc;
 };
