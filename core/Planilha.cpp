@@ -21,6 +21,12 @@ namespace {
 constexpr qint64 PLANILHA_MAX_LINHAS = 1'048'576;
 constexpr qint64 PLANILHA_MAX_COLUNAS = 16'384;
 
+// A count as the workstation writes it ("1.048.576").
+QString contagem(qint64 n)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+}
+
 QString naoplanilha(const QString &arquivo)
 {
     return QStringLiteral("O arquivo \"%1\" não é uma planilha do Excel (.xls ou .xlsx) que possa ser lida.")
@@ -74,7 +80,7 @@ public:
             throw PlanilhaErro(QStringLiteral("A planilha do arquivo \"%1\" tem mais de %2 células preenchidas. Divida-a "
                                               "em arquivos menores.")
                                    .arg(QFileInfo(m_arquivo).fileName(),
-                                        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(PLANILHA_MAX_CELULAS)));
+                                        contagem(PLANILHA_MAX_CELULAS)));
         marcar(r, c);
         m_linha1 = qMax(m_linha1, r);
         m_coluna1 = qMax(m_coluna1, c);
@@ -203,7 +209,7 @@ void lerentrada(const Zip &zip, const QString &nome, const QString &arquivo,
         throw PlanilhaErro(QStringLiteral("O arquivo \"%1\" é grande demais para ser lido: uma das suas partes passa de "
                                           "%2 MB.")
                                .arg(QFileInfo(arquivo).fileName())
-                               .arg(PLANILHA_MAX_BYTES >> 20));
+                               .arg(contagem(PLANILHA_MAX_BYTES >> 20)));
     if (entrada.falhou() || x.hasError())
         throw PlanilhaErro(naoplanilha(arquivo));
 }
@@ -227,10 +233,9 @@ bool referencia(QStringView ref, int &linha, int &coluna)
         return false;
     if (c > PLANILHA_MAX_COLUNAS || r > PLANILHA_MAX_LINHAS)
         throw PlanilhaErro(QStringLiteral("A célula \"%1\" está fora dos limites de uma planilha (%2 linhas e %3 "
-                                          "colunas, até XFD%2).")
-                               .arg(ref.toString())
-                               .arg(PLANILHA_MAX_LINHAS)
-                               .arg(PLANILHA_MAX_COLUNAS));
+                                          "colunas, até XFD%4).")
+                               .arg(ref.toString(), contagem(PLANILHA_MAX_LINHAS), contagem(PLANILHA_MAX_COLUNAS))
+                               .arg(PLANILHA_MAX_LINHAS));
     linha = int(r - 1);
     coluna = int(c - 1);
     return true;
@@ -384,8 +389,7 @@ Planilha lerxlsx(const QString &arquivo)
                 const qint64 r = x.attributes().value(QLatin1String("r")).toLongLong(&ok);
                 if (ok && (r < 1 || r > PLANILHA_MAX_LINHAS))
                     throw PlanilhaErro(QStringLiteral("A linha %1 está fora dos limites de uma planilha (%2 linhas).")
-                                           .arg(r)
-                                           .arg(PLANILHA_MAX_LINHAS));
+                                           .arg(contagem(r), contagem(PLANILHA_MAX_LINHAS)));
                 linhaAtual = ok ? int(r - 1) : linhaAtual + 1;
                 colunaSeguinte = 0;
                 continue;

@@ -809,13 +809,14 @@ void TTabelasImpForm::bt_importarClick()
         ui::error(QStringLiteral("ERRO"), e.message(), this);
         return;
     }
-    QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(importados);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(br.toString(importados));
     if (ignoradas > 0) {
         QString caption;
         for (const CampoImportacao &c : camposimportacao(d))
             if (c.ajuste == chave)
                 caption = c.caption;
-        resumo += QStringLiteral("\n%1 linha(s) sem \"%2\" não foram importadas.").arg(ignoradas).arg(caption);
+        resumo += QStringLiteral("\n%1 linha(s) sem \"%2\" não foram importadas.").arg(br.toString(ignoradas), caption);
     }
     ui::messageBox(QStringLiteral("OK"), QStringLiteral("Importação ocorrida com sucesso!\n\n") + resumo,
                    ui::Icon::Information, QMessageBox::Ok, QMessageBox::NoButton, this);

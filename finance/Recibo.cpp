@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -364,14 +365,28 @@ void TReciboForm::jatotinta()
     b.text(0, 148, 150, 18, QStringLiteral("a quantia de")).size(10);
     const QString extenso = sEdit2->text();
     const bool zero = extenso.trimmed().compare(QStringLiteral("zero"), Qt::CaseInsensitive) == 0;
-    report::Text &faixa1 = b.text(150, 148, w - 150, 18,
-                                  zero ? QString()
-                                       : QStringLiteral("[ ") + reciboMoeda(AdvEdit1->valor()) + QStringLiteral(" ] ")
-                                             + extenso);
-    faixa1.size(10);
+    // the words go on from the first band to the second, broken between words; what still does
+    // not fit prints in a smaller font, never cut
+    QString linha1 = zero ? QString()
+                          : QStringLiteral("[ ") + reciboMoeda(AdvEdit1->valor()) + QStringLiteral(" ] ") + extenso;
+    QString linha2 = sEdit3->text();
+    report::Text &faixa1 = b.text(150, 148, w - 150, 18);
+    faixa1.size(10).fit();
+    const QFontMetricsF medida(faixa1.font);
+    const double cabe = (w - 150) * 0.95;
+    if (medida.horizontalAdvance(linha1) > cabe) {
+        qsizetype corte = linha1.lastIndexOf(QLatin1Char(' '));
+        while (corte > 0 && medida.horizontalAdvance(linha1.left(corte)) > cabe)
+            corte = linha1.lastIndexOf(QLatin1Char(' '), corte - 1);
+        if (corte > 0) {
+            linha2 = linha1.mid(corte + 1) + (linha2.isEmpty() ? QString() : QStringLiteral(" ") + linha2);
+            linha1.truncate(corte);
+        }
+    }
+    faixa1.setText(linha1);
     faixa1.background = QColor(Qt::lightGray);
-    report::Text &faixa2 = b.text(150, 170, w - 150, 18, sEdit3->text());
-    faixa2.size(10);
+    report::Text &faixa2 = b.text(150, 170, w - 150, 18, linha2);
+    faixa2.size(10).fit();
     faixa2.background = QColor(Qt::lightGray);
     b.text(0, 200, 150, 18, QStringLiteral("Correspondente a")).size(10);
     b.text(150, 200, w - 150, 18, sEdit4->text()).size(10);

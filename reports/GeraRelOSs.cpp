@@ -282,13 +282,14 @@ void TGeraRelOSsForm::sBitBtn3Click()
     aparencia.headerFill = QColor(156, 207, 255);
     aparencia.widths = {{1, 50}, {2, 50}, {14, 100}, {15, 100}};
     aparencia.borders = false;
+    for (const gerarelos::ColunaPlanilha &c : gerarelos::COLUNAS_PLANILHA)
+        aparencia.formats << (c.tipo == gerarelos::ColunaPlanilha::Moeda ? ui::XLSX_MOEDA : QString());
 
     // the orders are read once the file is chosen, as the workbook is written
     db::Query *q = DM->AuxQuery1;
     std::unique_ptr<ui::Progress> progresso;
     QList<int> indices;
     int linha = 0;
-    const QString moeda = QStringLiteral("R$ #,##0.00");
     auto proxima = [&](QVariantList &valores) {
         if (!progresso) {
             ui::Condicoes c;
@@ -307,12 +308,13 @@ void TGeraRelOSsForm::sBitBtn3Click()
         for (const gerarelos::ColunaPlanilha &col : gerarelos::COLUNAS_PLANILHA) {
             const QVariant v = q->valueAt(linha, indices[i++]);
             switch (col.tipo) {
+            // dates and money as values the spreadsheet computes with, in their formats; a
+            // missing one leaves its cell untouched
             case gerarelos::ColunaPlanilha::Data:
-                // a missing date leaves its cell untouched
-                valores << (v.isValid() ? QVariant(v.toDate().toString(QStringLiteral("dd/MM/yyyy"))) : QVariant());
+                valores << (v.isValid() ? QVariant(v.toDate()) : QVariant());
                 break;
             case gerarelos::ColunaPlanilha::Moeda:
-                valores << (v.isValid() ? QVariant(formatfloat(moeda, v.toDouble())) : QVariant());
+                valores << (v.isValid() ? QVariant(v.toDouble()) : QVariant());
                 break;
             default:
                 valores << QVariant(v.toString());

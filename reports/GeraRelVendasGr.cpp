@@ -6,6 +6,8 @@
 #include "db/Query.h"
 #include "ui/Messages.h"
 
+#include <algorithm>
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -13,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,6 +108,7 @@ TGeraRelVendasGrForm::TGeraRelVendasGrForm(QWidget *parent)
     dbcht1->setMinimumSize(720, 420);
     dbcht1->chart()->setTitle(QStringLiteral("Gráfico de Vendas"));
     dbcht1->chart()->legend()->setAlignment(Qt::AlignRight);
+    connect(dbcht1->chart(), &QChart::plotAreaChanged, this, [this] { posicionarvalores(); });
     if (auto *raiz = qobject_cast<QVBoxLayout *>(layout()))
         raiz->insertWidget(raiz->count() - 1, dbcht1, 1);
 
@@ -201,9 +205,36 @@ void TGeraRelVendasGrForm::gerar()
     desenhar();
 }
 
+QStringList TGeraRelVendasGrForm::valores() const
+{
+    QStringList l;
+    if (auto *pizza = qobject_cast<QPieSeries *>(dbcht1->chart()->series().value(0))) {
+        for (const QPieSlice *f : pizza->slices())
+            l << f->label().section(QStringLiteral(": "), 1);
+        return l;
+    }
+    for (const QGraphicsSimpleTextItem *t : m_valores)
+        l << t->text();
+    return l;
+}
+
+void TGeraRelVendasGrForm::posicionarvalores()
+{
+    QChart *chart = dbcht1->chart();
+    QAbstractSeries *serie = chart->series().value(0);
+    for (size_t i = 0; i < m_valores.size() && serie && i < size_t(m_pontos.size()); ++i) {
+        const QPointF p = chart->mapToPosition(QPointF(double(i), m_pontos[qsizetype(i)].second), serie);
+        const QRectF r = m_valores[i]->boundingRect();
+        m_valores[i]->setPos(p.x() - r.width() / 2, p.y() - r.height() - 4);
+    }
+}
+
 void TGeraRelVendasGrForm::desenhar()
 {
     QChart *chart = dbcht1->chart();
+    for (QGraphicsSimpleTextItem *t : m_valores)
+        delete t;
+    m_valores.clear();
     chart->removeAllSeries();
     for (QAbstractAxis *a : chart->axes())
         chart->removeAxis(a);
@@ -226,7 +257,11 @@ void TGeraRelVendasGrForm::desenhar()
     x->append(categorias);
     auto *y = new QValueAxis(chart);
     y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setMin(0);
+    // room above the highest point for its value
+    double maximo = 0;
+    for (const auto &p : m_pontos)
+        maximo = std::max(maximo, p.second);
+    y->setRange(0, maximo > 0 ? maximo * 1.15 : 1);
     QAbstractSeries *serie = nullptr;
     if (tipo == 1) {
         auto *conjunto = new QBarSet(QStringLiteral("Vendas"));
@@ -234,8 +269,6 @@ void TGeraRelVendasGrForm::desenhar()
             *conjunto << p.second;
         auto *s = new QBarSeries(chart);
         s->append(conjunto);
-        s->setLabelsVisible(true);
-        s->setLabelsFormat(QStringLiteral("@value"));
         serie = s;
     } else {
         auto *s = new QLineSeries(chart);
@@ -243,8 +276,6 @@ void TGeraRelVendasGrForm::desenhar()
         for (int i = 0; i < m_pontos.size(); ++i)
             s->append(i, m_pontos[i].second);
         s->setPointsVisible(true);
-        s->setPointLabelsVisible(true);
-        s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         serie = s;
     }
     chart->addSeries(serie);
@@ -253,6 +284,10 @@ void TGeraRelVendasGrForm::desenhar()
     serie->attachAxis(x);
     serie->attachAxis(y);
     chart->legend()->setVisible(true);
+    // the values in the chart's money format, which the series' own labels cannot give
+    for (const auto &p : m_pontos)
+        m_valores.push_back(new QGraphicsSimpleTextItem(gerarelvendasgr::valor(p.second), chart));
+    posicionarvalores();
 }
 
 void TGeraRelVendasGrForm::sBitBtn3Click()

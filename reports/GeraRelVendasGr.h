@@ -6,8 +6,10 @@
 
 #include <QList>
 #include <QPair>
+#include <vector>
 
 class QButtonGroup;
+class QGraphicsSimpleTextItem;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -33,6 +35,9 @@ public:
 
     // What the chart shows: one label and value per point.
     QList<QPair<QString, double>> pontos() const { return m_pontos; }
+    // The value printed at each point, "R$ #,#00.00" (the slices' labels, or the texts over the
+    // bars and the line's points).
+    QStringList valores() const;
     QString tituloGrafico() const;
     // Draws the points as the chosen kind of chart.
     void desenhar();
@@ -48,5 +53,8 @@ protected:
 private:
     void modo();
     QList<QLabel *> m_rotulosAno;
+    // The value over each bar or point, placed where the chart puts the point.
+    void posicionarvalores();
     QList<QPair<QString, double>> m_pontos;
+    std::vector<QGraphicsSimpleTextItem *> m_valores;
 };

@@ -41,6 +41,7 @@ void TRelContrForm::construir(report::Report &r, int)
     report::Band &linha = s.detail(14);
     linha.zebra(Qt::white, QColor(192, 192, 192));
     TRelForm::campos(linha, CliContrQuery, campos);
+    planilha(CliContrQuery, colunasplanilha(CliContrQuery, campos));
 
     report::Band &rodape = s.footer(24);
     rodape.hline(0, 2, w);
@@ -82,6 +83,7 @@ void TRelForneForm::construir(report::Report &r, int)
     s.rows = report::rowsOf(*ForneQuery);
     report::Band &linha = s.detail(14);
     TRelForm::campos(linha, ForneQuery, campos);
+    planilha(ForneQuery, colunasplanilha(ForneQuery, campos));
     report::Band &rodape = r.summary(24);
     rodape.hline(0, 2, w);
     rotulo(rodape, QStringLiteral("qrl_empresa"), 0, 6, w, 14).bold();

@@ -14,7 +14,6 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return CliContrQuery; }
 };
 
 class TRelForneForm : public TRelForm {
@@ -25,5 +24,4 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return ForneQuery; }
 };

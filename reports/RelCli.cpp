@@ -22,16 +22,17 @@ TRelCliForm::TRelCliForm(QWidget *parent)
     rotulo(QStringLiteral("QRDBText21"), QStringLiteral("DATACAD"));
 }
 
-db::Query *TRelCliForm::planilha(int layout) const
-{
-    return layout == 1 ? static_cast<db::Query *>(DM->CliQuery) : layout == 2 ? CliQuery : CliVendQuery;
-}
-
 namespace relcli {
 
 QString data(const db::Query *q, const QString &campo)
 {
     return q->asDate(campo).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The date as the spreadsheet takes it; empty when there is none.
+QVariant valordata(const db::Query *q, const QString &campo)
+{
+    return q->isNull(campo) ? QVariant() : QVariant(q->asDate(campo));
 }
 
 } // namespace relcli
@@ -80,6 +81,20 @@ void TRelCliForm::construir(report::Report &r, int layout)
              })
             .size(9);
         linha.field(904, 1, w - 904, 15, texto("CONTATO")).size(9);
+        planilha(q, {{colunas[0].titulo, [q] { return q->value(QStringLiteral("COD")); }, QString()},
+                     {colunas[1].titulo, [q] {
+                          const QString fantasia = q->asString(QStringLiteral("FANTASIA"));
+                          const QString razao = q->asString(QStringLiteral("RAZAO"));
+                          return QVariant(fantasia.isEmpty() ? razao : razao + QStringLiteral(" (") + fantasia + QLatin1Char(')'));
+                      }, QString()},
+                     {colunas[2].titulo, [q] { return q->value(QStringLiteral("FONE1")); }, QString()},
+                     {colunas[3].titulo, [q] { return q->value(QStringLiteral("FONE2")); }, QString()},
+                     {colunas[4].titulo, [q] { return q->value(QStringLiteral("FONE3")); }, QString()},
+                     {colunas[5].titulo, [q] { return q->value(QStringLiteral("CNPJCPF")); }, QString()},
+                     {colunas[6].titulo, [q] {
+                          return QVariant(q->asString(QStringLiteral("CIDADE")) + QLatin1Char('/') + q->asString(QStringLiteral("UF")));
+                      }, QString()},
+                     {colunas[7].titulo, [q] { return q->value(QStringLiteral("CONTATO")); }, QString()}});
         return;
     }
 
@@ -108,6 +123,14 @@ void TRelCliForm::construir(report::Report &r, int layout)
                     [this, q] { return relcli::data(q, caption(QStringLiteral("QRDBText21"))); });
         linha.field(colunas[11].x, 1, colunas[11].w, 13, [q] { return relcli::data(q, QStringLiteral("DATAALT")); });
         rotulo(*rodape, QStringLiteral("qrl_empresa"), 0, 6, w, 14).bold();
+        QList<ColunaPlanilha> p;
+        for (int i = 0; i < campos.size(); ++i)
+            p.append({colunas[i].titulo, [q, n = campos[i]] { return q->value(n); }, QString()});
+        p.append({colunas[9].titulo, [q] { return QVariant(q->asFloat(QStringLiteral("LIMITECRED"))); }, ui::XLSX_MOEDA});
+        p.append({caption(QStringLiteral("QRLabel14")), [this, q] { return relcli::valordata(q, caption(QStringLiteral("QRDBText21"))); },
+                  QString()});
+        p.append({colunas[11].titulo, [q] { return relcli::valordata(q, QStringLiteral("DATAALT")); }, QString()});
+        planilha(q, p);
     } else {
         const QList<Coluna> colunas = {
             {0, 28, QStringLiteral("EMP")},          {30, 50, QStringLiteral("COD")},
@@ -121,6 +144,11 @@ void TRelCliForm::construir(report::Report &r, int layout)
             linha.field(colunas[i].x, 1, colunas[i].w, 13, [q, n = campos[i]] { return q->asString(n); });
         linha.field(614, 1, w - 614, 13, [q] { return relcli::data(q, QStringLiteral("ULTIMAVENDA")); });
         rotulo(*rodape, QStringLiteral("qrl_empresa2"), 0, 6, w, 14).bold();
+        QList<ColunaPlanilha> p;
+        for (int i = 0; i < campos.size(); ++i)
+            p.append({colunas[i].titulo, [q, n = campos[i]] { return q->value(n); }, QString()});
+        p.append({colunas[7].titulo, [q] { return relcli::valordata(q, QStringLiteral("ULTIMAVENDA")); }, QString()});
+        planilha(q, p);
     }
     rodape->hline(0, 2, w);
 }

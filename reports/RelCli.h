@@ -19,7 +19,6 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int layout) const override;
 };
 
 // The form while it lives, when it was created through ui::ScreenRegistry::registerModal.

@@ -30,6 +30,7 @@ void TRelComissaoBaseForm::montarcomissao(report::Report &r, db::Query *q, const
     report::Band &linha = s.detail(14);
     linha.zebra(palette().color(QPalette::Base), QColor(192, 192, 192));
     campos(linha, q, lista);
+    planilha(q, colunasplanilha(q, lista));
 
     report::Band &rodape = r.summary(24);
     rodape.hline(0, 2, w);

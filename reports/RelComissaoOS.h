@@ -16,5 +16,4 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int layout) const override { return layout == 1 ? ComissaoQuery : ComissaoRecQuery; }
 };

@@ -140,10 +140,12 @@ void TRelContasRecPagForm::listagem(report::Report &r, int layout)
     }
     const int linhas = retrato ? 2 : 1;
     auto captions = [&cols](report::Band &b, double y) {
-        for (const Col &c : cols) {
-            report::Text &t = b.text(c.x, y + c.linha * 13, c.w, 13, c.titulo).bold();
-            if (c.direita)
-                t.right();
+        for (int linha = 0; linha < 2; ++linha) {
+            QList<Coluna> l;
+            for (const Col &c : cols)
+                if (c.linha == linha)
+                    l.append({c.x, c.w, c.titulo, c.direita});
+            titulos(b, y + linha * 13, l, 13);
         }
     };
 
@@ -270,6 +272,12 @@ void TRelContas2Form::construir(report::Report &r, int)
     linha.field(606, 1, 200, 13, [q] { return q->asString(QStringLiteral("CLIFORNE")); });
     linha.field(808, 1, 100, 13, [q] { return relcontas::moeda(q, "VALOR"); }).right();
     linha.field(914, 1, w - 914, 13, [q] { return q->asString(QStringLiteral("FORMAPAGTO")); });
+    planilha(q, colunasplanilha(q, {{0, 0, colunas[0].titulo, QStringLiteral("DATA"), Campo::Data},
+                                    {0, 0, colunas[1].titulo, QStringLiteral("DESCRICAO")},
+                                    {0, 0, colunas[2].titulo, QStringLiteral("GRUPO")},
+                                    {0, 0, colunas[3].titulo, QStringLiteral("CLIFORNE")},
+                                    {0, 0, colunas[4].titulo, QStringLiteral("VALOR"), Campo::Moeda},
+                                    {0, 0, colunas[5].titulo, QStringLiteral("FORMAPAGTO")}}));
 
     report::Band &rodape = r.summary(42);
     rodape.hline(0, 2, w);

@@ -60,7 +60,6 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return MovContasQuery; }
 };
 
 class TRelBalanceteForm : public TRelForm {

@@ -89,9 +89,13 @@ void TRelEstoqForm::construir(report::Report &r, int layout)
     }
 
     auto titulosem = [this, &cols](report::Band &b, double y) {
+        QList<double> inicios;
+        for (const Col &c : cols)
+            inicios << c.x;
         for (const Col &c : cols) {
-            report::Text &t = c.rotulo.isEmpty() ? b.text(c.x, y, c.w, 14, c.titulo) : rotulo(b, c.rotulo, c.x, y, c.w, 14);
-            t.bold();
+            const double l = largtitulo(c.x, c.w, inicios);
+            report::Text &t = c.rotulo.isEmpty() ? b.text(c.x, y, l, 14, c.titulo) : rotulo(b, c.rotulo, c.x, y, l, 14);
+            t.bold().fit();
             if (c.tipo == Preco)
                 t.right();
             else if (c.tipo == Qtde)
@@ -125,6 +129,15 @@ void TRelEstoqForm::construir(report::Report &r, int layout)
         else
             linha.field(c.x, 1, c.w, 13, [q, campo] { return q->asString(campo); });
     }
+    QList<ColunaPlanilha> folha;
+    for (const Col &c : cols) {
+        const QString campo = c.campo;
+        folha.append({c.rotulo.isEmpty() ? c.titulo : caption(c.rotulo),
+                      c.tipo == Texto ? std::function<QVariant()>([q, campo] { return q->value(campo); })
+                                      : [q, campo] { return q->isNull(campo) ? QVariant() : QVariant(q->asFloat(campo)); },
+                      c.tipo == Preco ? ui::XLSX_MOEDA : QString()});
+    }
+    planilha(q, folha);
 
     if (tabela) {
         report::Band &rodape = r.summary(22);

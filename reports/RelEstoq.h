@@ -21,5 +21,4 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return IBQuery1; }
 };

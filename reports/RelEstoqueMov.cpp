@@ -50,6 +50,7 @@ void TRelEstoqueMovForm::construir(report::Report &r, int)
     report::Band &linha = s.detail(14);
     linha.zebra(Qt::white, QColor(192, 192, 192));
     TRelForm::campos(linha, IMovEstQuery, campos);
+    planilha(IMovEstQuery, colunasplanilha(IMovEstQuery, campos));
 
     report::Band &rodape = r.summary(40);
     rodape.hline(0, 2, w);
@@ -99,6 +100,7 @@ void TRelEstoqueSerieForm::construir(report::Report &r, int)
     report::Band &linha = s.detail(14);
     linha.zebra(Qt::white, QColor(192, 192, 192));
     TRelForm::campos(linha, q, campos);
+    planilha(q, colunasplanilha(q, campos));
     linha.field(842, 1, w - 842, 13, [q] {
         return (q->asString(QStringLiteral("HISTORICO")) + QLatin1Char(' ') + q->asString(QStringLiteral("NUMEROPEDIDO")))
             .trimmed();

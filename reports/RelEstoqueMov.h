@@ -14,7 +14,6 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return IMovEstQuery; }
 
 private:
     QString m_mascara; // unit prices by CONFIG.CASASDEC_PROD
@@ -28,5 +27,4 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return ProdSerieQuery; }
 };

@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "VexaUtils.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 QString geradopor()
@@ -40,7 +41,8 @@ void TRelForm::rotulo(const QString &nome, const QString &design)
 
 report::Text &TRelForm::rotulo(report::Band &banda, const QString &nome, double x, double y, double w, double h)
 {
-    return banda.field(x, y, w, h, [this, nome] { return m_rotulos.value(nome); });
+    // a caption: never cut
+    return banda.field(x, y, w, h, [this, nome] { return m_rotulos.value(nome); }).fit();
 }
 
 db::Query *TRelForm::consulta(const QString &nome)
@@ -53,26 +55,90 @@ db::Query *TRelForm::consulta(const QString &nome)
 std::unique_ptr<report::Report> TRelForm::montar(int layout)
 {
     auto r = std::make_unique<report::Report>(m_caption);
+    m_planilha = nullptr;
+    m_colunasplanilha.clear();
     construir(*r, layout);
     return r;
+}
+
+void TRelForm::planilha(db::Query *q, const QList<ColunaPlanilha> &colunas)
+{
+    m_planilha = q;
+    m_colunasplanilha = colunas;
+}
+
+QList<TRelForm::ColunaPlanilha> TRelForm::colunasplanilha(db::Query *q, const QList<Campo> &campos)
+{
+    QList<ColunaPlanilha> l;
+    for (const Campo &f : campos) {
+        const QString n = f.campo;
+        switch (f.tipo) {
+        case Campo::Data:
+            l.append({f.titulo, [q, n] { return q->isNull(n) ? QVariant() : QVariant(q->asDate(n)); }, QString()});
+            break;
+        case Campo::Moeda:
+        case Campo::Numero:
+        case Campo::Mascara:
+            l.append({f.titulo, [q, n] { return q->isNull(n) ? QVariant() : QVariant(q->asFloat(n)); },
+                      f.tipo == Campo::Moeda    ? ui::XLSX_MOEDA
+                      : f.tipo == Campo::Numero ? QString()
+                                                : formatoplanilha(f.mascara)});
+            break;
+        default:
+            l.append({f.titulo, [q, n] { return q->value(n); }, QString()});
+        }
+    }
+    return l;
+}
+
+QString TRelForm::formatoplanilha(const QString &mascara)
+{
+    if (!mascara.trimmed().startsWith(QLatin1String("R$")))
+        return QString();
+    const qsizetype ponto = mascara.lastIndexOf(QLatin1Char('.'));
+    const int casas = ponto < 0 ? 0 : int(mascara.size() - ponto - 1);
+    return casas == 2 ? ui::XLSX_MOEDA
+                      : QStringLiteral("\"R$ \"#,##0") + (casas > 0 ? QStringLiteral(".") + QString(casas, QLatin1Char('0')) : QString());
+}
+
+ui::XlsxTable TRelForm::tabelaplanilha() const
+{
+    ui::XlsxTable t;
+    for (const ColunaPlanilha &c : m_colunasplanilha) {
+        t.headers << c.titulo;
+        t.formats << c.formato;
+    }
+    report::Rows linhas = report::rowsOf(*m_planilha);
+    if (linhas.begin)
+        linhas.begin();
+    for (int i = 0; i < linhas.count(); ++i) {
+        linhas.go(i);
+        QVariantList l;
+        for (const ColunaPlanilha &c : m_colunasplanilha)
+            l << c.valor();
+        t.rows << l;
+    }
+    if (linhas.end)
+        linhas.end();
+    return t;
 }
 
 void TRelForm::preview(int layout)
 {
     std::unique_ptr<report::Report> r = montar(layout);
-    if (db::Query *q = planilha(layout)) {
+    if (m_planilha) {
         const QString nome = m_caption;
         r->previewActions << ui::PreviewAction{QStringLiteral("Salvar Planilha"), QStringLiteral("SalvarPlanilha"),
-                                               [q, nome](QWidget *janela) { ui::exportXlsx(ui::tableFromQuery(*q), nome, janela); }};
+                                               [this, nome](QWidget *janela) { ui::exportXlsx(tabelaplanilha(), nome, janela); }};
     }
     r->preview(parentWidget());
 }
 
 bool TRelForm::exportarplanilha(const QString &arquivo, int layout)
 {
-    db::Query *q = planilha(layout);
+    montar(layout);
     QString erro;
-    if (!q || !ui::writeXlsx(arquivo, ui::tableFromQuery(*q), &erro)) {
+    if (!m_planilha || !ui::writeXlsx(arquivo, tabelaplanilha(), &erro)) {
         ui::error(ui::ERRO, erro.isEmpty() ? QStringLiteral("Este relatório não é exportado para planilha.") : erro,
                   parentWidget());
         return false;
@@ -111,11 +177,26 @@ double TRelForm::cabecalho(report::Band &banda, const QString &geradoporNome, bo
 
 void TRelForm::titulos(report::Band &banda, double y, const QList<Coluna> &colunas, double h)
 {
+    // a heading ends a little before the next one starts, so that none runs into the next;
+    // one wider than its room prints in a smaller font, never cut
+    QList<double> inicios;
+    for (const Coluna &c : colunas)
+        inicios << c.x;
     for (const Coluna &c : colunas) {
-        report::Text &t = banda.text(c.x, y, c.w, h, c.titulo).bold();
+        report::Text &t = banda.text(c.x, y, largtitulo(c.x, c.w, inicios), h, c.titulo).bold().fit();
         if (c.direita)
             t.right();
     }
+}
+
+double TRelForm::largtitulo(double x, double w, const QList<double> &inicios)
+{
+    constexpr double folga = 4;
+    double fim = x + w;
+    for (const double o : inicios)
+        if (o > x)
+            fim = std::min(fim, o - folga);
+    return std::max(1.0, fim - x);
 }
 
 void TRelForm::numerarpaginas(report::Report &r, report::Band &titulo, double y, double alturaCabecalho,

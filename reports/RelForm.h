@@ -18,8 +18,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "ui/ExportXlsx.h"
 #include "ui/Report.h"
 
 namespace db { class Query; }
@@ -57,10 +59,9 @@ protected:
     // The label printed in a band, showing its current caption.
     report::Text &rotulo(report::Band &banda, const QString &nome, double x, double y, double w, double h);
 
+    // Lays out a layout; one that the preview also saves as a spreadsheet ("Salvar Planilha")
+    // says what its sheet holds through planilha().
     virtual void construir(report::Report &r, int layout) = 0;
-    // The query a layout prints, for members whose preview also saves a spreadsheet ("Salvar
-    // Planilha"); null: PDF only.
-    virtual db::Query *planilha(int layout) const { Q_UNUSED(layout) return nullptr; }
 
     // Letterhead CAB1..CAB4 of the current company (no logo) at the left and, right-aligned,
     // the printing date and time and the label "GERADO POR: " + the user's login. Answers
@@ -68,7 +69,8 @@ protected:
     // cab1: the point size of CAB1.
     double cabecalho(report::Band &banda, const QString &geradopor = QStringLiteral("qrl_geradopor"),
                      bool geradoEm = true, double cab1 = 11);
-    // Column headings: (x, width, caption, right-aligned) in bold.
+    // Column headings: (x, width, caption, right-aligned) in bold; each ends a little before the
+    // next one starts, and one too wide prints in a smaller font, never cut.
     struct Coluna {
         double x;
         double w;
@@ -76,6 +78,9 @@ protected:
         bool direita = false;
     };
     static void titulos(report::Band &banda, double y, const QList<Coluna> &colunas, double h = 14);
+    // The width a heading at x may take: up to w, ending a little before the next column of
+    // the row (inicios: where the row's columns start).
+    static double largtitulo(double x, double w, const QList<double> &inicios);
     // Page numbers: "Página: 1 / N" in the title band of page 1, and from page 2 on a page
     // header repeating the column headings with "Página: n / N".
     static void numerarpaginas(report::Report &r, report::Band &titulo, double y, double alturaCabecalho,
@@ -96,6 +101,23 @@ protected:
         QString mascara; // Mascara: the number format ("R$ #,##0.00")
     };
     static QList<Coluna> colunas(const QList<Campo> &campos);
+
+    // A column of the spreadsheet a layout saves: the printed heading and the value of the
+    // current row, typed (a number, a date, a text); formato is the number format of money
+    // (ui::XLSX_MOEDA) or of other numbers.
+    struct ColunaPlanilha {
+        QString titulo;
+        std::function<QVariant()> valor;
+        QString formato;
+    };
+    // From construir(): the layout's rows (the query) and columns as the spreadsheet gets them,
+    // the printed headings over the printed columns.
+    void planilha(db::Query *q, const QList<ColunaPlanilha> &colunas);
+    // The printed columns of a listing as spreadsheet columns (money and prices as numbers in
+    // their money format, dates as dates).
+    static QList<ColunaPlanilha> colunasplanilha(db::Query *q, const QList<Campo> &campos);
+    // The number format of a price mask ("R$ #,###0.000"), "" for a mask that is no money.
+    static QString formatoplanilha(const QString &mascara);
     // One field per column on the detail band (dates dd/mm/yyyy; money "R$ #,##0.00"; an empty
     // value prints nothing), at the row's top.
     static void campos(report::Band &linha, db::Query *q, const QList<Campo> &campos, double h = 13);
@@ -104,6 +126,10 @@ protected:
 
 private:
     QHash<QString, QString> m_rotulos;
+    db::Query *m_planilha = nullptr;
+    QList<ColunaPlanilha> m_colunasplanilha;
+    // The sheet of the layout last built, read from its rows as they stand.
+    ui::XlsxTable tabelaplanilha() const;
 };
 
 // "GERADO POR: " + the login of the current user.

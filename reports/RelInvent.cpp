@@ -42,6 +42,7 @@ void TRelInvetarioForm::construir(report::Report &r, int)
     report::Band &linha = s.detail(14);
     linha.zebra(palette().color(QPalette::Base), QColor(192, 192, 192));
     TRelForm::campos(linha, q, campos);
+    planilha(q, colunasplanilha(q, campos));
     linha.field(608, 1, w - 608, 13, [q] {
              return formatfloat(QStringLiteral("R$ #,##0.00"),
                                 q->asFloat(QStringLiteral("PRECOCOMPRA")) * q->asFloat(QStringLiteral("QTDEDISP")));
@@ -92,6 +93,7 @@ void TRelFerraForm::construir(report::Report &r, int)
     report::Band &linha = s.detail(14);
     linha.zebra(palette().color(QPalette::Base), QColor(192, 192, 192));
     TRelForm::campos(linha, FerramentasQuery, campos);
+    planilha(FerramentasQuery, colunasplanilha(FerramentasQuery, campos));
     report::Band &rodape = r.summary(24);
     rodape.hline(0, 2, w);
     rotulo(rodape, QStringLiteral("qrl_empresa"), 0, 6, 600, 14).bold();

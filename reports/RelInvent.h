@@ -14,7 +14,6 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return IBQuery1; }
 };
 
 class TRelFerraForm : public TRelForm {
@@ -25,5 +24,4 @@ public:
 
 protected:
     void construir(report::Report &r, int layout) override;
-    db::Query *planilha(int) const override { return FerramentasQuery; }
 };

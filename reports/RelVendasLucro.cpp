@@ -121,7 +121,8 @@ void TRelOrc2Form::construir(report::Report &r, int)
     linha.field(222, 1, 200, 13, [q] { return q->asString(QStringLiteral("NOMECLI")); });
     linha.field(424, 1, 110, 13, [q] { return q->asString(QStringLiteral("VENDEDOR")); });
     linha.field(536, 1, 86, 13, [q] { return relvendaslucro::moeda(q, QStringLiteral("VALORTOTAL3")); }).right();
-    linha.field(628, 1, w - 628, 13, [q] { return q->asString(QStringLiteral("STATUS")); });
+    // "Aguard. Aprovação" whole, never cut
+    linha.field(628, 1, w - 628, 13, [q] { return q->asString(QStringLiteral("STATUS")); }).fit();
 
     report::Band &rodape = s.footer(24);
     rodape.hline(0, 2, w);

@@ -181,7 +181,7 @@ void TReciboOSForm::montar()
     t.field(95, 104, w - 95, 18, [this] { return pagador(); }).size(9);
     t.text(0, 124, 95, 18, QStringLiteral("a quantia de")).bold().size(9);
     report::Text &valor = t.field(95, 124, w - 95, 18, [this] { return m_valor; });
-    valor.size(9);
+    valor.size(9).fit(); // the amount and its words whole, in a smaller font when long
     valor.background = QColor(225, 225, 225);
     t.field(0, 144, w, 18, [this] { return m_condicao; }).size(9);
     t.text(0, 164, w, 18, QStringLiteral("Correspondente a serviços e/ou produtos listados abaixo.")).size(9);

@@ -121,7 +121,8 @@ QString Dataset::modifyChangedSQL() const
     for (const QString &f : writableFields()) {
         const int i = fieldIndex(f);
         const bool key = f.compare(m_key, Qt::CaseInsensitive) == 0;
-        if (!key && currentRow().value(i) == m_oldRow.value(i) && currentRow().value(i).isValid() == m_oldRow.value(i).isValid())
+        const QVariant &atual = currentRow().value(i), &lido = m_oldRow.value(i);
+        if (!key && atual == lido && atual.isValid() == lido.isValid())
             continue;
         sets << QStringLiteral("%1 = :%1").arg(f);
         if (!key && m_fields[i].type != FieldType::Blob)

@@ -32,10 +32,25 @@ Firebird::IProvider *provider()
     return p;
 }
 
-void noteLost(Database *database, const DbError &error)
+DbError noteLost(Database *database, const DbError &error)
 {
-    if (database && error.isConnectionLost())
+    if (!database)
+        return error;
+    if (error.isConnectionLost()) {
         database->markLost();
+        return error;
+    }
+    if (error.hasCode(isc_req_sync) && database->attachment() && !database->lost()) {
+        try {
+            call([&](Status &st) { database->attachment()->ping(&st); return 0; });
+        } catch (const DbError &gone) {
+            if (gone.isConnectionLost()) {
+                database->markLost();
+                return gone;
+            }
+        }
+    }
+    return error;
 }
 
 namespace {

@@ -37,8 +37,10 @@ auto call(F &&f)
 }
 
 // The same on a connection: an error that says the connection is gone marks it lost, so
-// that the next operation attaches again.
-void noteLost(Database *database, const DbError &error);
+// that the next operation attaches again. A request out of step with the server (what a
+// broken connection can give first) has the connection looked at; when it is gone, the error
+// says so. Answers the error to throw.
+DbError noteLost(Database *database, const DbError &error);
 
 template<typename F>
 auto call(Database *database, F &&f)
@@ -46,8 +48,7 @@ auto call(Database *database, F &&f)
     try {
         return call(std::forward<F>(f));
     } catch (const DbError &e) {
-        noteLost(database, e);
-        throw;
+        throw noteLost(database, e);
     }
 }
 

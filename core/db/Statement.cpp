@@ -390,7 +390,7 @@ void Statement::closeCursor()
     IResultSet *rs = m_rs;
     m_rs = nullptr;
     try {
-        fb::call([&](fb::Status &st) { rs->close(&st); return 0; });
+        fb::call(m_tra->database(), [&](fb::Status &st) { rs->close(&st); return 0; });
     } catch (const DbError &) {
         rs->release(); // a close that fails leaves the interface to be freed
         throw;

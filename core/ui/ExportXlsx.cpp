@@ -47,10 +47,12 @@ struct Formats {
     lxw_format *date;
     lxw_format *dateTime;
     lxw_format *time;
+    QList<lxw_format *> numbers; // by column; null: general
 };
 
 lxw_error writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, const Formats &f)
 {
+    lxw_format *number = c < lxw_col_t(f.numbers.size()) && f.numbers[c] ? f.numbers[c] : f.text;
     if (!v.isValid() || v.isNull())
         return worksheet_write_blank(ws, r, c, f.text);
     auto text = [&](const QString &s) {
@@ -69,7 +71,7 @@ lxw_error writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant 
     case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
-        return worksheet_write_number(ws, r, c, v.toDouble(), f.text);
+        return worksheet_write_number(ws, r, c, v.toDouble(), number);
     case QMetaType::Bool:
         return worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, f.text);
     case QMetaType::QDate: {
@@ -95,6 +97,23 @@ lxw_error writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant 
     default:
         return text(v.toString());
     }
+}
+
+// The number format of a number as a screen shows it: "R$ 1.234,50" money, "1.234,500" three
+// decimals; anything else the general format.
+QString formatOfShown(const QString &shown)
+{
+    const QString t = shown.trimmed();
+    if (t.startsWith(QLatin1String("R$")) || t.startsWith(QLatin1String("-R$")))
+        return XLSX_MOEDA;
+    const qsizetype virgula = t.lastIndexOf(QLatin1Char(','));
+    if (virgula < 0)
+        return QString();
+    const qsizetype casas = t.size() - virgula - 1;
+    for (qsizetype i = virgula + 1; i < t.size(); ++i)
+        if (!t.at(i).isDigit())
+            return QString();
+    return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, QLatin1Char('0')) : QString();
 }
 
 } // namespace
@@ -129,16 +148,23 @@ XlsxTable tableFromView(const QTableView *view)
     }
     for (int c : std::as_const(columns))
         t.headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    t.formats = QStringList(columns.size(), QString());
+    QList<bool> decided(columns.size(), false);
     for (int r = 0; r < model->rowCount(); ++r) {
         if (view->isRowHidden(r))
             continue;
         QVariantList row;
         row.reserve(columns.size());
-        for (int c : std::as_const(columns)) {
-            const QModelIndex idx = model->index(r, c);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QModelIndex idx = model->index(r, columns[i]);
             QVariant v = model->data(idx, Qt::EditRole);
             if (!v.isValid())
                 v = model->data(idx, Qt::DisplayRole);
+            else if (!decided[i] && !v.isNull() && (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)) {
+                // a number keeps the look the grid gives it: money, or its decimals
+                decided[i] = true;
+                t.formats[i] = formatOfShown(model->data(idx, Qt::DisplayRole).toString());
+            }
             row << v;
         }
         t.rows << row;
@@ -185,7 +211,18 @@ bool writeXlsxRows(const QString &path, const QStringList &headers, const XlsxRo
     format_set_num_format(f.date, "dd/mm/yyyy");
     format_set_num_format(f.dateTime, "dd/mm/yyyy hh:mm:ss");
     format_set_num_format(f.time, "hh:mm:ss");
+    for (const QString &code : layout.formats) {
+        lxw_format *fmt = nullptr;
+        if (!code.isEmpty()) {
+            fmt = workbook_add_format(wb);
+            format_set_num_format(fmt, code.toUtf8().constData());
+            if (layout.borders)
+                format_set_border(fmt, LXW_BORDER_THIN);
+        }
+        f.numbers << fmt;
+    }
     Formats heading = f;
+    heading.numbers.clear();
     if (layout.headerFill.isValid()) {
         heading.text = workbook_add_format(wb);
         format_set_pattern(heading.text, LXW_PATTERN_SOLID);
@@ -257,12 +294,14 @@ QString exportXlsxPath(const QString &suggestedName, QWidget *parent)
 bool writeXlsx(const QString &path, const XlsxTable &table, QString *error)
 {
     int r = 0;
+    XlsxLayout layout;
+    layout.formats = table.formats;
     return writeXlsxRows(path, table.headers, [&](QVariantList &row) {
         if (r >= table.rows.size())
             return false;
         row = table.rows[r++];
         return true;
-    }, false, error);
+    }, false, error, layout);
 }
 
 bool writeXlsxStream(const QString &path, const QStringList &headers, const XlsxRowSource &next, QString *error,

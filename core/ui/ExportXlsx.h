@@ -17,9 +17,15 @@ namespace db { class Query; }
 
 namespace ui {
 
+// The number format of money cells: "R$ 1.234,50" in the spreadsheet's own separators.
+inline const QString XLSX_MOEDA = QStringLiteral("\"R$ \"#,##0.00");
+
 struct XlsxTable {
     QStringList headers;
     QList<QVariantList> rows;
+    // A number format per column for its numbers (XLSX_MOEDA, "0.000"); missing or empty: the
+    // spreadsheet's general format. Dates always get "dd/mm/yyyy".
+    QStringList formats;
 };
 
 // How a workbook looks beyond its rows. The default: the first sheet unnamed, a thin border on
@@ -29,12 +35,14 @@ struct XlsxLayout {
     QColor headerFill;                // solid fill of the heading cells; invalid: none
     QList<QPair<int, double>> widths; // column (0-based) and its width in characters
     bool borders = true;              // false: cells carry no format, empty values no cell
+    QStringList formats;              // number formats by column, as XlsxTable::formats
 };
 
 // Every fetched row of the query, its fields as columns (calculated fields included).
 XlsxTable tableFromQuery(const db::Query &query);
 // The grid as shown: visible columns in their shown order, visible rows; cells are read with
-// Qt::EditRole (the value), falling back to Qt::DisplayRole.
+// Qt::EditRole (the value), falling back to Qt::DisplayRole. A column of numbers keeps the
+// look the grid gives them: "R$ ..." money gets the money format, "1.234,500" its decimals.
 XlsxTable tableFromView(const QTableView *view);
 
 // Writes the workbook. Numbers stay numbers, dates and times get "dd/mm/yyyy" / "hh:mm:ss"

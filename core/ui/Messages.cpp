@@ -262,7 +262,11 @@ void printPreview(const QString &title, const QPageLayout &layout, const std::fu
         m.value = pdf;
         for (const PreviewAction &a : actions)
             m.arguments << a.caption;
-        handler()(m);
+        // a test answers with the caption of a further command to run it, as a click would
+        const Answer resposta = handler()(m);
+        for (const PreviewAction &a : actions)
+            if (!resposta.text.isEmpty() && resposta.text == a.caption && a.run)
+                a.run(nullptr);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -82,7 +82,8 @@ bool itemBox(const QString &title, const QString &prompt, const QStringList &ite
 // given (answering false when it stopped, e.g. cancelled). The preview opens maximised and
 // offers printing and saving as PDF. Under a test handler the document is painted into a
 // PDF file whose path travels in Message::value while the handler runs, and the captions of
-// the further commands in Message::arguments.
+// the further commands in Message::arguments; an answer whose text is one of those captions
+// runs that command before the preview "closes".
 // A further command of the preview's toolbar ("Salvar Planilha"); run gets the preview window.
 struct PreviewAction {
     QString caption;

@@ -354,8 +354,19 @@ void Text::paint(Run &run, double top) const
     } else {
         flags |= Qt::TextSingleLine;
         t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        // cut at the width, as a label of fixed size does
-        if (df.metrics.maxWidth() * t.size() > r.width() && df.metrics.horizontalAdvance(t) > r.width()) {
+        const bool largo = df.metrics.maxWidth() * t.size() > r.width() && df.metrics.horizontalAdvance(t) > r.width();
+        if (largo && (shrink || (alignment & Qt::AlignRight)) && font.pointSizeF() > 0) {
+            // a heading or an amount is never cut: the font shrinks until the text fits
+            QFont menor = font;
+            double largura = df.metrics.horizontalAdvance(t);
+            for (int i = 0; i < 8 && largura > r.width(); ++i) {
+                menor.setPointSizeF(menor.pointSizeF() * std::min(0.98, r.width() / largura));
+                const Run::DeviceFont &m = run.font(menor);
+                run.painter->setFont(m.font);
+                largura = m.metrics.horizontalAdvance(t);
+            }
+        } else if (largo) {
+            // cut at the width, as a label of fixed size does
             qsizetype lo = 0, hi = t.size();
             while (lo < hi) {
                 const qsizetype mid = (lo + hi + 1) / 2;

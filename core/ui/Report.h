@@ -108,6 +108,10 @@ public:
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool wordWrap = false; // breaks lines at the width (otherwise cut at the width)
+    // A single line too wide for its width: a right-aligned text (an amount) and a text set to
+    // shrink (a heading) print whole in a font made just small enough; others are cut at the
+    // width.
+    bool shrink = false;
     bool stretch = false;  // grows downward with its text, and its band with it
     QColor color = Qt::black;
     QColor background;     // invalid: transparent
@@ -127,6 +131,7 @@ public:
     Text &center() { alignment = Qt::AlignHCenter; return *this; }
     Text &grow() { wordWrap = stretch = true; return *this; }
     Text &wrap() { wordWrap = true; return *this; }
+    Text &fit() { shrink = true; return *this; }
 
 protected:
     double prepare(Run &run) override;

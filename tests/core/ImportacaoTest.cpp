@@ -271,9 +271,9 @@ TEST(Planilha, TheAreaEndsAtTheLastValueAndImpossibleSheetsAreRefused)
         {"letras.xlsx", dados + "<row r=\"3\">" + texto("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA3", "Y") + "</row>", 0, 0, 0,
          "A célula \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA3\" está fora dos limites de uma planilha"},
         {"coluna.xlsx", dados + "<row r=\"3\">" + texto("XFE3", "Y") + "</row>", 0, 0, 0,
-         "A célula \"XFE3\" está fora dos limites"},
+         "A célula \"XFE3\" está fora dos limites de uma planilha (1.048.576 linhas e 16.384 colunas, até XFD1048576)."},
         {"linha.xlsx", dados + "<row r=\"1048577\">" + texto("A1048577", "Y") + "</row>", 0, 0, 0,
-         "A linha 1048577 está fora dos limites"},
+         "A linha 1.048.577 está fora dos limites de uma planilha (1.048.576 linhas)"},
         // declares 3 GiB for a sheet of a few bytes: read as a stream, to its real end
         {"declarada.xlsx", dados, 3u << 30, 2, 2, ""},
     };

@@ -245,6 +245,23 @@ TEST_F(Relatorio, TextoQueCresceAlongaABandaEImprimeInteiro)
     EXPECT_EQ(pdf::texto(pdf(*crescendo)).count("FINAL"), 40);
 }
 
+// A heading set to fit and a right-aligned amount print whole in a smaller font; any other
+// value too wide for its width is cut, as before.
+TEST_F(Relatorio, CabecalhosEValoresNuncaCortados)
+{
+    Report r;
+    Band &b = r.titleBand(40);
+    b.text(0, 0, 40, 14, QStringLiteral("CLASSIFICAÇÃO FISCAL")).bold().fit();
+    b.field(50, 0, 40, 14, [] { return QStringLiteral("R$ 1.234.567.890,12"); }).right();
+    b.field(100, 0, 40, 14, [] { return QStringLiteral("DESCRIÇÃO LONGA DEMAIS"); });
+    b.text(150, 0, 100, 14, QStringLiteral("CURTO")).fit();
+    const QString t = pdf::texto(pdf(r));
+    EXPECT_TRUE(t.contains(QStringLiteral("CLASSIFICAÇÃO FISCAL"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("R$ 1.234.567.890,12"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("DESCRIÇÃO LONGA DEMAIS")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CURTO")));
+}
+
 TEST_F(Relatorio, TamanhosDePapelEOrientacao)
 {
     const struct {

@@ -438,6 +438,17 @@ TEST_F(ContasRecTest, ReciboComValorPorExtensoLongoQuebraEntrePalavras)
     ASSERT_GT(c, q);
     EXPECT_EQ(linhas.mid(c, 2).join(' '), "Correspondente a " + f.sEdit4->text());
 
+    // on the A4 page the words go on from the first silver band to the second
+    QString pagina;
+    mensagens.onShow = [&pagina](const ui::Message &m) {
+        if (m.kind == ui::Message::PrintPreview)
+            pagina = pdf::texto(m.value);
+    };
+    f.setModelo(TReciboForm::JatoTinta);
+    f.bt_gerar->click();
+    mensagens.onShow = nullptr;
+    EXPECT_TRUE(pagina.simplified().contains("[ R$ 444.444.444.444,44 ] " + extenso)) << pagina.toStdString();
+
     f.AdvEdit1->setValor(1234500);
     f.AdvEdit1Exit();
     EXPECT_EQ(f.linhasmatricial({"A"}).filter("a quantia de [ R$ 1.234.500,00 ] um milhão").size(), 1);

@@ -168,8 +168,16 @@ TEST_F(Clientes, AniversariantesDoMes)
 {
     auto d = dialogo<TGeraRelAniForm>();
     EXPECT_EQ(d->cb_mes->currentText(), "Março");
+    const QString planilha = salvarplanilha("aniversariantes");
     d->sBitBtn1->click();
     QString t = ultimo();
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "COD", "RAZÃO SOCIAL", "FANTASIA", "CPF / CNPJ", "CIDADE", "UF", "VENDEDOR",
+                                       "STATUS", "LIMITE CRED.", "NASCIM.", "ATUALIZAD"}));
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[1][10].formato, "dd/mm/yyyy");
+    EXPECT_EQ(p[1][10].valor, "29300"); // 20/03/1980
+    EXPECT_EQ(p[1][9].formato, "\"R$ \"#,##0.00");
     EXPECT_TRUE(t.contains("RELATÓRIO DE ANIVERSARIANTES"));
     EXPECT_TRUE(t.contains("NASCIM."));
     EXPECT_FALSE(t.contains("CADASTRO"));
@@ -210,7 +218,12 @@ TEST_F(Clientes, ListagemEmPdfDoCadastro)
     const QString planilha = pasta.filePath("clientes.xlsx");
     QMetaObject::invokeMethod(rel.get(), "exportarplanilha", Q_RETURN_ARG(bool, ok), Q_ARG(QString, planilha));
     EXPECT_TRUE(ok);
-    EXPECT_GT(QFileInfo(planilha).size(), 0);
+    const QList<QList<CelulaXlsx>> linhas = lerxlsx(planilha);
+    EXPECT_EQ(titulos(linhas), QStringList({"Código", "Nome", "Fone 01", "Fone 02", "Fone 03", "CPF / CNPJ",
+                                            "Cidade / UF", "Contato"}));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas[1][1].valor, "ALFA (ALFINHA)");
+    EXPECT_EQ(linhas[1][6].valor, "SÃO PAULO/SP");
 }
 
 } // namespace

@@ -60,6 +60,7 @@ TEST_F(Comercial, EstoqueAtualComUmaTabelaEValorizacao)
     produto(1, "003", "ARRUELA", 7, 0, 1, 2, 2, 2, "Inativo");     // not listed by default
     produto(2, "001", "DA FILIAL", 100, 0, 9, 9, 9, 9, "Ativo");
 
+    const QString planilha = salvarplanilha("estoque");
     DialogoModal dlg([](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), "Estoque Atual");
         filho<QPushButton>(&d, "sBitBtn1")->click();
@@ -82,6 +83,12 @@ TEST_F(Comercial, EstoqueAtualComUmaTabelaEValorizacao)
     EXPECT_TRUE(tem(t, "VAREJO\\s+R\\$ 10,00"));
     EXPECT_TRUE(t.contains("EMPRESA: 1 - MINHA EMPRESA"));
     EXPECT_TRUE(acoes.contains("Salvar Planilha"));
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "CÓDIGO", "REFERÊNCIA", "PRODUTO", "MARCA", "GRUPO", "LOCALIZ.",
+                                       "QT DISP", "QT MIN", "VLR COMPRA", "VAREJO"}));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p[1][9].valor, "1.5");
+    EXPECT_EQ(p[1][9].formato, "\"R$ \"#,##0.00");
 }
 
 TEST_F(Comercial, EstoqueAtualFiltrosOrdemEPaginas)
@@ -251,10 +258,15 @@ TEST_F(Comercial, GraficoDeVendas)
     EXPECT_EQ(d->pontos(), dias);
     EXPECT_EQ(d->dbcht1->chart()->series().size(), 1);
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypePie);
+    const QStringList valores{"R$ 150,00", "R$ 10,00", "R$ 20,00"}; // "R$ #,#00.00"
+    EXPECT_EQ(d->valores(), valores);
     d->sRadioGroup1->button(1)->click(); // bars, same data without a new query
     exec("delete from VENDAS");
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypeBar);
     EXPECT_EQ(d->pontos(), dias);
+    EXPECT_EQ(d->valores(), valores);
+    d->sRadioGroup1->button(2)->click();
+    EXPECT_EQ(d->valores(), valores);
 
     // saved image: the extension added only when missing
     QTemporaryDir pasta;
@@ -291,6 +303,7 @@ TEST_F(Comercial, GraficoPorAno)
     d->sBitBtn1->click();
     const QList<QPair<QString, double>> meses{{"Janeiro", 5}, {"Feveiro", 15}};
     EXPECT_EQ(d->pontos(), meses);
+    EXPECT_EQ(d->valores(), QStringList({"R$ 05,00", "R$ 15,00"}));
     EXPECT_EQ(d->dbcht1->chart()->series()[0]->type(), QAbstractSeries::SeriesTypeLine);
     // a first month after the last: empty chart
     d->cb_mesinicial->setCurrentIndex(5);

@@ -81,7 +81,16 @@ TEST_F(ComissaoVendas, PorPedidoEPorRecebimentoContandoCadaPedidoUmaVez)
     auto d = dialogo<TGeraRelComissaoForm>();
     escolher(*d);
     EXPECT_EQ(d->vendedor_.nome->text(), "CARLOS");
+    const QString pedidos = salvarplanilha("comissao");
     QString t = gerar(*d);
+    auto p = conferirplanilha(pedidos);
+    // the date and the time print under one heading
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "Nº PEDIDO", "DATA - HORA DA VENDA", "", "COD CLI", "CLIENTE", "STATUS",
+                                       "VALOR VENDA", "COMISSÃO"}));
+    EXPECT_FALSE(titulos(p).contains("COMVENDA"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p[1][7].valor, "1000");
+    EXPECT_EQ(p[1][7].formato, "\"R$ \"#,##0.00");
     EXPECT_TRUE(t.contains("RELATÓRIO DE COMISSÃO")) << t.toStdString();
     EXPECT_TRUE(t.contains("VENDEDOR: CARLOS - DATA DO PEDIDO: 05/03/2026 À 05/03/2026"));
     EXPECT_TRUE(tem(t, "000001\\s+05/03/2026\\s+10:00\\s+10\\s+ANA LIMA\\s+Faturado\\s+R\\$ 1.000,00\\s+R\\$ 50,00"));
@@ -98,7 +107,10 @@ TEST_F(ComissaoVendas, PorPedidoEPorRecebimentoContandoCadaPedidoUmaVez)
 
     d->datas.definir(hoje(), hoje());
     d->sRadioGroup1->button(1)->click();
+    const QString recebimentos = salvarplanilha("recebimentos");
     t = gerar(*d);
+    p = conferirplanilha(recebimentos);
+    EXPECT_EQ(p.size(), 1 + 4); // the headings, three receivables of ANA LIMA, one of BETO
     EXPECT_TRUE(t.contains("VENDEDOR: CARLOS - DATA DE PAGAMENTO: 05/03/2026 À 05/03/2026")) << t.toStdString();
     // one row per receivable at the received amount; the order's total counts once
     EXPECT_EQ(t.count("ANA LIMA"), 3);
@@ -177,7 +189,11 @@ TEST_F(ComissaoOS, ConclusaoEContasRecebidasDoTecnicoOuDoVendedor)
     d->sCheckBox1->click();
     escolher(d->tecnico, tecnico, *d);
     EXPECT_EQ(d->tecnico.nome->text(), "TEC ZE");
+    const QString planilha = salvarplanilha("comissao_os");
     QString t = gerar(*d);
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "Nº DA OS", "CADASTRO", "CONCLUSÃO", "R$ SERV.", "COM. SERVIÇOS", "",
+                                       "R$ PROD.", "COM. PRODUTOS", ""}));
     EXPECT_TRUE(t.contains("TÉCNICO: TEC ZE - DATA DE CONCLUSÃO: 05/03/2026 À 05/03/2026")) << t.toStdString();
     // services 50 at 20 %, parts 100 at 10 %
     EXPECT_TRUE(tem(t, "000001\\s+01/03/2026\\s+05/03/2026\\s+R\\$ 50,00\\s+20,00 %\\s+R\\$ 10,00\\s+R\\$ 100,00\\s+"

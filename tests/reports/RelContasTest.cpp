@@ -231,7 +231,16 @@ TEST_F(Financeiro, MovimentacaoDeConta)
     d->sDBLookupComboBox1->setCurrentIndex(d->sDBLookupComboBox1->findText("CAIXA LOJA"));
     d->sDateEdit1->setText("01/03/2026");
     d->sDateEdit2->setText("10/03/2026");
+    const QString planilha = salvarplanilha("movimento");
     const QString t = gerar(*d);
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"DATA EMISSÃO", "HISTÓRICO", "PLANO DE CONTA", "CLIENTE / FORNECEDOR", "VALOR",
+                                       "FORMA DE PAGTO."}));
+    ASSERT_EQ(p.size(), 5);
+    EXPECT_EQ(p[2][1].valor, "SAIDA");
+    EXPECT_EQ(p[2][4].valor, "-50.25");
+    EXPECT_EQ(p[2][4].formato, "\"R$ \"#,##0.00");
+    EXPECT_EQ(p[2][0].formato, "dd/mm/yyyy");
     EXPECT_TRUE(t.contains("CONTA: CAIXA LOJA - DATA: 01/03/2026 À 10/03/2026")) << t.toStdString();
     EXPECT_TRUE(tem(t, "TOTAL DO PERÍODO:\\s+R\\$ 179,75"));
     EXPECT_TRUE(tem(t, "SALDO ATÉ 10/03/2026:\\s+R\\$ 1\\.179,75"));

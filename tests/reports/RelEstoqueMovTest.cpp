@@ -64,6 +64,7 @@ TEST_F(Cadastros, ContratosSemValorDaParcela)
     contrato("0002", "C-2", 80.5, "Em Andamento", QVariant());
     contrato("0002", "C-3", 999, "Encerrado", QDate(2026, 3, 10));
 
+    const QString planilha = salvarplanilha("contratos");
     DialogoModal dlg([](QDialog &d) { filho<QPushButton>(&d, "sBitBtn1")->click(); });
     ASSERT_TRUE(principal->executarcomando("mi_rel_1_5"));
     ASSERT_TRUE(dlg.abriu());
@@ -74,6 +75,21 @@ TEST_F(Cadastros, ContratosSemValorDaParcela)
     EXPECT_TRUE(tem(t, "R\\$ 230,50"));
     EXPECT_FALSE(t.contains("C-3"));
     EXPECT_TRUE(acoes.contains("Salvar Planilha"));
+    // the sheet: the printed columns under the printed headings, money and dates as values
+    const auto p = conferirplanilha(planilha);
+    EXPECT_EQ(titulos(p), QStringList({"EMP", "COD", "CLIENTE", "Nº CONTRATO", "DT INICIO", "VENCTO", "DESCRITIVO",
+                                       "DIA", "VALOR", "STATUS", "DT ENCERRA"}));
+    ASSERT_EQ(p.size(), 3);
+    const QList<CelulaXlsx> ana = p[1];
+    ASSERT_GE(ana.size(), 10);
+    EXPECT_EQ(ana[1].valor, "0001");
+    EXPECT_EQ(ana[1].tipo, "s");
+    EXPECT_EQ(ana[4].tipo, "n"); // 01/01/2026 as a date
+    EXPECT_EQ(ana[4].formato, "dd/mm/yyyy");
+    EXPECT_EQ(ana[4].valor, "46023");
+    EXPECT_EQ(ana[8].tipo, "n");
+    EXPECT_EQ(ana[8].valor, "150");
+    EXPECT_EQ(ana[8].formato, "\"R$ \"#,##0.00");
 
     auto d = dialogo<TGeraRelContrForm>();
     d->sCheckBox1->setChecked(true);
@@ -218,7 +234,11 @@ TEST_F(Cadastros, InventarioEPatrimonio)
     bem("B2", "ESCADA", 1, QVariant(), "Ativo");
     bem("B3", "SERRA", 1, 50, "Inativo");
     auto f = dialogo<TGeraRelFerraForm>();
+    const QString bens = salvarplanilha("patrimonio");
     t = gerar(*f);
+    const auto p = conferirplanilha(bens);
+    EXPECT_FALSE(titulos(p).contains("IDFERRAMENTA")) << titulos(p).join('|').toStdString();
+    EXPECT_EQ(p.value(1).size(), titulos(p).size());
     EXPECT_TRUE(tem(t, "B1\\s+FURADEIRA\\s+JOAO\\s+OFICINA\\s+3\\s+R\\$ 200,00")) << t.toStdString();
     EXPECT_TRUE(tem(t, "R\\$ 200,00\\s*\\n")); // value once per asset, whatever its quantity
     EXPECT_FALSE(t.contains("SERRA"));

@@ -13,6 +13,7 @@
 #include "DialogoModal.h"
 #include "GeraRelOSs.h"
 #include "Planilha.h"
+#include "Xlsx.h"
 #include "Relatorios.h"
 #include "db/Query.h"
 
@@ -215,7 +216,7 @@ QString preenchimento(const QString &planilha, const QString &estilos, const QSt
         .captured(1);
 }
 
-TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
+TEST_F(OSs, PlanilhaComAs21ColunasDinheiroEDatasComSeusFormatosECabecalhoAzul)
 {
     exec("update ORDEMSERVICO set HORAINI = '08:00', HORAFIN = '09:30', LOCALATENDIMENTO = 'BALCAO', "
          "NFISCAL = '123', NFISCALDATA = :d, NSERIE = 'SN9', TIPOATENDIMENTO = 'INTERNO' where NORDEM = '000002' "
@@ -249,7 +250,7 @@ TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
     const QStringList os2 = p.linha(2);
     EXPECT_EQ(os2, QStringList({"000002", "BETO SOUZA", "TV", "SN9", "05/03/2026", "", "", "05/03/2026", "08:00",
                                 "09:30", "JOÃO", "Concluída", "INTERNO", "BALCAO", "NAO LIGA", "TROCA DA FONTE", "123",
-                                "05/03/2026", "R$ 20,00", "R$ 30,00", "R$ 50,00"}));
+                                "05/03/2026", "20", "30", "50"}));
     EXPECT_EQ(p.linha(1)[7], ""); // no conclusion date
     EXPECT_EQ(p.linha(4)[0], "000004");
 
@@ -259,9 +260,15 @@ TEST_F(OSs, PlanilhaComAs21ColunasEmTextoECabecalhoAzul)
         EXPECT_EQ(preenchimento(planilha, estilos, QStringLiteral("%1%2").arg(QChar(col)).arg(1)), "FF9CCFFF") << col;
     EXPECT_EQ(preenchimento(planilha, estilos, "V1"), "");
     EXPECT_EQ(preenchimento(planilha, estilos, "A2"), "");
-    // every value is text, and a missing date has no cell at all
-    EXPECT_FALSE(planilha.contains("t=\"n\"")) << planilha.toStdString();
-    EXPECT_FALSE(planilha.contains("<v>"));
+    // money and dates are values in their formats, the rest text; a missing date has no cell
+    const QList<QList<CelulaXlsx>> celulas = lerxlsx(arquivo);
+    ASSERT_EQ(celulas.size(), 5);
+    for (int c = 0; c < 21; ++c) {
+        const CelulaXlsx &x = celulas[2].value(c);
+        const bool moeda = c >= 18, data = c == 4 || c == 7 || c == 17;
+        EXPECT_EQ(x.tipo, moeda || data ? "n" : "s") << c;
+        EXPECT_EQ(x.formato, moeda ? "\"R$ \"#,##0.00" : data ? "dd/mm/yyyy" : "General") << c;
+    }
     EXPECT_FALSE(planilha.contains("r=\"H2\""));
     for (const auto &[coluna, largura] : {std::pair{2, 50}, {3, 50}, {15, 100}, {16, 100}})
         EXPECT_TRUE(tem(planilha, QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2[.\"]").arg(coluna).arg(largura)))

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "AmbienteLogin.h"
 #include "MessageRecorder.h"
@@ -17,6 +18,7 @@
 #include "Principal.h"
 #include "TelasRelatorios.h"
 #include "Widgets.h"
+#include "Xlsx.h"
 #include "ui/ScreenRegistry.h"
 
 class Relatorios : public testing::Test {
@@ -27,6 +29,8 @@ protected:
     QStringList previews; // the text of each preview, in order
     QList<int> paginas;
     QStringList acoes;    // further commands of the last preview
+
+    QTemporaryDir m_pasta;
 
     static QDate hoje() { return QDate(2026, 3, 5); }
 
@@ -107,6 +111,47 @@ protected:
         d->sEdit2->setText(principal->lb_nome_empresa->text());
         d->show();
         return d;
+    }
+
+    // Answers the next preview with its "Salvar Planilha" and the save dialog with a file of
+    // the test's folder; answers that file.
+    QString salvarplanilha(const QString &nome)
+    {
+        const QString arquivo = m_pasta.filePath(nome + QStringLiteral(".xlsx"));
+        mensagens.answerText(QStringLiteral("Salvar Planilha"));
+        mensagens.answerText(arquivo);
+        return arquivo;
+    }
+    // The workbook the last preview saved: its headings are the printed headings of that
+    // preview, in their order (a column printed under the heading before it has none); answers
+    // its rows.
+    QList<QList<CelulaXlsx>> conferirplanilha(const QString &arquivo)
+    {
+        const QList<QList<CelulaXlsx>> linhas = lerxlsx(arquivo);
+        if (linhas.isEmpty()) {
+            ADD_FAILURE() << "no workbook " << arquivo.toStdString();
+            return linhas;
+        }
+        const QString impresso = ultimo();
+        qsizetype pos = 0;
+        for (const CelulaXlsx &c : linhas.first()) {
+            if (c.valor.isEmpty())
+                continue;
+            const qsizetype achado = impresso.indexOf(c.valor, pos);
+            EXPECT_GE(achado, 0) << "heading \"" << c.valor.toStdString() << "\" not printed in this order\n"
+                                 << impresso.toStdString();
+            if (achado >= 0)
+                pos = achado + c.valor.size();
+        }
+        return linhas;
+    }
+    // The headings of a workbook's first row.
+    static QStringList titulos(const QList<QList<CelulaXlsx>> &linhas)
+    {
+        QStringList t;
+        for (const CelulaXlsx &c : linhas.value(0))
+            t << c.valor;
+        return t;
     }
 
     // The last preview's text, or a failure when none was shown.
