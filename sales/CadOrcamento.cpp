@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
 #include "Registros.h"
 #include "DM.h"
 #include "NumerosVenda.h"
@@ -472,20 +473,8 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     connect(ed_frete, &QLineEdit::textEdited, this, &TCadOrcamentoForm::freteChange);
     connect(ed_pdesc, &QLineEdit::textEdited, this, &TCadOrcamentoForm::pdescChange);
     connect(ed_desconto, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descontoChange);
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TCadOrcamentoForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TCadOrcamentoForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_locClick);
+    montarlinhas();
     connect(bt_prod_cad, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_cadClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_serv_retClick);
     // a quantity or unit price typed in a grid line sets that line's total
     connect(grid_prod->datasetModel(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &a, const QModelIndex &b) {
@@ -519,16 +508,12 @@ TCadOrcamentoForm::~TCadOrcamentoForm()
 
 QString TCadOrcamentoForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 int TCadOrcamentoForm::casas() const
 {
-    return numerosvenda::casasprod(config("CASASDEC_PROD"));
+    return linhasvenda::casas();
 }
 
 void TCadOrcamentoForm::executar(const std::function<void()> &acao)

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
@@ -343,19 +344,7 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     connect(ed_totaldesc, &QLineEdit::textEdited, this, &TPreVendaForm::totaldescChange);
     connect(ed_totalacrep, &QLineEdit::textEdited, this, &TPreVendaForm::totalacrepChange);
     connect(ed_totalacre, &QLineEdit::textEdited, this, &TPreVendaForm::totalacreChange);
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TPreVendaForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TPreVendaForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TPreVendaForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TPreVendaForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_locClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TPreVendaForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TPreVendaForm::bt_serv_retClick);
+    montarlinhas();
     for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit3, sDBEdit5, ed_codbarras, ed_codprod, cb_descprod,
                                                        ed_qtde, ed_unitario, ed_descp, ed_descv, ed_codserv,
                                                        cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv})
@@ -376,16 +365,12 @@ TPreVendaForm::~TPreVendaForm()
 
 QString TPreVendaForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 int TPreVendaForm::casas() const
 {
-    return numerosvenda::casasprod(config("CASASDEC_PROD"));
+    return linhasvenda::casas();
 }
 
 void TPreVendaForm::executar(const std::function<void()> &acao)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "Principal.h"
@@ -704,19 +705,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &TVendasForm::parcelaAlterada);
 
     // lines
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TVendasForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TVendasForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TVendasForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TVendasForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TVendasForm::bt_prod_locClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TVendasForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TVendasForm::bt_serv_retClick);
+    montarlinhas();
 
     m_aberto = std::make_unique<docaberto::Aberto>(
         QStringLiteral("TVendasForm"), docaberto::Rotinas{{QStringLiteral("somatotal"), [this] { somatotal(); }}});
@@ -734,11 +723,7 @@ TVendasForm::~TVendasForm()
 
 QString TVendasForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 void TVendasForm::executar(const std::function<void()> &acao)
