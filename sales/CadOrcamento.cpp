@@ -31,15 +31,7 @@ db::Dataset *o()
     return DM->OrcamentosQuery;
 }
 
-// Opens a screen of another subsystem by its registered name.
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using registros::tela;
 
 } // namespace cadorcamento
 
@@ -726,15 +718,12 @@ void TCadOrcamentoForm::bt_recalcularClick()
 
 void TCadOrcamentoForm::bt_busca_cliClick()
 {
-    executar([this] { cadorcamento::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TCadOrcamentoForm::bt_busca_funcClick()
 {
-    executar([this] {
-        cadorcamento::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                           [](QDialog &d) { d.setProperty("tipo", 1); });
-    });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TCadOrcamentoForm::sDBEdit3KeyDown()
@@ -751,12 +740,7 @@ void TCadOrcamentoForm::sDBEdit3KeyDown()
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select * from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c.open();
-        if (c.isEmpty() || c.isNull(QStringLiteral("IDCLIENTE")))
+        if (!registros::localizarcliente(c, cod))
             return;
         const struct {
             const char *destino, *origem;
@@ -774,23 +758,10 @@ void TCadOrcamentoForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = cadorcamento::o();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("VENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            bt_busca_funcClick();
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("VENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 
@@ -803,26 +774,7 @@ void TCadOrcamentoForm::bt_cli_dadosClick()
 {
     executar([this] {
         sDBEdit3->commitText();
-        const QString cod = cadorcamento::o()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        c->close();
-        c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                 "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                 "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        c->setParam(QStringLiteral("pempresa"), empresaatual());
-        c->setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c->open();
-        if (c->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, this);
-        if (c->editing())
-            c->cancel();
+        registros::dadoscliente(cadorcamento::o()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this);
     });
 }
 

@@ -33,14 +33,7 @@ db::Dataset *p()
     return DM->PreVendaQuery;
 }
 
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using registros::tela;
 
 } // namespace prevenda
 
@@ -596,16 +589,11 @@ void TPreVendaForm::sDBEdit3KeyDown()
         q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
         const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
         if (cod.isEmpty()) {
-            prevenda::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this);
+            registros::buscacliente(this);
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select IDCLIENTE, COD, RAZAO from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c.open();
-        if (c.isEmpty() || c.isNull(QStringLiteral("IDCLIENTE")))
+        if (!registros::localizarcliente(c, cod))
             return;
         q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
         q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
@@ -617,24 +605,10 @@ void TPreVendaForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = prevenda::p();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("NOMEVENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            prevenda::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                           [](QDialog &d) { d.setProperty("tipo", 1); });
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("NOMEVENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("NOMEVENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 

@@ -18,6 +18,7 @@
 #include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "NumerosVenda.h"
 #include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
@@ -35,25 +36,8 @@ db::Dataset *v()
     return DM->VendasQuery;
 }
 
-// The LIKE pattern of a code typed without its leading zeros: any characters, then the text.
-QString terminaem(const QString &texto)
-{
-    QString p = texto;
-    p.replace(QLatin1Char('!'), QStringLiteral("!!"))
-        .replace(QLatin1Char('%'), QStringLiteral("!%"))
-        .replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QStringLiteral("%") + p;
-}
-
-// Opens a screen of another subsystem by its registered name.
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using numerosvenda::terminaem;
+using registros::tela;
 
 } // namespace vendas
 
@@ -1167,15 +1151,12 @@ void TVendasForm::sSpeedButton4Click()
 
 void TVendasForm::bt_busca_cliClick()
 {
-    executar([this] { vendas::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TVendasForm::bt_busca_funcClick()
 {
-    executar([this] {
-        vendas::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                     [](QDialog &d) { d.setProperty("tipo", 1); });
-    });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TVendasForm::sDBEdit3KeyDown()
@@ -1192,13 +1173,7 @@ void TVendasForm::sDBEdit3KeyDown()
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select COD, RAZAO, ESPECIE, CONDPAGTO, CONDPAGTODESC from CLIENTES "
-                                "where EMPRESA = :pempresa and coalesce(BLOQUEADO, '') <> 'Inativo' "
-                                "and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), vendas::terminaem(cod));
-        c.open();
-        if (c.isEmpty())
+        if (!registros::localizarcliente(c, cod))
             return;
         q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
         q->setValue(QStringLiteral("NOMECLI"), c.value(QStringLiteral("RAZAO")));
@@ -1215,23 +1190,10 @@ void TVendasForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = vendas::v();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("VENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            bt_busca_funcClick();
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("VENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 
@@ -1242,28 +1204,7 @@ void TVendasForm::bt_cli_cadClick()
 
 void TVendasForm::bt_cli_dadosClick()
 {
-    executar([this] {
-        const QString cod = vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        c->close();
-        c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                 "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                 "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        c->setParam(QStringLiteral("pempresa"), empresaatual());
-        c->setParam(QStringLiteral("cod"), vendas::terminaem(cod));
-        c->open();
-        if (c->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::dadoscliente(vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this); });
 }
 
 void TVendasForm::bt_cli_histcompClick()

@@ -512,7 +512,8 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
     connect(ed_idcliente, &QLineEdit::returnPressed, this, [this] { ed_idclienteEnter(); });
-    m_cliente = new campospessoa::CodigoCliente(q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
+    m_cliente = new campospessoa::CodigoCliente(
+        q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, [this] { ed_idvendedorEnter(); });
     connect(ed_idtecnico, &QLineEdit::returnPressed, this, [this] { ed_idtecnicoEnter(); });
     connect(bt_buscacli, &QToolButton::clicked, this, [this] { bt_buscacliClick(); });
@@ -938,7 +939,7 @@ void TCadOSForm::sBitBtn3Click()
 
 void TCadOSForm::bt_buscacliClick()
 {
-    executar([this] { campospessoa::buscacliente(this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TCadOSForm::ed_idclienteEnter()
@@ -952,7 +953,8 @@ void TCadOSForm::ed_idclienteEnter()
 void TCadOSForm::ed_idvendedorEnter()
 {
     executar([this] {
-        if (campospessoa::funcionario(cados::os(), ed_idvendedor, 1, this))
+        if (registros::funcionario(cados::os(), ed_idvendedor, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                  QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
     });
 }
@@ -960,19 +962,20 @@ void TCadOSForm::ed_idvendedorEnter()
 void TCadOSForm::ed_idtecnicoEnter()
 {
     executar([this] {
-        if (campospessoa::funcionario(cados::os(), ed_idtecnico, 2, this))
+        if (registros::funcionario(cados::os(), ed_idtecnico, QStringLiteral("IDTECNICO"), QStringLiteral("TECNICO"),
+                                  QStringLiteral("TECNICO"), 2, this))
             focusNextChild();
     });
 }
 
 void TCadOSForm::bt_buscavendClick()
 {
-    executar([this] { campospessoa::buscafuncionario(1, this); });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TCadOSForm::bt_buscatecClick()
 {
-    executar([this] { campospessoa::buscafuncionario(2, this); });
+    executar([this] { registros::buscafuncionario(2, this); });
 }
 
 void TCadOSForm::bt_equipClick()
@@ -985,7 +988,7 @@ void TCadOSForm::bt_equipClick()
         }
         const QString cod = ed_idcliente->text();
         const QString titulo = cod + QStringLiteral(" - ") + q->asString(QStringLiteral("NOMECLIENTE"));
-        campospessoa::tela(QStringLiteral("TBuscaEquipForm"), QStringLiteral("Localizar Equipamentos do Cliente"), this,
+        registros::tela(QStringLiteral("TBuscaEquipForm"), QStringLiteral("Localizar Equipamentos do Cliente"), this,
              [cod, titulo](QDialog &d) {
                  d.setProperty("codcli", cod);
                  d.setWindowTitle(titulo);
@@ -1000,32 +1003,7 @@ void TCadOSForm::bt_cadcliClick()
 
 void TCadOSForm::bt_dadoscliClick()
 {
-    executar([this] {
-        const QString cod = cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        QString padrao = cod;
-        padrao.replace(QLatin1Char('!'), QStringLiteral("!!"))
-            .replace(QLatin1Char('%'), QStringLiteral("!%"))
-            .replace(QLatin1Char('_'), QStringLiteral("!_"));
-        db::Dataset *cli = DM->CliQuery;
-        cli->close();
-        cli->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                   "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                   "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        cli->setParam(QStringLiteral("pempresa"), empresaatual());
-        cli->setParam(QStringLiteral("cod"), QStringLiteral("%") + padrao);
-        cli->open();
-        if (cli->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [cli](QDialog &) { cli->edit(); }, this);
-        if (cli->editing())
-            cli->cancel();
-    });
+    executar([this] { registros::dadoscliente(cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this); });
 }
 
 bool TCadOSForm::eventFilter(QObject *watched, QEvent *event)

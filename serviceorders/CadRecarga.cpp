@@ -169,7 +169,8 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     resize(760, 520);
     ed_ncartucho->setFocus();
 
-    m_cliente = new campospessoa::CodigoCliente(q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
+    m_cliente = new campospessoa::CodigoCliente(
+        q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
     connect(ed_idcliente, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idclienteEnter);
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idvendedorEnter);
     connect(ed_idtecnico, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idtecnicoEnter);
@@ -194,7 +195,7 @@ void TCadRecargaForm::executar(const std::function<void()> &acao)
 
 void TCadRecargaForm::bt_buscacliClick()
 {
-    campospessoa::buscacliente(this);
+    registros::buscacliente(this);
 }
 
 void TCadRecargaForm::ed_idclienteEnter()
@@ -208,7 +209,8 @@ void TCadRecargaForm::ed_idclienteEnter()
 void TCadRecargaForm::ed_idvendedorEnter()
 {
     executar([this] {
-        if (campospessoa::funcionario(cadrecarga::recarga(), ed_idvendedor, 1, this))
+        if (registros::funcionario(cadrecarga::recarga(), ed_idvendedor, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                  QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
     });
 }
@@ -216,14 +218,15 @@ void TCadRecargaForm::ed_idvendedorEnter()
 void TCadRecargaForm::ed_idtecnicoEnter()
 {
     executar([this] {
-        if (campospessoa::funcionario(cadrecarga::recarga(), ed_idtecnico, 2, this))
+        if (registros::funcionario(cadrecarga::recarga(), ed_idtecnico, QStringLiteral("IDTECNICO"), QStringLiteral("TECNICO"),
+                                  QStringLiteral("TECNICO"), 2, this))
             focusNextChild();
     });
 }
 
 void TCadRecargaForm::buscafunc(int tipo)
 {
-    campospessoa::buscafuncionario(tipo, this);
+    registros::buscafuncionario(tipo, this);
 }
 
 void TCadRecargaForm::bt_cadcliClick()
