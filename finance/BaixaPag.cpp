@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CampoValor.h"
 #include "Contexto.h"
 #include "DM.h"
@@ -24,34 +25,11 @@ QString baixapagMoeda(double v)
     return formatarvalor(v);
 }
 
-QLineEdit *baixapagLeitura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 void reabrircontaspag(const QString &sqll, const QVariantMap &params, qint64 id)
 {
-    db::Dataset *q = DM->ContasPagQuery;
-    if (q->editing())
-        q->cancel();
-    if (sqll.isEmpty()) {
-        if (q->active() && q->recNo() >= 0)
-            q->refresh();
-        return;
-    }
-    q->close();
-    q->setSQL(sqll);
-    q->clearParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->setParam(it.key(), it.value());
-    q->open();
-    q->locate(QStringLiteral("IDCONTAPAG"), id);
+    baixa::reabrir(DM->ContasPagQuery, QStringLiteral("IDCONTAPAG"), sqll, params, id);
 }
 
 // ---------------------------------------------------------------- TBaixaPagForm
@@ -61,10 +39,10 @@ TBaixaPagForm::TBaixaPagForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("BaixaPagForm"));
     setWindowTitle(QStringLiteral("Pagamento de Conta"));
-    ed_codigo = baixapagLeitura(this, "ed_codigo");
-    ed_descricao = baixapagLeitura(this, "ed_descricao");
-    ed_emissao = baixapagLeitura(this, "ed_emissao");
-    ed_valor = baixapagLeitura(this, "ed_valor");
+    ed_codigo = baixa::leitura(this, "ed_codigo");
+    ed_descricao = baixa::leitura(this, "ed_descricao");
+    ed_emissao = baixa::leitura(this, "ed_emissao");
+    ed_valor = baixa::leitura(this, "ed_valor");
     ed_valor->setAlignment(Qt::AlignRight);
     dt_pagamento = new QDateEdit(this);
     dt_pagamento->setObjectName(QStringLiteral("dt_pagamento"));
@@ -146,22 +124,7 @@ void TBaixaPagForm::FormShow()
     ed_valor->setText(baixapagMoeda(m_valor));
     dt_pagamento->setDate(QDate::currentDate());
     ed_pago->setValor(m_valor);
-    try {
-        db::Query contas(DM->Database, DM->Transaction);
-        contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
-        contas.setParam(QStringLiteral("pempresa"), empresaatual());
-        contas.open();
-        for (contas.first(); !contas.eof(); contas.next())
-            cb_conta->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
-        const QVariant padrao =
-            db::Query::scalar(DM->Transaction, QStringLiteral("select CONTAPADRAOFAT from CONFIG where EMPRESA = :e"),
-                              {{QStringLiteral("e"), empresaatual()}});
-        cb_conta->setCurrentIndex(padrao.isValid() ? cb_conta->findData(padrao.toLongLong()) : -1);
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
-        cb_conta->setEnabled(false);
+    baixa::carregarcontas(cb_conta, 0, this);
 }
 
 void TBaixaPagForm::bt_confirmarClick()

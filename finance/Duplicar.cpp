@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "BaixaRec.h"
 #include "DM.h"
 #include "MovConta.h"
@@ -16,18 +17,7 @@
 
 TDuplicarForm *DuplicarForm = nullptr;
 
-namespace {
-
-QLineEdit *duplicarLeitura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace
+using baixa::leitura;
 
 QList<qint64> duplicarreceber(db::Transaction *tr, qint64 id, int inicial, int total, bool mensal, int dias)
 {
@@ -48,12 +38,12 @@ TelaDuplicar::TelaDuplicar(Conta conta, const QString &nome, const QString &titu
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    ed_codigo = duplicarLeitura(this, "ed_codigo");
-    ed_descricao = duplicarLeitura(this, "ed_descricao");
-    ed_plano = duplicarLeitura(this, "ed_plano");
-    ed_ndoc = duplicarLeitura(this, "ed_ndoc");
-    ed_valor = duplicarLeitura(this, "ed_valor");
-    ed_vencimento = duplicarLeitura(this, "ed_vencimento");
+    ed_codigo = leitura(this, "ed_codigo");
+    ed_descricao = leitura(this, "ed_descricao");
+    ed_plano = leitura(this, "ed_plano");
+    ed_ndoc = leitura(this, "ed_ndoc");
+    ed_valor = leitura(this, "ed_valor");
+    ed_vencimento = leitura(this, "ed_vencimento");
     auto spin = [this](const char *nome) {
         auto *s = new QSpinBox(this);
         s->setObjectName(QString::fromLatin1(nome));
@@ -64,7 +54,7 @@ TelaDuplicar::TelaDuplicar(Conta conta, const QString &nome, const QString &titu
     ed_total = spin("ed_total");
     ed_inicial = spin("ed_inicial");
     ed_dias = spin("ed_dias");
-    ed_final = duplicarLeitura(this, "ed_final");
+    ed_final = leitura(this, "ed_final");
     rb_mensal = new QRadioButton(QStringLiteral("Mensal"), this);
     rb_mensal->setObjectName(QStringLiteral("rb_mensal"));
     rb_dias = new QRadioButton(QStringLiteral("A cada x dias"), this);

@@ -1,0 +1,65 @@
+#include "Baixa.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "Contexto.h"
+#include "DM.h"
+#include "Principal.h"
+#include "db/Dataset.h"
+#include "db/Query.h"
+#include "ui/Messages.h"
+
+namespace baixa {
+
+QLineEdit *leitura(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void carregarcontas(QComboBox *cb, qint64 preferida, QWidget *pai)
+{
+    try {
+        db::Query contas(DM->Database, DM->Transaction);
+        contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
+        contas.setParam(QStringLiteral("pempresa"), empresaatual());
+        contas.open();
+        cb->clear();
+        for (contas.first(); !contas.eof(); contas.next())
+            cb->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
+        const QVariant escolhida =
+            preferida != 0 ? QVariant(preferida)
+                           : db::Query::scalar(DM->Transaction,
+                                               QStringLiteral("select CONTAPADRAOFAT from CONFIG where EMPRESA = :e"),
+                                               {{QStringLiteral("e"), empresaatual()}});
+        cb->setCurrentIndex(escolhida.isValid() ? cb->findData(escolhida.toLongLong()) : -1);
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), pai);
+    }
+    if (PrincipalForm && !PrincipalForm->permitido(QStringLiteral("FIN_MOV_PERMCAIXAS")))
+        cb->setEnabled(false);
+}
+
+void reabrir(db::Dataset *q, const QString &chave, const QString &sqll, const QVariantMap &params, qint64 id)
+{
+    if (q->editing())
+        q->cancel();
+    if (sqll.isEmpty()) {
+        if (q->active() && q->recNo() >= 0)
+            q->refresh();
+        return;
+    }
+    q->close();
+    q->setSQL(sqll);
+    q->clearParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->setParam(it.key(), it.value());
+    q->open();
+    q->locate(chave, id);
+}
+
+} // namespace baixa

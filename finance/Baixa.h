@@ -1,0 +1,27 @@
+#pragma once
+
+// What the paying, receiving and duplicating dialogs of payables and receivables share.
+#include <QString>
+#include <QVariantMap>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace db { class Dataset; }
+
+namespace baixa {
+
+// A read-only field of the account shown.
+QLineEdit *leitura(QWidget *pai, const char *nome);
+
+// "Conta para Faturamento": the company's accounts by name (item data IDCONTA), the given one
+// chosen, else the company's default billing account; locked for a user without
+// FIN_MOV_PERMCAIXAS. A database failure is shown and leaves the list as read.
+void carregarcontas(QComboBox *contas, qint64 preferida, QWidget *pai);
+
+// Reopens the list's dataset on its query (or reloads its current row when there is none) and
+// goes back to the account with that key when it is still listed.
+void reabrir(db::Dataset *lista, const QString &chave, const QString &sqll, const QVariantMap &params, qint64 id);
+
+} // namespace baixa
