@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "ConfigFin.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "Principal.h"
@@ -60,6 +61,33 @@ void reabrir(db::Dataset *q, const QString &chave, const QString &sqll, const QV
         q->setParam(it.key(), it.value());
     q->open();
     q->locate(chave, id);
+}
+
+void carregarlistas(QComboBox *tipodoc, QComboBox *centrocusto, QComboBox *especie, QComboBox *banco,
+                    TLookupPlanoConta *plano, const QString &tipoplano)
+{
+    db::Query grupos(DM->Database, DM->Transaction);
+    grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa order by DESCRICAO"));
+    grupos.setParam(QStringLiteral("pempresa"), empresaatual());
+    grupos.open();
+    for (grupos.first(); !grupos.eof(); grupos.next()) {
+        const QString tipo = grupos.asString(QStringLiteral("TIPO"));
+        const QString nome = grupos.asString(QStringLiteral("DESCRICAO"));
+        if (tipo == QLatin1String("TD"))
+            tipodoc->addItem(nome);
+        else if (tipo == QLatin1String("CC"))
+            centrocusto->addItem(nome);
+        else if (tipo == QLatin1String("ES"))
+            especie->addItem(nome);
+        else if (banco && tipo == QLatin1String("BC"))
+            banco->addItem(nome);
+    }
+    db::Dataset *p = DM->PlanodecontaQuery;
+    p->close();
+    p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = :tipo order by DESCRICAO"));
+    p->setParam(QStringLiteral("tipo"), tipoplano);
+    p->open();
+    plano->reloadList();
 }
 
 } // namespace baixa

@@ -1,10 +1,12 @@
 #pragma once
 
-// What the paying, receiving and duplicating dialogs of payables and receivables share.
+// What the dialogs of payables and receivables share: the entry forms' lists, and the paying,
+// receiving and duplicating dialogs' fields and list.
 #include <QString>
 #include <QVariantMap>
 
 class QComboBox;
+class TLookupPlanoConta;
 class QLineEdit;
 class QWidget;
 
@@ -23,5 +25,11 @@ void carregarcontas(QComboBox *contas, qint64 preferida, QWidget *pai);
 // Reopens the list's dataset on its query (or reloads its current row when there is none) and
 // goes back to the account with that key when it is still listed.
 void reabrir(db::Dataset *lista, const QString &chave, const QString &sqll, const QVariantMap &params, qint64 id);
+
+// The company's document types, cost centres, payment kinds and (when given) banks from
+// GRUPOFIN by name, and the chart of accounts of that type ("Receitas", "Despesas") in
+// DM.PlanodecontaQuery for the plan's drop-down. Throws db::DbError.
+void carregarlistas(QComboBox *tipodoc, QComboBox *centrocusto, QComboBox *especie, QComboBox *banco,
+                    TLookupPlanoConta *plano, const QString &tipoplano);
 
 } // namespace baixa

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AnexosConta.h"
+#include "Baixa.h"
 #include "ConfigFin.h"
 #include "Contexto.h"
 #include "Registros.h"
@@ -221,28 +222,8 @@ TCadContaRecForm::TCadContaRecForm(QWidget *parent)
 
     // the lists of the company's GRUPOFIN names and the "Receitas" accounts
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString nome = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(nome);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(nome);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(nome);
-            else if (tipo == QLatin1String("BC"))
-                cb_chbanco->addItem(nome);
-        }
-        db::Dataset *plano = DM->PlanodecontaQuery;
-        plano->close();
-        plano->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Receitas' order by DESCRICAO"));
-        plano->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, cb_chbanco, lk_plano,
+                              QStringLiteral("Receitas"));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }

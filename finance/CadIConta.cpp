@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CadContaPag.h"
 #include "CampoValor.h"
 #include "ConfigFin.h"
@@ -199,27 +200,8 @@ LancamentoCaixa::LancamentoCaixa(bool entrada, QWidget *parent)
     l->addLayout(b);
 
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(n);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(n);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(n);
-        }
-        db::Dataset *p = DM->PlanodecontaQuery;
-        p->close();
-        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = :tipo order by DESCRICAO"));
-        p->setParam(QStringLiteral("tipo"), entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
-        p->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, nullptr, lk_plano,
+                              entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
         ContasQuery->open();
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);

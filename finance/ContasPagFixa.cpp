@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CadContaPag.h"
 #include "ConfigFin.h"
 #include "Contexto.h"
@@ -152,26 +153,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     l->addLayout(base);
 
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(n);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(n);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(n);
-        }
-        db::Dataset *p = DM->PlanodecontaQuery;
-        p->close();
-        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Despesas' order by DESCRICAO"));
-        p->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, nullptr, lk_plano, QStringLiteral("Despesas"));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
