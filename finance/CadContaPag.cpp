@@ -238,27 +238,11 @@ TCadContaPagForm::TCadContaPagForm(QWidget *parent)
     g->setRowStretch(r, 1);
     g->setColumnStretch(3, 1);
 
-    tab_vinculadas = new QWidget(paginas);
-    vinculadas = new ContasVinculadas(QStringLiteral("CONTASPAG"), contaspag::APAGAR, contaspag::PAGA,
-                                      QStringLiteral("Total a Pagar"), QStringLiteral("Total Pago"), tab_vinculadas);
-    (new QVBoxLayout(tab_vinculadas))->addWidget(vinculadas);
-    tab_anexos = new QWidget(paginas);
-    anexos = new AnexosConta(QStringLiteral("pag"), q, QStringLiteral("IDCONTAPAG"), tab_anexos);
-    (new QVBoxLayout(tab_anexos))->addWidget(anexos);
-    paginas->addTab(tab_principal, QStringLiteral("Dados Principais"));
-    paginas->addTab(tab_vinculadas, QStringLiteral("Contas Vinculadas"));
-    paginas->addTab(tab_anexos, QStringLiteral("Anexos"));
-    connect(bt_anexos, &QPushButton::clicked, this, [this] { paginas->setCurrentWidget(tab_anexos); });
-    connect(paginas, &QTabWidget::currentChanged, this, [this, q](int i) {
-        try {
-            if (paginas->widget(i) == tab_vinculadas)
-                vinculadas->carregar(q->asString(QStringLiteral("NDOC")));
-            else if (paginas->widget(i) == tab_anexos)
-                anexos->carregar();
-        } catch (const db::DbError &e) {
-            ui::error(ui::ERRO, e.message(), this);
-        }
-    });
+    vinculadas = new ContasVinculadas(QStringLiteral("CONTASPAG"), contaspag::APAGAR, contaspag::PAGA, QStringLiteral("Total a Pagar"), QStringLiteral("Total Pago"));
+    anexos = new AnexosConta(QStringLiteral("pag"), q, QStringLiteral("IDCONTAPAG"));
+    m_paginas = std::make_unique<PaginasConta>(paginas, tab_principal, q, vinculadas, anexos, bt_anexos);
+    tab_vinculadas = m_paginas->vinculadas;
+    tab_anexos = m_paginas->anexos;
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -293,10 +277,7 @@ void TCadContaPagForm::showEvent(QShowEvent *event)
 
 void TCadContaPagForm::FormShow()
 {
-    const bool existente = DM->ContasPagQuery->state() == db::DatasetState::Edit;
-    paginas->setTabVisible(paginas->indexOf(tab_vinculadas), existente);
-    paginas->setTabVisible(paginas->indexOf(tab_anexos), existente);
-    gb_anexos->setVisible(existente);
+    m_paginas->mostrar(DM->ContasPagQuery->state() == db::DatasetState::Edit, gb_anexos);
     ed_nomeconta->setFocus();
 }
 
