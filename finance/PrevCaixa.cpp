@@ -16,6 +16,9 @@
 
 namespace prevcaixa {
 
+// The role of a money cell's amount.
+constexpr int VALOR = Qt::UserRole + 1;
+
 QString dinheiro(double v)
 {
     return formatfloat(QStringLiteral("R$ #,##0.00"), v);
@@ -173,8 +176,11 @@ void TFramePrevCaixa::atualizar()
             tot.setParam(it.key(), it.value());
         tot.open();
 
-        const auto celula = [this](int row, int col, const QString &texto, const QColor &cor = {}) {
+        // a money cell shows the amount and keeps it as a number for the spreadsheet
+        const auto celula = [this](int row, int col, const QString &texto, const QColor &cor = {},
+                                   const QVariant &valor = {}) {
             auto *item = new QTableWidgetItem(texto);
+            item->setData(prevcaixa::VALOR, valor);
             if (col > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (cor.isValid())
@@ -188,15 +194,18 @@ void TFramePrevCaixa::atualizar()
             const QColor cor = grupo == QLatin1String("Receitas") ? QColor(0, 128, 0) : QColor(Qt::red);
             const int recuo = qMax<qint64>(0, contas.asInteger(QStringLiteral("TAM")) - 1);
             celula(row, 0, QString(recuo, QLatin1Char(' ')) + contas.asString(QStringLiteral("DESCRICAO")), cor);
-            for (int i = 0; i < n; ++i)
-                celula(row, i + 1, dinheiro(contas.asFloat(QStringLiteral("S%1").arg(i))), cor);
+            for (int i = 0; i < n; ++i) {
+                const double v = contas.asFloat(QStringLiteral("S%1").arg(i));
+                celula(row, i + 1, dinheiro(v), cor, v);
+            }
             celula(row, n + 1, grupo, cor);
         }
         ++row; // one empty row before the balance
         celula(row, 0, QStringLiteral("[=] SALDO FINAL"));
-        for (int i = 0; i < n; ++i)
-            celula(row, i + 1,
-                   dinheiro(tot.asFloat(QStringLiteral("R%1").arg(i)) - tot.asFloat(QStringLiteral("D%1").arg(i))));
+        for (int i = 0; i < n; ++i) {
+            const double v = tot.asFloat(QStringLiteral("R%1").arg(i)) - tot.asFloat(QStringLiteral("D%1").arg(i));
+            celula(row, i + 1, dinheiro(v), {}, v);
+        }
     } catch (const db::DbError &e) {
         grid->setRowCount(0);
         ui::error(ui::ERRO, e.message(), this);
@@ -211,11 +220,16 @@ void TFramePrevCaixa::exportar()
         const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
         t.headers << (h ? h->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString());
     }
+    // the amounts as numbers in the money format
+    t.formats << QString();
+    for (int c = 1; c < colunas; ++c)
+        t.formats << ui::XLSX_MOEDA;
     for (int r = 0; r < grid->rowCount(); ++r) {
         QVariantList linha;
         for (int c = 0; c < colunas; ++c) {
             const QTableWidgetItem *i = grid->item(r, c);
-            linha << (i ? i->text() : QString());
+            const QVariant valor = i ? i->data(prevcaixa::VALOR) : QVariant();
+            linha << (valor.isValid() ? valor : QVariant(i ? i->text() : QString()));
         }
         t.rows << linha;
     }

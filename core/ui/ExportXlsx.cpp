@@ -99,20 +99,20 @@ lxw_error writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant 
     }
 }
 
-// The number format of a number as a screen shows it: "R$ 1.234,50" money, "1.234,500" three
-// decimals; anything else the general format.
+// The number format of a number as a screen shows it: "R$ 1.234,50" money (a price "R$ 1,500"
+// with its three decimals), "1.234,500" three decimals; anything else the general format.
 QString formatOfShown(const QString &shown)
 {
     const QString t = shown.trimmed();
-    if (t.startsWith(QLatin1String("R$")) || t.startsWith(QLatin1String("-R$")))
-        return XLSX_MOEDA;
+    const bool moeda = t.startsWith(QLatin1String("R$")) || t.startsWith(QLatin1String("-R$"));
     const qsizetype virgula = t.lastIndexOf(QLatin1Char(','));
-    if (virgula < 0)
-        return QString();
-    const qsizetype casas = t.size() - virgula - 1;
-    for (qsizetype i = virgula + 1; i < t.size(); ++i)
+    qsizetype casas = virgula < 0 ? 0 : t.size() - virgula - 1;
+    for (qsizetype i = virgula + 1; virgula >= 0 && i < t.size(); ++i)
         if (!t.at(i).isDigit())
-            return QString();
+            casas = -1;
+    if (moeda)
+        return casas == 2 || casas < 0 ? XLSX_MOEDA
+                                       : QStringLiteral("\"R$ \"#,##0") + (casas > 0 ? QStringLiteral(".") + QString(casas, QLatin1Char('0')) : QString());
     return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, QLatin1Char('0')) : QString();
 }
 

@@ -46,11 +46,12 @@ TEST(Planilha, DinheiroDatasENumerosComSeusFormatos)
 class Grade : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex & = {}) const override { return 2; }
-    int columnCount(const QModelIndex & = {}) const override { return 3; }
+    int columnCount(const QModelIndex & = {}) const override { return 4; }
     QVariant data(const QModelIndex &i, int role) const override
     {
-        static const QVariant valores[2][3] = {{1234.5, 1.5, "0001"}, {-2.0, 3.0, "0002"}};
-        static const char *const mostrados[2][3] = {{"R$ 1.234,50", "1,500", "0001"}, {"-R$ 2,00", "3,000", "0002"}};
+        static const QVariant valores[2][4] = {{1234.5, 1.5, "0001", 2.5}, {-2.0, 3.0, "0002", 1.0}};
+        static const char *const mostrados[2][4] = {{"R$ 1.234,50", "1,500", "0001", "R$ 2,500"},
+                                                   {"-R$ 2,00", "3,000", "0002", "R$ 1,000"}};
         if (role == Qt::EditRole)
             return valores[i.row()][i.column()];
         if (role == Qt::DisplayRole)
@@ -59,7 +60,7 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
-        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringList{"Valor", "Peso", "Código"}.value(s))
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringList{"Valor", "Peso", "Código", "Unitário"}.value(s))
                                                               : QVariant();
     }
 };
@@ -70,8 +71,9 @@ TEST(Planilha, NumerosDaGradeComOFormatoQueElaMostra)
     QTableView grade;
     grade.setModel(&m);
     const ui::XlsxTable t = ui::tableFromView(&grade);
-    EXPECT_EQ(t.headers, QStringList({"Valor", "Peso", "Código"}));
-    EXPECT_EQ(t.formats, QStringList({ui::XLSX_MOEDA, "#,##0.000", QString()}));
+    EXPECT_EQ(t.headers, QStringList({"Valor", "Peso", "Código", "Unitário"}));
+    // a price shown with three decimals keeps them
+    EXPECT_EQ(t.formats, QStringList({ui::XLSX_MOEDA, "#,##0.000", QString(), "\"R$ \"#,##0.000"}));
     EXPECT_EQ(t.rows.value(1).value(0), QVariant(-2.0));
 }
 

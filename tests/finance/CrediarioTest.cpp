@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@
 #include "PrevCaixa.h"
 #include "Principal.h"
 #include "TelasFinanceiro.h"
+#include "Xlsx.h"
 #include "db/Dataset.h"
 
 using namespace ambiente;
@@ -475,13 +475,18 @@ TEST_F(Crediario, DemonstrativoSemestral)
     f.bt_exportar->click();
     ASSERT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(mensagens.last().kind, ui::Message::OpenDocument);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", arquivo, "xl/sharedStrings.xml"});
-    unzip.waitForFinished(30000);
-    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(strings.contains("[=] SALDO FINAL"));
-    EXPECT_TRUE(strings.contains("FEV/2014"));
-    EXPECT_TRUE(strings.contains("R$ 180,00"));
+    // the amounts are numbers in the money format, under the grid's headings
+    const QList<QList<CelulaXlsx>> planilha = lerxlsx(arquivo);
+    ASSERT_EQ(planilha.size(), 6);
+    EXPECT_EQ(planilha[0][2].valor, "FEV/2014");
+    EXPECT_EQ(planilha[0].size(), 7) << "the group column stays out";
+    EXPECT_EQ(planilha[5][0].valor, "[=] SALDO FINAL");
+    for (const auto &[linha, valor] : {std::pair{5, "180"}, {1, "120"}, {3, "350"}}) {
+        EXPECT_EQ(planilha[linha][2].tipo, "n") << linha;
+        EXPECT_EQ(planilha[linha][2].valor, valor) << linha;
+        EXPECT_EQ(planilha[linha][2].formato, "\"R$ \"#,##0.00") << linha;
+    }
+    EXPECT_EQ(planilha[1][0].tipo, "s");
 
     f.cb_periodo->setCurrentIndex(1);
     f.bt_atualizar->click();
