@@ -6,6 +6,7 @@
 #include "ConfigFin.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "EscolhaPlanoConta.h"
 #include "Principal.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -88,6 +89,17 @@ void carregarlistas(QComboBox *tipodoc, QComboBox *centrocusto, QComboBox *espec
     p->setParam(QStringLiteral("tipo"), tipoplano);
     p->open();
     plano->reloadList();
+}
+
+void escolherplano(db::Dataset *q, TLookupPlanoConta *plano, const QString &tipoplano, QWidget *pai)
+{
+    if (const auto p = escolherplanoconta(tipoplano, pai)) {
+        if (!q->editing())
+            q->edit();
+        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
+        q->setValue(QStringLiteral("GRUPO"), p->descricao);
+        plano->reloadList();
+    }
 }
 
 } // namespace baixa

@@ -32,4 +32,8 @@ void reabrir(db::Dataset *lista, const QString &chave, const QString &sqll, cons
 void carregarlistas(QComboBox *tipodoc, QComboBox *centrocusto, QComboBox *especie, QComboBox *banco,
                     TLookupPlanoConta *plano, const QString &tipoplano);
 
+// Enter in the plan's drop-down: the chart-of-accounts picker of that type; the entry chosen
+// goes into the account's IDPLANOCONTA and GRUPO.
+void escolherplano(db::Dataset *conta, TLookupPlanoConta *plano, const QString &tipoplano, QWidget *pai);
+
 } // namespace baixa

@@ -340,14 +340,7 @@ void TCadContaPagForm::bt_cadforneClick()
 
 void TCadContaPagForm::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(QStringLiteral("Despesas"), this)) {
-        db::Dataset *q = DM->ContasPagQuery;
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(DM->ContasPagQuery, lk_plano, QStringLiteral("Despesas"), this);
 }
 
 void TCadContaPagForm::bt_gravarClick()

@@ -329,14 +329,7 @@ void TCadContaRecForm::bt_cadclienteClick()
 
 void TCadContaRecForm::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(QStringLiteral("Receitas"), this)) {
-        db::Dataset *q = DM->ContasRecQuery;
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(DM->ContasRecQuery, lk_plano, QStringLiteral("Receitas"), this);
 }
 
 void TCadContaRecForm::bt_gravarClick()

@@ -327,14 +327,8 @@ void LancamentoCaixa::bt_cadastrarClick()
 
 void LancamentoCaixa::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(m_entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"), this)) {
-        db::Dataset *q = documento();
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(documento(), lk_plano, m_entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"),
+                         this);
 }
 
 void LancamentoCaixa::bt_gravarClick()

@@ -56,13 +56,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     lk_plano = new TLookupPlanoConta(q, QStringLiteral("IDPLANOCONTA"), DM->PlanodecontaQuery, this);
     lk_plano->setObjectName(QStringLiteral("IDPLANOCONTA"));
     connect(lk_plano, &TLookupPlanoConta::enterPressed, this, [this, q] {
-        if (const auto p = escolherplanoconta(QStringLiteral("Despesas"), this)) {
-            if (!q->editing())
-                q->edit();
-            q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-            q->setValue(QStringLiteral("GRUPO"), p->descricao);
-            lk_plano->reloadList();
-        }
+        baixa::escolherplano(q, lk_plano, QStringLiteral("Despesas"), this);
     });
     cb_tipo = combo("FORNEORFUNC", {QStringLiteral("Fornecedor"), QStringLiteral("Funcionário")});
     ed_idforne = edit("IDFORNE", 20);
