@@ -18,6 +18,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "MySqlRemoto.h"
+#include "OpcoesConfig.h"
 #include "PainelInicial.h"
 #include "Principal.h"
 #include "Segredo.h"
@@ -322,6 +323,9 @@ struct Campos {
     {
         auto *c = new ui::DBCheckBox(ds, coluna, sim, nao, caption);
         c->setObjectName(coluna);
+        // an empty setting shows as the screens read it
+        if (const opcoesconfig::Opcao *o = opcoesconfig::opcao(coluna))
+            c->setEmptyValue(o->vazio());
         return c;
     }
     ui::DBComboBox *combo(const QString &coluna, const QStringList &itens = {}) const
@@ -1332,6 +1336,10 @@ void TConfigFinForm::bt_gravarClick()
         if (!config->editing())
             config->edit();
         ed_casasdecExit();
+        // the page saves what it shows: an empty yes/no setting takes its box's value
+        for (ui::DBCheckBox *c : findChildren<ui::DBCheckBox *>())
+            if (c->link()->dataset() == config)
+                c->writeShown();
         config->setValue(QStringLiteral("EMPRESA"), empresaatual());
         if (!ed_senhamaster->text().isEmpty())
             config->setValue(QStringLiteral("SENHAMASTER"), hashsenha(ed_senhamaster->text()));

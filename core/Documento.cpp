@@ -1,6 +1,7 @@
 #include "Documento.h"
 
 #include <QDate>
+#include <memory>
 
 #include "Contexto.h"
 #include "DM.h"
@@ -12,11 +13,46 @@
 #include "ui/Messages.h"
 
 Documento::Documento(std::initializer_list<db::Query *> datasets)
-    : m_doc(std::make_unique<db::DocumentTransaction>(DM->Database, datasets))
+    : m_doc(std::make_unique<db::DocumentTransaction>(DM->Database, datasets)), m_observador(std::make_unique<QObject>())
 {
+    for (db::Query *q : datasets)
+        observar(q);
 }
 
 Documento::~Documento() = default;
+
+void Documento::observar(db::Query *query)
+{
+    auto *ds = qobject_cast<db::Dataset *>(query);
+    if (!ds)
+        return; // scratch queries write nothing the user typed
+    QObject *o = m_observador.get();
+    QObject::connect(ds, &db::Dataset::fieldChanged, o, [this, ds] {
+        if (ds->editing())
+            m_alterado = true;
+    });
+    // rows added or removed; the rows an opening or a fetch reads are no change
+    auto linhas = std::make_shared<int>(ds->active() ? ds->recordCount() : 0);
+    const auto contar = [ds, linhas] { *linhas = ds->recordCount(); };
+    QObject::connect(ds, &db::Query::opened, o, contar);
+    QObject::connect(ds, &db::Query::rowsFetched, o, contar);
+    QObject::connect(ds, &db::Query::closed, o, [linhas] { *linhas = 0; });
+    QObject::connect(ds, &db::Query::rowsChanged, o, [this, ds, linhas] {
+        if (ds->recordCount() != *linhas)
+            m_alterado = true;
+        *linhas = ds->recordCount();
+    });
+}
+
+bool Documento::podefechar(QWidget *form) const
+{
+    if (!m_alterado)
+        return true;
+    return ui::messageBox(ui::ATENCAO,
+                          QStringLiteral("Existem alterações que não foram gravadas.\nDeseja sair sem gravar?"),
+                          ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, form)
+           == QMessageBox::Yes;
+}
 
 QString Documento::numero(const Numeracao &documento) const
 {
@@ -61,6 +97,7 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
             throw;
         }
         m_doc->save();
+        m_alterado = false;
         return Gravado;
     } catch (const std::exception &e) {
         for (const auto &[ds, antes] : std::as_const(anteriores))
@@ -79,6 +116,7 @@ Documento::Resultado Documento::gravar(db::Dataset *cabecalho, const std::functi
 void Documento::cancelar()
 {
     m_doc->cancel();
+    m_alterado = false;
 }
 
 Documento::Falha Documento::classificar(const std::exception &e)
@@ -118,7 +156,7 @@ void Documento::traduzir(const std::exception &e, const QString &emUso, const st
         break;
     case Falha::Outra:
         // a row changed elsewhere, or a fault the layer words itself (lost connection, disk
-    // full...): its text as it stands
+        // full...): its text as it stands
         if (erro && erro->isRowGone()) {
             ui::messageBox(ui::ATENCAO, texto(e), ui::Icon::Warning);
             break;

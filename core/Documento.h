@@ -9,7 +9,9 @@
 //   document's transaction), the header is stamped and posted, then the rest of the save
 //   runs (history, lines) and the document commits;
 // - the translation of errors into the form's messages, with the "row held by another
-//   workstation" case told apart.
+//   workstation" case told apart;
+// - what the user changed and has not saved, so that Escape or closing the window asks before
+//   throwing it away (podefechar in the form's reject(); its "Cancelar" discards without asking).
 //
 //     class TCadProducaoForm : public QDialog {
 //         Documento doc{{DM->ProducaoQuery, DM->IProduQuery}};
@@ -23,6 +25,7 @@
 //         }
 //         void cancelar() { doc.cancelar(); reject(); }
 //     };
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -49,7 +52,11 @@ public:
 
     db::DocumentTransaction &unidade() { return *m_doc; }
     db::Transaction *transacao() const { return m_doc->transaction(); }
-    void adicionar(db::Query *query) { m_doc->add(query); }
+    void adicionar(db::Query *query)
+    {
+        m_doc->add(query);
+        observar(query);
+    }
 
     // The next number of the document in the current company, taken in the document's
     // transaction (kept from other workstations until the save commits or fails).
@@ -76,6 +83,15 @@ public:
     // Undoes everything the document did since its last save; the form may close then.
     void cancelar();
 
+    // Work not saved yet: a field of the document's datasets changed, or one of their rows added
+    // or removed, since the last esquecer(), save or cancel.
+    bool alterado() const { return m_alterado; }
+    // Forgets the changes so far: the form calls it once its opener's and its own setup are done.
+    void esquecer() { m_alterado = false; }
+    // Escape or closing the window of a document form: with unsaved work, asks whether to leave
+    // without saving (No keeps the form). True when the form may close.
+    bool podefechar(QWidget *form) const;
+
     // How an error reads to the user.
     enum class Falha { EmUso, DataInvalida, Numeracao, Outra };
     static Falha classificar(const std::exception &e);
@@ -90,5 +106,9 @@ public:
     static void traduzir(const std::exception &e, const QString &emUso, const std::function<void()> &bloquear = {});
 
 private:
+    void observar(db::Query *query);
+
     std::unique_ptr<db::DocumentTransaction> m_doc;
+    std::unique_ptr<QObject> m_observador; // context of the change notifications
+    bool m_alterado = false;
 };

@@ -47,6 +47,27 @@ QString textoparcela(int posicao, int total)
     return QStringLiteral("%1/%2").arg(posicao, 2, 10, QLatin1Char('0')).arg(total, 2, 10, QLatin1Char('0'));
 }
 
+QString conferirplano(const QList<qint64> &valores, qint64 total, const QStringList &nomes, const QString &divergencia)
+{
+    for (int i = 0; i < valores.size(); ++i)
+        if (valores.at(i) <= 0)
+            return QStringLiteral("Parcela %1: o valor %2 não é aceito. Toda parcela deve ter valor maior que zero. "
+                                  "Verifique!")
+                .arg(i < nomes.size() ? nomes.at(i) : QString::number(i + 1))
+                .arg(formatarvalor(reais(valores.at(i))));
+    if (total < 0)
+        return QString();
+    qint64 soma = 0;
+    for (qint64 v : valores)
+        soma += v;
+    if (soma == total)
+        return QString();
+    if (!divergencia.isEmpty())
+        return divergencia;
+    return QStringLiteral("A soma das parcelas (%1) não confere com o total (%2): diferença de %3. Verifique!")
+        .arg(formatarvalor(reais(soma)), formatarvalor(reais(total)), formatarvalor(reais(soma - total)));
+}
+
 Faturamento::Faturamento(db::Transaction *transacao, const Documento &documento)
     : m_tra(transacao), m_doc(documento)
 {
@@ -195,6 +216,37 @@ QVariant boletoenviado(db::Transaction *tra, const QString &vinculo, qint64 id, 
          {QStringLiteral("pempresa"), empresa},
          {QStringLiteral("premessa"), boleto::REMESSA},
          {QStringLiteral("pliquidado"), boleto::LIQUIDADO}});
+}
+
+QStringList recebidas(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa)
+{
+    db::Query q(tra->database(), tra);
+    q.setSQL(QStringLiteral("select NDOC, PARCELA, VALORPAG, DATAPAG from CONTASREC where %1 = :pid and EMPRESA = :pempresa "
+                            "and (SITUACAO = :precebida or coalesce(VALORPAG, 0) <> 0) order by DATAVENCTO, IDCONTAREC")
+                 .arg(faturamentoVinculo(vinculo)));
+    q.setParam(QStringLiteral("pid"), id);
+    q.setParam(QStringLiteral("pempresa"), empresa);
+    q.setParam(QStringLiteral("precebida"), QStringLiteral("Recebida"));
+    q.open();
+    QStringList r;
+    for (q.first(); !q.eof(); q.next()) {
+        QString t = q.asString(QStringLiteral("NDOC")).trimmed();
+        const QString parcela = q.asString(QStringLiteral("PARCELA")).trimmed();
+        if (!parcela.isEmpty())
+            t += (t.isEmpty() ? QStringLiteral("parcela ") : QStringLiteral(" parcela ")) + parcela;
+        t += QStringLiteral(": ") + formatarvalor(q.asFloat(QStringLiteral("VALORPAG"))) + QStringLiteral(" recebido");
+        const QDate data = q.asDate(QStringLiteral("DATAPAG"));
+        if (data.isValid())
+            t += QStringLiteral(" em ") + data.toString(QStringLiteral("dd/MM/yyyy"));
+        r << t;
+    }
+    return r;
+}
+
+QString recusarecebidas(const QStringList &recebidas, const QString &documento, const QString &fim)
+{
+    return documento + QStringLiteral(" possui parcela(s) já recebida(s):\n") + recebidas.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nEstorne os recebimentos no Contas a Receber antes. ") + fim;
 }
 
 void estornarfinanceiro(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa)

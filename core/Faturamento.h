@@ -32,6 +32,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace db { class Transaction; }
@@ -64,6 +65,17 @@ QList<qint64> dividir(qint64 total, int parcelas, double entrada = 0);
 
 // "01/03": the position and the count, two digits each.
 QString textoparcela(int posicao, int total);
+
+// A payment plan checked before anything of it is written (sales order, service-order billing,
+// purchase order, store credit, refills): every instalment above zero and the instalments
+// adding up to the total to the cent. Answers the message that refuses the plan, empty when it
+// passes. A refused instalment is named by `nomes` (the screen's row number or instalment
+// text; missing: its position in the list, from 1). `divergencia` replaces the text of a sum
+// that differs from the total; a plan without a total (`total` < 0) is checked row by row.
+//
+//     if (const QString e = faturamento::conferirplano(valores, total); !e.isEmpty()) { show e; return; }
+QString conferirplano(const QList<qint64> &valores, qint64 total, const QStringList &nomes = {},
+                      const QString &divergencia = QString());
 
 // The document being billed.
 struct Documento {
@@ -148,6 +160,8 @@ private:
 //
 //     const QVariant n = faturamento::boletoenviado(tra, "IDOS", idordem, empresa);
 //     if (n.isValid()) { refuse, naming the slip n; }
+//     const QStringList r = faturamento::recebidas(tra, "IDOS", idordem, empresa);
+//     if (!r.isEmpty()) { refuse with recusarecebidas(r, "A OS", "O estorno não foi realizado."); }
 //     db::SavepointGuard g(tra);
 //     faturamento::estornarfinanceiro(tra, "IDOS", idordem, empresa);
 //     estoque::excluirmovimentos(tra, "IDOS", idordem, empresa);   // masterdata
@@ -156,6 +170,15 @@ private:
 // The NOSSONUMERO of the first slip of the document's receivables that the bank already has
 // (in a remittance) or that is settled; invalid when there is none.
 QVariant boletoenviado(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa);
+
+// The document's receivables received fully or partly ("Recebida", or with an amount
+// received), each as "NDOC parcela PARCELA: R$ valor recebido em dd/mm/yyyy", by due date;
+// empty when there is none. Taking back the billing of a document deletes its receivables
+// and their account movements, so it is refused while there is one.
+QStringList recebidas(db::Transaction *tra, const QString &vinculo, qint64 id, int empresa);
+// The refusal for them: `documento` names the document ("O pedido", "A OS", "A recarga") and
+// `fim` closes the message ("O estorno não foi realizado.").
+QString recusarecebidas(const QStringList &recebidas, const QString &documento, const QString &fim);
 
 // Deletes the slip rows of the document's receivables, its account movements (received or
 // not), its receivables and its store-credit plans. Whole or not at all; never committed here.

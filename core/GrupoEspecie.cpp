@@ -1,4 +1,5 @@
 #include "GrupoEspecie.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
@@ -55,8 +56,8 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
     bt_excluir = botoes.excluir;
     connect(bt_cadastrar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_gravarClick);
+    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cancelarClick);
 
     // bound controls enable themselves with their row: the panel keeps them off while browsing

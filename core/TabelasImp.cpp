@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "Numeracao.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TTabelasImpForm *TabelasImpForm = nullptr;
@@ -575,7 +576,7 @@ TTabelasImpForm::TTabelasImpForm(QWidget *parent)
 
     bt_importar = new QPushButton(QStringLiteral("Importar"));
     bt_importar->setObjectName(QStringLiteral("bt_importar"));
-    connect(bt_importar, &QPushButton::clicked, this, &TTabelasImpForm::bt_importarClick);
+    ui::aoclicar(bt_importar, this, &TTabelasImpForm::bt_importarClick);
     for (QPushButton *b : {bt_previsualizar, bt_importar})
         b->setAutoDefault(false);
 

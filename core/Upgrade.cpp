@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DbError.h"
+#include "OpcoesConfig.h"
 #include "Query.h"
 #include "Senha.h"
 #include "SplashForm.h"
@@ -243,6 +244,33 @@ bool verificarestrutura(db::Transaction *transaction, int stepIndex, const Descr
         statements << addColumnSql(s.table, s.column, c ? c->type : s.type);
         break;
     }
+    case StepKind::Settings: {
+        // the yes/no settings without a value take the one an empty setting reads as
+        if (s.table.compare(QStringLiteral("CONFIG"), Qt::CaseInsensitive) != 0)
+            throw db::DbError(QStringLiteral("Configurações da tabela %1 não descritas.").arg(s.table));
+        qint64 alteradas = 0;
+        try {
+            for (const opcoesconfig::Opcao &o : opcoesconfig::opcoes()) {
+                if (!exists(transaction,
+                            QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
+                                           "WHERE RDB$RELATION_NAME = :tabela AND RDB$FIELD_NAME = :coluna"),
+                            {{QStringLiteral("tabela"), s.table.toUpper()}, {QStringLiteral("coluna"), o.coluna}}))
+                    continue;
+                const bool texto = o.sim.typeId() == QMetaType::QString;
+                alteradas += db::Query::exec(
+                    transaction,
+                    QStringLiteral("UPDATE %1 SET %2 = :v WHERE %2 IS NULL%3")
+                        .arg(s.table, o.coluna, texto ? QStringLiteral(" OR TRIM(%1) = ''").arg(o.coluna) : QString()),
+                    {{QStringLiteral("v"), o.vazio()}});
+            }
+            if (alteradas > 0)
+                transaction->commitRetaining();
+        } catch (const db::DbError &) {
+            transaction->rollbackRetaining();
+            throw;
+        }
+        return alteradas > 0;
+    }
     case StepKind::View: {
         if (exists(transaction,
                    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :nome"),
@@ -269,7 +297,7 @@ void criarconfiguracao(db::Transaction *transaction, int empresa)
 {
     const QString umaTabela = QStringLiteral("Trabalhar com 01 tabela de preço");
     const QString tabela = QStringLiteral("Tabela 01");
-    const QVariantMap config = {
+    QVariantMap config = {
         {QStringLiteral("LIMITEREG"), 500},
         {QStringLiteral("USACREDIARIO"), 1},
         {QStringLiteral("USABOLETO"), 1},
@@ -305,6 +333,10 @@ void criarconfiguracao(db::Transaction *transaction, int empresa)
         {QStringLiteral("OS_MOD1_DESC"), QStringLiteral("Modelo 01")},
         {QStringLiteral("OSWENVIAEMAIL"), QStringLiteral("2")},
     };
+    // every yes/no setting starts with the value an empty one reads as, unless given above
+    for (const opcoesconfig::Opcao &o : opcoesconfig::opcoes())
+        if (!config.contains(o.coluna))
+            config.insert(o.coluna, o.vazio());
     QVariantMap configCli = {
         {QStringLiteral("VISIVELCAMPOS"), 2},
         {QStringLiteral("VISIVELCONTRATO"), 1},

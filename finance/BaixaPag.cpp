@@ -13,6 +13,7 @@
 #include "Pagamento.h"
 #include "Principal.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TBaixaPagForm *BaixaPagForm = nullptr;
@@ -59,7 +60,7 @@ TBaixaPagForm::TBaixaPagForm(QWidget *parent)
     bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    connect(bt_confirmar, &QPushButton::clicked, this, &TBaixaPagForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TBaixaPagForm::bt_confirmarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

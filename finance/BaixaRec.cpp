@@ -16,6 +16,7 @@
 #include "Recebimento.h"
 #include "Recibo.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TBaixaRecForm *BaixaRecForm = nullptr;
@@ -102,7 +103,7 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     connect(dt_recebimento, &QDateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
     connect(ed_recebido, &QLineEdit::textChanged, this, &TBaixaRecForm::recalcularresto);
     connect(rb_saldo, &QRadioButton::toggled, this, &TBaixaRecForm::recalcularresto);
-    connect(bt_confirmar, &QPushButton::clicked, this, &TBaixaRecForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TBaixaRecForm::bt_confirmarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
@@ -309,9 +310,21 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
     const bool recebida = situacao == contasrec::RECEBIDA;
     if (!recebida && situacao != contasrec::CANCELADA)
         return;
-    const QString pergunta = recebida
-                                 ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
-                                 : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
+    QString pergunta = recebida ? QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?")
+                                : QStringLiteral("A conta encontra-se cancelada, confirma o estorno do cancelamento?");
+    if (recebida) {
+        try {
+            if (const double saldo = saldolancado(DM->Transaction, id); saldo != 0)
+                pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será excluído.")
+                                .arg(formatarvalor(saldo));
+        } catch (const ErroRecebimento &e) {
+            ui::warning(ui::ATENCAO, e.mensagem(), parent); // refused before the question
+            return;
+        } catch (const db::DbError &e) {
+            ui::error(ui::ERRO, e.message(), parent);
+            return;
+        }
+    }
     if (ui::messageBox(QStringLiteral("Estorno"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, parent)
         != QMessageBox::Yes)
@@ -319,12 +332,16 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
     try {
         if (q->editing())
             q->cancel();
-        if (recebida)
-            estornarrecebida(DM->Transaction, id);
-        else
+        const int saldos = recebida ? estornarrecebida(DM->Transaction, id) : 0;
+        if (!recebida)
             estornarcancelada(DM->Transaction, id);
         DM->Transaction->commitRetaining();
-        q->refresh();
+        if (saldos > 0)
+            reabrircontasrec(sqll, params, id); // the rest receivable leaves the list
+        else
+            q->refresh();
+    } catch (const ErroRecebimento &e) {
+        ui::warning(ui::ATENCAO, e.mensagem(), parent);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), parent);
     }

@@ -12,6 +12,7 @@
 #include "DM.h"
 #include "MovConta.h"
 #include "Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TBoletoRetornoForm *BoletoRetornoForm = nullptr;
@@ -113,7 +114,7 @@ TBoletoRetornoForm::TBoletoRetornoForm(QWidget *parent)
     l->addWidget(sg_boletos, 3);
     resize(1000, 620);
 
-    connect(bt_confirmar, &QPushButton::clicked, this, &TBoletoRetornoForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TBoletoRetornoForm::bt_confirmarClick);
 }
 
 TBoletoRetornoForm::~TBoletoRetornoForm() = default;

@@ -8,6 +8,7 @@
 
 #include "DM.h"
 #include "MovConta.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TCadBoletoForm *CadBoletoForm = nullptr;
@@ -81,7 +82,7 @@ TCadBoletoForm::TCadBoletoForm(QWidget *parent)
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     for (QPushButton *bt : {bt_gravar, bt_cancelar})
         bt->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadBoletoForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadBoletoForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

@@ -9,6 +9,7 @@
 
 #include "DM.h"
 #include "MovConta.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TCadChequeForm *CadChequeForm = nullptr;
@@ -108,8 +109,8 @@ TCadChequeForm::TCadChequeForm(QWidget *parent)
 
     bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
     bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
-    connect(bt_incluir, &QPushButton::clicked, this, &TCadChequeForm::bt_incluirClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TCadChequeForm::bt_excluirClick);
+    ui::aoclicar(bt_incluir, this, &TCadChequeForm::bt_incluirClick);
+    ui::aoclicar(bt_excluir, this, &TCadChequeForm::bt_excluirClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
     auto *l = new QVBoxLayout(this);
     l->addWidget(dados);

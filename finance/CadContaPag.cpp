@@ -13,6 +13,7 @@
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "Pagamento.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
 #include "ui/ScreenRegistry.h"
@@ -184,7 +185,7 @@ TCadContaPagForm::TCadContaPagForm(QWidget *parent)
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     bt_gravar->setAutoDefault(false);
     bt_cancelar->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadContaPagForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadContaPagForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadContaPagForm::reject);
 
     auto *g = new QGridLayout(tab_principal);

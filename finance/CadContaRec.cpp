@@ -15,6 +15,7 @@
 #include "EscolhaPlanoConta.h"
 #include "Recebimento.h"
 #include "boleto/Registro.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
 #include "ui/ScreenRegistry.h"
@@ -141,7 +142,7 @@ TCadContaRecForm::TCadContaRecForm(QWidget *parent)
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     bt_gravar->setAutoDefault(false);
     bt_cancelar->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadContaRecForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadContaRecForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadContaRecForm::reject);
 
     auto *g = new QGridLayout(tab_principal);

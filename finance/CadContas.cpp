@@ -1,4 +1,5 @@
 #include "CadContas.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
@@ -136,8 +137,8 @@ TCadContasForm::TCadContasForm(QWidget *parent)
     bt_excluir = botoes.excluir;
     connect(bt_cadastrar, &QPushButton::clicked, this, &TCadContasForm::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &TCadContasForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TCadContasForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadContasForm::bt_gravarClick);
+    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadContasForm::bt_cancelarClick);
     connect(cb_tipo, &QComboBox::currentTextChanged, this, &TCadContasForm::cb_tipoChange);
 

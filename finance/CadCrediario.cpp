@@ -17,6 +17,7 @@
 #include "VexaUtils.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -251,9 +252,9 @@ TCadCrediarioForm::TCadCrediarioForm(QWidget *parent)
             sp_final->setValue(v);
     });
     sp_final->setRange(1, 121);
-    connect(bt_cadparcela, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cadparcelaClick);
-    connect(bt_excluirparcela, &QPushButton::clicked, this, &TCadCrediarioForm::bt_excluirparcelaClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_gravarClick);
+    ui::aoclicar(bt_cadparcela, this, &TCadCrediarioForm::bt_cadparcelaClick);
+    ui::aoclicar(bt_excluirparcela, this, &TCadCrediarioForm::bt_excluirparcelaClick);
+    ui::aoclicar(bt_gravar, this, &TCadCrediarioForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cancelarClick);
     connect(bt_localizar, &QPushButton::clicked, this, &TCadCrediarioForm::bt_localizarClick);
     connect(bt_cadcliente, &QPushButton::clicked, this, &TCadCrediarioForm::bt_cadclienteClick);
@@ -366,18 +367,22 @@ void TCadCrediarioForm::bt_cadparcelaClick()
                 return;
             }
             const double valor = lervalor(ed_valorparcela->text());
-            if (valor <= 0) {
-                ui::warning(ui::ATENCAO, QStringLiteral("Informe o valor da parcela."), this);
+            if (const QString recusa = faturamento::conferirplano({faturamento::centavos(valor)}, -1, {parcela});
+                !recusa.isEmpty()) {
+                ui::warning(ui::ATENCAO, recusa, this);
                 return;
             }
             novaparcela(parcela, dt_vencimento->date(), valor);
         } else {
             const double valor = lervalor(ed_valorlote->text());
-            if (valor <= 0) {
-                ui::warning(ui::ATENCAO, QStringLiteral("Informe o valor de cada parcela."), this);
+            const int inicial = sp_inicial->value(), final_ = sp_final->value();
+            const QString primeira =
+                QStringLiteral("%1/%2").arg(inicial, 2, 10, QLatin1Char('0')).arg(final_, 2, 10, QLatin1Char('0'));
+            if (const QString recusa = faturamento::conferirplano({faturamento::centavos(valor)}, -1, {primeira});
+                !recusa.isEmpty()) {
+                ui::warning(ui::ATENCAO, recusa, this);
                 return;
             }
-            const int inicial = sp_inicial->value(), final_ = sp_final->value();
             const bool mensal = cb_intervalo->currentIndex() == 0;
             int k = 1;
             for (int n = inicial; n <= final_; ++n, ++k)
@@ -442,7 +447,22 @@ bool TCadCrediarioForm::bt_gravarClick()
 
 void TCadCrediarioForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadCrediarioForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        m_doc->esquecer(); // what the list set up is no unsaved work
+    }
+}
+
+void TCadCrediarioForm::reject()
+{
+    if (m_gravado || m_doc->podefechar(this))
+        QDialog::reject();
 }
 
 void TCadCrediarioForm::done(int r)

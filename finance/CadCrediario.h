@@ -78,6 +78,9 @@ public:
 
 protected:
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -87,6 +90,7 @@ private:
 
     std::unique_ptr<Documento> m_doc;
     bool m_gravado = false;
+    bool m_mostrado = false;
 };
 
 extern TCadCrediarioForm *CadCrediarioForm;

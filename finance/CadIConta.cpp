@@ -18,6 +18,7 @@
 #include "MovConta.h"
 #include "Principal.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
 #include "ui/ScreenRegistry.h"
@@ -132,7 +133,7 @@ LancamentoCaixa::LancamentoCaixa(bool entrada, QWidget *parent)
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     bt_gravar->setAutoDefault(false);
     bt_cancelar->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &LancamentoCaixa::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &LancamentoCaixa::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &LancamentoCaixa::reject);
 
     auto *g = new QGridLayout;
@@ -425,7 +426,7 @@ TTransfForm::TTransfForm(QWidget *parent)
     bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
     bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
     connect(ed_saida, &QLineEdit::textChanged, this, [this] { ed_entrada->setText(ed_saida->text()); });
-    connect(bt_confirmar, &QPushButton::clicked, this, &TTransfForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TTransfForm::bt_confirmarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
     ed_entrada->setText(ed_saida->text());
 
@@ -547,7 +548,7 @@ TConferenciaMovForm::TConferenciaMovForm(QWidget *parent)
     bt_gravar->setObjectName(QStringLiteral("bt_gravar"));
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
-    connect(bt_gravar, &QPushButton::clicked, this, &TConferenciaMovForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TConferenciaMovForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Conta:"), this), 0, 0);

@@ -1,4 +1,5 @@
 #include "CondPagto.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
@@ -121,8 +122,8 @@ TCondPagtoForm::TCondPagtoForm(QWidget *parent)
     bt_excluir = botoes.excluir;
     connect(bt_cadastrar, &QPushButton::clicked, this, &TCondPagtoForm::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &TCondPagtoForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TCondPagtoForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCondPagtoForm::bt_gravarClick);
+    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &TCondPagtoForm::bt_cancelarClick);
 
     auto *direita = new QVBoxLayout;

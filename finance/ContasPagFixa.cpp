@@ -16,6 +16,7 @@
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "Pagamento.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 #include "ui/Messages.h"
 
@@ -92,10 +93,10 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
         b->setAutoDefault(false);
     connect(bt_cadastrar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TContasPagFixaForm::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_gravarClick);
+    ui::aoclicar(bt_excluir, this, &TContasPagFixaForm::bt_excluirClick);
+    ui::aoclicar(bt_gravar, this, &TContasPagFixaForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cancelarClick);
-    connect(bt_lancar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_lancarClick);
+    ui::aoclicar(bt_lancar, this, &TContasPagFixaForm::bt_lancarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TContasPagFixaForm::bt_alterarClick);
 

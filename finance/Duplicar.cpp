@@ -13,6 +13,7 @@
 #include "Recebimento.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TDuplicarForm *DuplicarForm = nullptr;
@@ -68,7 +69,7 @@ TelaDuplicar::TelaDuplicar(Conta conta, const QString &nome, const QString &titu
     connect(ed_total, &QSpinBox::valueChanged, this, &TelaDuplicar::recalcular);
     connect(ed_inicial, &QSpinBox::valueChanged, this, &TelaDuplicar::recalcular);
     connect(rb_mensal, &QRadioButton::toggled, this, &TelaDuplicar::recalcular);
-    connect(bt_duplicar, &QPushButton::clicked, this, &TelaDuplicar::bt_duplicarClick);
+    ui::aoclicar(bt_duplicar, this, &TelaDuplicar::bt_duplicarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };

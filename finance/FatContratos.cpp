@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TFatContratosForm *FatContratosForm = nullptr;
@@ -170,7 +171,7 @@ TFatContratosForm::TFatContratosForm(QWidget *parent)
     bt_lancar->setObjectName(QStringLiteral("bt_lancar"));
     bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
     bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
-    connect(bt_lancar, &QPushButton::clicked, this, &TFatContratosForm::bt_lancarClick);
+    ui::aoclicar(bt_lancar, this, &TFatContratosForm::bt_lancarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *g = new QGridLayout;

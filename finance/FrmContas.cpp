@@ -12,6 +12,8 @@
 #include "DM.h"
 #include "MovConta.h"
 #include "Principal.h"
+#include "Recebimento.h"
+#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/ColunasGrade.h"
 #include "ui/ExportXlsx.h"
@@ -238,9 +240,9 @@ TFrameContas::TFrameContas(QWidget *parent)
 
     connect(ac_entrada, &QAction::triggered, this, &TFrameContas::ac_entradaClick);
     connect(ac_saida, &QAction::triggered, this, &TFrameContas::ac_saidaClick);
-    connect(bt_estornar, &QPushButton::clicked, this, &TFrameContas::bt_estornarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &TFrameContas::bt_excluirClick);
-    connect(bt_conciliar, &QPushButton::clicked, this, &TFrameContas::bt_conciliarClick);
+    ui::aoclicar(bt_estornar, this, &TFrameContas::bt_estornarClick);
+    ui::aoclicar(bt_excluir, this, &TFrameContas::bt_excluirClick);
+    ui::aoclicar(bt_conciliar, this, &TFrameContas::bt_conciliarClick);
     connect(ac_exportar, &QAction::triggered, this, &TFrameContas::ac_exportarClick);
     connect(ac_ofx, &QAction::triggered, this, &TFrameContas::ac_ofxClick);
     connect(ac_conferencia, &QAction::triggered, this, &TFrameContas::ac_conferenciaClick);
@@ -387,6 +389,21 @@ void TFrameContas::bt_estornarClick()
             pergunta += QStringLiteral("\nCom isso o lançamento, voltará para o status de \"A PAGAR\".");
         else if (!frmContasVazio(idrec))
             pergunta += QStringLiteral("\nCom isso o lançamento, voltará para o status de \"A RECEBER\".");
+        if (!frmContasVazio(idrec)) {
+            // the rest receivable the receipt opened goes too, unless money came in on it
+            try {
+                if (const double saldo = saldolancado(DM->Transaction, idrec.toLongLong()); saldo != 0)
+                    pergunta += QStringLiteral("\nO saldo de %1 lançado em nova conta por este recebimento será "
+                                               "excluído.")
+                                    .arg(formatarvalor(saldo));
+            } catch (const ErroRecebimento &e) {
+                ui::warning(ui::ATENCAO, e.mensagem(), this);
+                return;
+            } catch (const std::exception &e) {
+                erro(e);
+                return;
+            }
+        }
     }
     if (ui::messageBox(ui::ATENCAO, pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, this)
@@ -396,6 +413,8 @@ void TFrameContas::bt_estornarClick()
         // the reopened or deleted documents and the movement go together or not at all
         db::SavepointGuard guarda(DM->Transaction);
         if (!flag1) {
+            if (!frmContasVazio(idrec))
+                removersaldos(DM->Transaction, idrec.toLongLong()); // the rest its receipt opened
             if (!frmContasVazio(idrec))
                 db::Query::exec(DM->Transaction,
                                 QStringLiteral("update CONTASREC set SITUACAO = 'a Receber', VALORPAG = null, "

@@ -19,6 +19,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 #include "ui/Report.h"
@@ -148,7 +149,7 @@ TFrameCrediario::TFrameCrediario(QWidget *parent)
         topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
         topo->insertWidget(topo->indexOf(lb_titulo) + 1, bt_imprimir);
     }
-    connect(bt_baixa, &QPushButton::clicked, this, &TFrameCrediario::bt_baixaClick);
+    ui::aoclicar(bt_baixa, this, &TFrameCrediario::bt_baixaClick);
     connect(ac_carne, &QAction::triggered, this, [this] { carneClick(false); });
     connect(ac_carnecli, &QAction::triggered, this, [this] { carneClick(true); });
     connect(ac_historico, &QAction::triggered, this, &TFrameCrediario::historicoClick);
@@ -403,7 +404,7 @@ TPagCrediarioForm::TPagCrediarioForm(QWidget *parent)
     connect(bt_quitar, &QPushButton::clicked, this, &TPagCrediarioForm::bt_quitarClick);
     connect(ed_jurosp, &QLineEdit::textEdited, this, &TPagCrediarioForm::jurospChange);
     connect(ed_juros, &QLineEdit::textEdited, this, &TPagCrediarioForm::jurosChange);
-    connect(bt_confirmar, &QPushButton::clicked, this, &TPagCrediarioForm::bt_confirmarClick);
+    ui::aoclicar(bt_confirmar, this, &TPagCrediarioForm::bt_confirmarClick);
     connect(bt_cancelarq, &QPushButton::clicked, this, &TPagCrediarioForm::bt_cancelarqClick);
 }
 

@@ -16,6 +16,7 @@
 #include "MovConta.h"
 #include "Pagamento.h"
 #include "VexaUtils.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 
@@ -65,7 +66,7 @@ TFramePag::TFramePag(QWidget *parent)
 
     bt_baixa = new QPushButton(QStringLiteral("Baixa / Estorno"), this);
     bt_baixa->setObjectName(QStringLiteral("bt_baixa"));
-    connect(bt_baixa, &QPushButton::clicked, this, &TFramePag::bt_baixaClick);
+    ui::aoclicar(bt_baixa, this, &TFramePag::bt_baixaClick);
     if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
         topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
     ac_produtos = menu_outros->addAction(QStringLiteral("Produtos da Compra"));

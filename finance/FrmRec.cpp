@@ -26,6 +26,7 @@
 #include "Recebimento.h"
 #include "Recibo.h"
 #include "CampoValor.h"
+#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/ScreenRegistry.h"
 #include "VexaUtils.h"
@@ -78,7 +79,7 @@ TFrameRec::TFrameRec(QWidget *parent)
 
     bt_baixa = new QPushButton(QStringLiteral("Baixa / Estorno"), this);
     bt_baixa->setObjectName(QStringLiteral("bt_baixa"));
-    connect(bt_baixa, &QPushButton::clicked, this, &TFrameRec::bt_baixaClick);
+    ui::aoclicar(bt_baixa, this, &TFrameRec::bt_baixaClick);
     if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
         topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
     ac_pdf->setVisible(false); // the list exports to a spreadsheet only

@@ -103,10 +103,10 @@ qint64 receberconta(db::Transaction *tr, const Recebimento &r)
                    QStringLiteral(
                        "insert into CONTASREC (IDCONTAREC, NOMECONTA, NDOC, PARCELA, SITUACAO, DATACAD, DATAVENCTO, "
                        "VALOR, IDCLIENTE, CLIENTE, IDPLANOCONTA, GRUPO, TIPODOC, EMPRESA, CENTROCUSTO, ESPECIE, "
-                       "ANEXOS, IDOS, IDVENDA, IDCREDIARIO) "
+                       "ANEXOS, IDOS, IDVENDA, IDCREDIARIO, IDCONTARECORIGEM) "
                        "select cast(:novo as integer), NOMECONTA, NDOC, 'XX/XX', cast(:situacao as varchar(9)), "
                        "cast(:hoje as date), cast(:vencto as date), cast(:valor as double precision), IDCLIENTE, CLIENTE, IDPLANOCONTA, GRUPO, TIPODOC, EMPRESA, CENTROCUSTO, ESPECIE, "
-                       "'Não', IDOS, IDVENDA, 0 from CONTASREC where IDCONTAREC = :id"),
+                       "'Não', IDOS, IDVENDA, 0, IDCONTAREC from CONTASREC where IDCONTAREC = :id"),
                    {{QStringLiteral("situacao"), contasrec::ARECEBER},
                     {QStringLiteral("hoje"), QDate::currentDate()},
                     {QStringLiteral("vencto"), vencimento},
@@ -144,9 +144,70 @@ qint64 receberconta(db::Transaction *tr, const Recebimento &r)
     return novo;
 }
 
-void estornarrecebida(db::Transaction *tr, qint64 idcontarec)
+namespace {
+
+// The rest receivables the receipt of the receivable opened, with their total; one already
+// received (fully or partly) or whose slip the bank has refuses with ErroRecebimento.
+QList<qint64> saldosdoestorno(db::Transaction *tr, qint64 idcontarec, double *total = nullptr)
+{
+    db::Query saldos(tr->database(), tr);
+    saldos.setSQL(QStringLiteral("select R.IDCONTAREC, R.VALOR, R.SITUACAO, R.VALORPAG, R.DATAVENCTO, "
+                                 "(select count(*) from CONTASREC_BOLETOS B where B.IDCONTAREC = R.IDCONTAREC "
+                                 "and B.SITUACAO2 in (:premessa, :pliquidado)) as ENVIADOS "
+                                 "from CONTASREC R where R.IDCONTARECORIGEM = :id order by R.IDCONTAREC"));
+    saldos.setParam(QStringLiteral("id"), idcontarec);
+    saldos.setParam(QStringLiteral("premessa"), boleto::REMESSA);
+    saldos.setParam(QStringLiteral("pliquidado"), boleto::LIQUIDADO);
+    saldos.open();
+    QList<qint64> ids;
+    double soma = 0;
+    for (saldos.first(); !saldos.eof(); saldos.next()) {
+        const qint64 saldo = saldos.asInteger(QStringLiteral("IDCONTAREC"));
+        const bool recebido = saldos.asString(QStringLiteral("SITUACAO")) == contasrec::RECEBIDA
+                              || saldos.asFloat(QStringLiteral("VALORPAG")) != 0;
+        if (recebido || saldos.asInteger(QStringLiteral("ENVIADOS")) > 0)
+            throw ErroRecebimento(
+                QStringLiteral("O saldo de %1 lançado por este recebimento (conta nº %2, vencimento %3) já foi %4.\n"
+                               "Estorne o recebimento do saldo antes. O estorno não foi realizado.")
+                    .arg(formatarvalor(saldos.asFloat(QStringLiteral("VALOR"))))
+                    .arg(saldo)
+                    .arg(saldos.asDate(QStringLiteral("DATAVENCTO")).toString(QStringLiteral("dd/MM/yyyy")))
+                    .arg(recebido ? QStringLiteral("recebido") : QStringLiteral("enviado ao banco em boleto")));
+        ids << saldo;
+        soma += saldos.asFloat(QStringLiteral("VALOR"));
+    }
+    if (total)
+        *total = soma;
+    return ids;
+}
+
+} // namespace
+
+double saldolancado(db::Transaction *tr, qint64 idcontarec)
+{
+    double total = 0;
+    saldosdoestorno(tr, idcontarec, &total);
+    return total;
+}
+
+int removersaldos(db::Transaction *tr, qint64 idcontarec)
 {
     db::SavepointGuard guarda(tr);
+    const QList<qint64> remover = saldosdoestorno(tr, idcontarec);
+    for (qint64 saldo : remover) {
+        db::Query::exec(tr, QStringLiteral("delete from CONTASREC_BOLETOS where IDCONTAREC = :id"),
+                        {{QStringLiteral("id"), saldo}});
+        db::Query::exec(tr, QStringLiteral("delete from CONTASREC where IDCONTAREC = :id"), {{QStringLiteral("id"), saldo}});
+    }
+    guarda.release();
+    return int(remover.size());
+}
+
+int estornarrecebida(db::Transaction *tr, qint64 idcontarec)
+{
+    db::SavepointGuard guarda(tr);
+    // the rest receivable the receipt opened goes with it, unless money came in on it too
+    const int removidos = removersaldos(tr, idcontarec);
     db::Query mov(tr->database(), tr);
     mov.setSQL(QStringLiteral("select first 1 IDICONTA, DESCRICAO from ICONTAS where IDCONTAREC = :id "
                               "order by IDICONTA"));
@@ -165,6 +226,7 @@ void estornarrecebida(db::Transaction *tr, qint64 idcontarec)
                     {{QStringLiteral("sit"), boleto::NOVO}, {QStringLiteral("id"), idcontarec}});
     estornarcancelada(tr, idcontarec);
     guarda.release();
+    return removidos;
 }
 
 void estornarcancelada(db::Transaction *tr, qint64 idcontarec)

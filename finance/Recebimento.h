@@ -57,13 +57,25 @@ struct Recebimento {
     QString usuario;           // empty: the logged-in user
 };
 
-// Receives the open receivable. Answers the key of the rest receivable (0 when none was made).
+// Receives the open receivable. Answers the key of the rest receivable (0 when none was made);
+// the rest keeps the receivable's key in IDCONTARECORIGEM.
 // Throws ErroRecebimento when the receivable is not open any more, db::DbError on a database
 // failure; nothing stays written then.
 qint64 receberconta(db::Transaction *transacao, const Recebimento &recebimento);
 
 // Reverses a received receivable: its first movement gets "[ESTORNO] " and loses its value and
-// link, its slip goes back to "Novo", and the receivable is open again.
-void estornarrecebida(db::Transaction *transacao, qint64 idcontarec);
+// link, its slip goes back to "Novo", and the receivable is open again. The rest receivable
+// its receipt opened ("Lançar Saldo") is deleted with its slip rows, so that the debt is not
+// owed twice; a rest already received (fully or partly) or whose slip the bank has refuses the
+// reversal with ErroRecebimento. Answers how many rest receivables went.
+int estornarrecebida(db::Transaction *transacao, qint64 idcontarec);
+// Deletes the rest receivables (with their slip rows) that the receipt of the receivable opened,
+// for a receipt taken back; a rest already received or whose slip the bank has refuses with
+// ErroRecebimento and nothing is deleted. Answers how many went.
+int removersaldos(db::Transaction *transacao, qint64 idcontarec);
+// The value of the rest receivables the receipt of the receivable opened (0: none), which its
+// reversal would delete, asked before the reversal's question; throws ErroRecebimento, as the
+// reversal would, when one of them was received or sent to the bank.
+double saldolancado(db::Transaction *transacao, qint64 idcontarec);
 // Reopens a cancelled receivable (its slip is left as it is).
 void estornarcancelada(db::Transaction *transacao, qint64 idcontarec);

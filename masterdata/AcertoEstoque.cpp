@@ -13,6 +13,7 @@
 #include "DM.h"
 #include "MovEstoque.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 
@@ -85,7 +86,7 @@ TAcertoEstoqueForm::TAcertoEstoqueForm(QWidget *parent)
     layout->addLayout(botoes);
     resize(460, 220);
 
-    connect(bt_gravar, &QPushButton::clicked, this, [this] { bt_gravarClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

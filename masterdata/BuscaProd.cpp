@@ -13,6 +13,7 @@
 #include "BuscaProdAlvos.h"
 #include "DM.h"
 #include "DocumentosAbertos.h"
+#include "OpcoesConfig.h"
 #include "Precos.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
@@ -325,7 +326,7 @@ bool TBuscaProdForm::incluirVenda()
     const QString nprod = p.asString(QStringLiteral("NPROD"));
     const double qtde = ed_qtde->value();
     const double estoque = p.asFloat(QStringLiteral("QTDEDISP"));
-    const bool semNegativo = precos::config("EST_PERMNEGATIVO") == QLatin1String("N");
+    const bool semNegativo = !opcoesconfig::sim(QStringLiteral("EST_PERMNEGATIVO"), precos::config("EST_PERMNEGATIVO"));
     const QString total = QStringLiteral("TOTALPROD");
     if (!linhas.locate(QStringLiteral("NPROD"), nprod)) {
         if (semNegativo && qtde > estoque) {

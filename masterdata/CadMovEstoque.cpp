@@ -17,6 +17,7 @@
 #include "Serie.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 #include "ui/ScreenRegistry.h"
@@ -165,8 +166,8 @@ TCadMovEstoqueForm::TCadMovEstoqueForm(QWidget *parent)
         w->installEventFilter(this);
     connect(bt_adicionar, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_adicionarClick);
     connect(bt_retirar, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_retirarClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_gravarClick);
-    connect(bt_concluir, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_concluirClick);
+    ui::aoclicar(bt_gravar, this, &TCadMovEstoqueForm::bt_gravarClick);
+    ui::aoclicar(bt_concluir, this, &TCadMovEstoqueForm::bt_concluirClick);
     connect(bt_localizar, &QPushButton::clicked, this, &TCadMovEstoqueForm::bt_localizarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadMovEstoqueForm::reject);
     ed_codbarras->setFocus();

@@ -3,6 +3,7 @@
 #include "Registros.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 #include "ui/Messages.h"
 
@@ -24,8 +25,8 @@ CadastroGrade::CadastroGrade(const Config &config, QWidget *parent)
 
     connect(bt_cadastrar, &QPushButton::clicked, this, &CadastroGrade::bt_cadastrarClick);
     connect(bt_alterar, &QPushButton::clicked, this, &CadastroGrade::bt_alterarClick);
-    connect(bt_excluir, &QPushButton::clicked, this, &CadastroGrade::bt_excluirClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &CadastroGrade::bt_gravarClick);
+    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &CadastroGrade::bt_cancelarClick);
     connect(grid, &ui::DBGrid::rowDoubleClicked, this, &CadastroGrade::bt_alterarClick);
 }

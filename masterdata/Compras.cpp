@@ -21,10 +21,12 @@
 #include "BuscaFunc.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "Faturamento.h"
 #include "PedidoCompra.h"
 #include "Principal.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
@@ -405,8 +407,8 @@ TComprasForm::TComprasForm(QWidget *parent)
     connect(cb_fornecedor, &QComboBox::activated, this, &TComprasForm::fornecedorEscolhido);
     connect(bt_recalcular, &QPushButton::clicked, this, &TComprasForm::bt_recalcularClick);
     connect(bt_avista, &QPushButton::clicked, this, &TComprasForm::bt_avistaClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TComprasForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    ui::aoclicar(bt_gravar, this, &TComprasForm::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
 TComprasForm::~TComprasForm() = default;
@@ -438,6 +440,7 @@ void TComprasForm::showEvent(QShowEvent *event)
         for (QWidget *w : std::initializer_list<QWidget *>{grid_parcelas, bt_avista, bt_gravar})
             w->setEnabled(false);
     sEdit4->setFocus();
+    doc.esquecer(); // what the opener and the form set up is no unsaved work
 }
 
 bool TComprasForm::eventFilter(QObject *watched, QEvent *event)
@@ -990,6 +993,17 @@ void TComprasForm::bt_gravarClick()
     emit q->updatingRecord();
     if (!q->editing() && !executar([q] { q->edit(); }))
         return;
+    // the instalments, when there are any, follow the rule of every payment plan
+    if (db::Dataset *f = comprasParcelas(); f->active() && f->recordCount() > 0) {
+        QList<qint64> valores;
+        for (int row = 0; row < f->recordCount(); ++row)
+            valores << faturamento::centavos(f->valueAt(row, QStringLiteral("VALOR")).toDouble());
+        if (const QString recusa = faturamento::conferirplano(valores, faturamento::centavos(cabecalho("VLTOTAL")));
+            !recusa.isEmpty()) {
+            ui::warning(ui::ATENCAO, recusa, this);
+            return;
+        }
+    }
     const bool novo = q->state() == db::DatasetState::Insert;
     const Documento::Resultado r = doc.gravar(
         q,
@@ -1032,6 +1046,13 @@ void TComprasForm::bt_gravarClick()
         });
     if (r == Documento::Gravado)
         accept();
+}
+
+void TComprasForm::reject()
+{
+    grid_parcelas->commitEditor();
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TComprasForm::done(int result)

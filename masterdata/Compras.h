@@ -87,6 +87,8 @@ public:
     void bt_gravarClick();
 
     void done(int result) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

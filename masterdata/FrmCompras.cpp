@@ -24,6 +24,7 @@
 #include "RelCompra.h"
 #include "Serie.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
@@ -140,9 +141,9 @@ TFrameCompras::TFrameCompras(QWidget *parent)
     filtros->addWidget(new QLabel(QStringLiteral("por Número:"), this));
     filtros->addWidget(ed_numero);
 
-    connect(bt_entrega, &QPushButton::clicked, this, &TFrameCompras::bt_entregaClick);
-    connect(bt_faturar, &QPushButton::clicked, this, &TFrameCompras::bt_faturarClick);
-    connect(bt_estornar, &QPushButton::clicked, this, &TFrameCompras::bt_estornarClick);
+    ui::aoclicar(bt_entrega, this, &TFrameCompras::bt_entregaClick);
+    ui::aoclicar(bt_faturar, this, &TFrameCompras::bt_faturarClick);
+    ui::aoclicar(bt_estornar, this, &TFrameCompras::bt_estornarClick);
     connect(bt_imprimir, &QPushButton::clicked, this, &TFrameCompras::bt_imprimirClick);
     connect(bt_email, &QPushButton::clicked, this, &TFrameCompras::bt_emailClick);
     connect(ac_etiquetas, &QAction::triggered, this, &TFrameCompras::ac_etiquetasClick);
@@ -325,6 +326,10 @@ void TFrameCompras::bt_faturarClick()
         if (q->asString(QStringLiteral("SITUACAO")) != compras::ENTREGUE) {
             ui::error(ui::ERRO, QStringLiteral("O procedimento de faturamento só pode ser feito com o pedido de status ENTREGUE."),
                       this);
+            return;
+        }
+        if (const QString recusa = compras::conferirparcelas(DM->Transaction, id); !recusa.isEmpty()) {
+            ui::error(ui::ERRO, recusa, this);
             return;
         }
         if (!frmcomprasPergunta(QStringLiteral("Atenção"),

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <stdexcept>
 
+#include "Faturamento.h"
 #include "MovEstoque.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -139,6 +140,24 @@ QString confirmarentrega(db::Transaction *tra, qint64 idcompra)
     }
     sp.release();
     return codigo;
+}
+
+QString conferirparcelas(db::Transaction *tra, qint64 idcompra)
+{
+    const Pedido p = pedidocompraLer(tra, idcompra);
+    db::Query f(tra->database(), tra);
+    f.setSQL(QStringLiteral("select VALOR from FATCOMPRAS where NCOMPRA = :n and EMPRESA = :e order by IDFATCOMPRAS"));
+    f.setParam(QStringLiteral("n"), p.ncompra);
+    f.setParam(QStringLiteral("e"), p.empresa);
+    f.open();
+    QList<qint64> valores;
+    for (f.first(); !f.eof(); f.next())
+        valores << faturamento::centavos(f.asFloat(QStringLiteral("VALOR")));
+    if (valores.isEmpty())
+        return QString();
+    const QVariant total = db::Query::scalar(tra, QStringLiteral("select VLTOTAL from COMPRAS where IDCOMPRA = :id"),
+                                             {{QStringLiteral("id"), idcompra}});
+    return faturamento::conferirplano(valores, faturamento::centavos(total.toDouble()));
 }
 
 int faturar(db::Transaction *tra, qint64 idcompra)

@@ -31,6 +31,11 @@ bool temprodutozero(db::Transaction *tra, const QString &ncompra, int empresa);
 // movement's CODIGO.
 QString confirmarentrega(db::Transaction *tra, qint64 idcompra);
 
+// The order's stored instalments checked as every payment plan is (faturamento::conferirplano:
+// each above zero, together the order's VLTOTAL): the message that refuses them, empty when
+// they pass or when the order has none.
+QString conferirparcelas(db::Transaction *tra, qint64 idcompra);
+
 // Billing: one payable (CONTASPAG) per instalment in the order of their keys, numbered
 // 01/03, 02/03...; the order becomes "Entregue / Faturado". Answers the payables written.
 int faturar(db::Transaction *tra, qint64 idcompra);

@@ -19,6 +19,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TSerieEntradaForm *SerieEntradaForm = nullptr;
@@ -198,7 +199,7 @@ TSerieEntradaForm::TSerieEntradaForm(QWidget *parent)
     resize(860, 420);
 
     connect(bt_gerar, &QPushButton::clicked, this, &TSerieEntradaForm::bt_gerarClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TSerieEntradaForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TSerieEntradaForm::bt_gravarClick);
 }
 
 void TSerieEntradaForm::bt_gerarClick()
@@ -259,7 +260,7 @@ TSerieSaidaForm::TSerieSaidaForm(QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->addWidget(StringGrid1, 1);
     l->addLayout(botoes);
-    connect(bt_gravar, &QPushButton::clicked, this, &TSerieSaidaForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TSerieSaidaForm::bt_gravarClick);
 }
 
 QStringList TSerieSaidaForm::opcoes(int linha) const

@@ -20,6 +20,7 @@
 #include "DM.h"
 #include "MovEstoque.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/FormsAbertos.h"
 #include "ui/Messages.h"
@@ -183,7 +184,7 @@ TTransfProdForm::TTransfProdForm(QWidget *parent)
     });
     connect(tx_empresa_origi, &QLineEdit::editingFinished, this, [this] { empresaSair(tx_empresa_origi, tx_nome_origem); });
     connect(tx_empresa_dest, &QLineEdit::editingFinished, this, [this] { empresaSair(tx_empresa_dest, tx_nome_destino); });
-    connect(bt_gravar, &QPushButton::clicked, this, [this] { bt_gravarClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

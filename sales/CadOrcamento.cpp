@@ -14,11 +14,13 @@
 #include "Registros.h"
 #include "DM.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "TabelasPreco.h"
 #include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -452,7 +454,7 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     resize(1150, 780);
 
     // commands
-    connect(sBitBtn1, &QPushButton::clicked, this, &TCadOrcamentoForm::sBitBtn1Click);
+    ui::aoclicar(sBitBtn1, this, &TCadOrcamentoForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &TCadOrcamentoForm::sBitBtn2Click);
     connect(bt_recalcular, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_recalcularClick);
     connect(bt_impostos, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_impostosClick);
@@ -546,7 +548,7 @@ void TCadOrcamentoForm::FormCreate()
         for (QWidget *w : std::initializer_list<QWidget *>{bt_impostos, ed_valortotal3, lb_total3})
             w->setVisible(false);
     }
-    gb_adicionais->setVisible(!nao("O_VABA_CLIENTE"));
+    gb_adicionais->setVisible(opcoesconfig::sim(QStringLiteral("O_VABA_CLIENTE"), config("O_VABA_CLIENTE")));
     const struct {
         const char *campo;
         QLabel *rotulo;
@@ -618,6 +620,7 @@ void TCadOrcamentoForm::showEvent(QShowEvent *event)
     if (config("O_MAXIMIZA") == QLatin1String("S"))
         setWindowState(windowState() | Qt::WindowMaximized);
     ed_codbarras->setFocus();
+    doc.esquecer(); // what the opener and the form set up is no unsaved work
 }
 
 // ---------------------------------------------------------------- totals
@@ -860,7 +863,15 @@ bool TCadOrcamentoForm::sBitBtn1Click()
 
 void TCadOrcamentoForm::sBitBtn2Click()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadOrcamentoForm::reject()
+{
+    grid_prod->commitEditor();
+    grid_serv->commitEditor();
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadOrcamentoForm::done(int r)

@@ -124,6 +124,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
+
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

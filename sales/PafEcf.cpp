@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSet>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "VexaUtils.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TPafEcfForm *PafEcfForm = nullptr;
@@ -132,7 +134,7 @@ QString registrocliente(const db::Query &q)
     return r;
 }
 
-QString registroproduto(const db::Query &q)
+QString registroproduto(const db::Query &q, QStringList *avisos)
 {
     const QString nome = QStringLiteral("Produto %1").arg(pafTexto(q, "NPROD").trimmed());
     QString r;
@@ -166,7 +168,17 @@ QString registroproduto(const db::Query &q)
     r += pafBrancos(60);
     r += QString(48, QLatin1Char('0'));
     r += QStringLiteral("N");
-    r += pafNumero(q, "QTDEDISP", 9, 3, nome);
+    // the field has no sign: a product sold beyond its stock goes with none
+    const double estoque = q.asFloat(QStringLiteral("QTDEDISP"));
+    if (estoque < 0) {
+        r += QString(12, QLatin1Char('0'));
+        if (avisos)
+            *avisos << QStringLiteral("%1 - %2: estoque %3 exportado como 0.")
+                           .arg(nome, pafTexto(q, "DESCRICAO").trimmed(),
+                                QLocale(QLocale::Portuguese, QLocale::Brazil).toString(estoque, 'f', 3));
+    } else {
+        r += pafNumero(q, "QTDEDISP", 9, 3, nome);
+    }
     return r;
 }
 
@@ -175,11 +187,13 @@ QString registrovendedor(const db::Query &q)
     return pafCampo(q, "IDFUNCIONARIO", 6) + formatarcampo(pafTexto(q, "NOME").trimmed(), 30, false);
 }
 
-int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empresa, const QDate &desde)
+int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empresa, const QDate &desde,
+             QStringList *avisos)
 {
     db::Query q(tra->database(), tra);
     QString sql, arquivo;
     QString (*registro)(const db::Query &) = nullptr;
+    QStringList notas;
     const QString periodo = desde.isValid() ? QStringLiteral(" and DATAALT between :desde and :hoje") : QString();
     switch (tabela) {
     case Clientes:
@@ -191,7 +205,6 @@ int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empr
     case Produtos:
         sql = QStringLiteral("select * from PRODUTOS where EMPRESA = :e") + periodo + QStringLiteral(" order by DESCRICAO");
         arquivo = QStringLiteral("produto.txt");
-        registro = &registroproduto;
         break;
     case Vendedores:
         sql = QStringLiteral("select IDFUNCIONARIO, NOME from FUNCIONARIOS where EMPRESA = :e and STATUS is not null "
@@ -211,10 +224,12 @@ int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empr
         return 0;
     QByteArray conteudo = "LIMPAR\r\n";
     for (q.first(); !q.eof(); q.next())
-        conteudo += paraansi(registro(q)) + "\r\n";
+        conteudo += paraansi(registro ? registro(q) : registroproduto(q, &notas)) + "\r\n";
     QSaveFile f(QDir(pasta.trimmed()).filePath(arquivo));
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(f.fileName(), f.errorString()).toStdString());
+    if (avisos)
+        *avisos << notas;
     return q.recordCount();
 }
 
@@ -511,9 +526,9 @@ TPafEcfForm::TPafEcfForm(QWidget *parent) : QDialog(parent)
 
     connect(bt_direxporta, &QToolButton::clicked, this, [this] { escolherpasta(ed_direxporta, "direxporta"); });
     connect(bt_dirimporta, &QToolButton::clicked, this, [this] { escolherpasta(ed_dirimporta, "dirimporta"); });
-    connect(bt_exportar, &QPushButton::clicked, this, &TPafEcfForm::exportaragora);
+    ui::aoclicar(bt_exportar, this, &TPafEcfForm::exportaragora);
     connect(bt_carregar, &QPushButton::clicked, this, &TPafEcfForm::carregararquivos);
-    connect(bt_importar, &QPushButton::clicked, this, &TPafEcfForm::importaragora);
+    ui::aoclicar(bt_importar, this, &TPafEcfForm::importaragora);
 
     // on show: the folders and the last runs of this workstation
     IniFile ini(configIniPath());
@@ -555,34 +570,53 @@ void TPafEcfForm::exportaragora()
         return;
     }
     struct Passo {
-        QCheckBox *ck;
         pafecf::Tabela tabela;
         QDate desde;
     };
     QList<Passo> passos;
     if (ck_clientes->isChecked())
-        passos.append({ck_clientes, pafecf::Clientes, rb_cli_atualizados->isChecked() ? dt_clientes->date() : QDate()});
+        passos.append({pafecf::Clientes, rb_cli_atualizados->isChecked() ? dt_clientes->date() : QDate()});
     if (ck_produtos->isChecked())
-        passos.append({ck_produtos, pafecf::Produtos, rb_prod_atualizados->isChecked() ? dt_produtos->date() : QDate()});
+        passos.append({pafecf::Produtos, rb_prod_atualizados->isChecked() ? dt_produtos->date() : QDate()});
     if (ck_vendedores->isChecked())
-        passos.append({ck_vendedores, pafecf::Vendedores, QDate()});
+        passos.append({pafecf::Vendedores, QDate()});
     db::Transaction tra(DM->Database);
     tra.setReadOnly(true);
-    try {
-        for (int i = 0; i < passos.size(); ++i) {
-            pafecf::exportar(&tra, passos[i].tabela, pasta, empresaatual(), passos[i].desde);
-            pb_progresso->setValue((i + 1) * 100 / int(passos.size()));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // each file on its own: one that cannot be written leaves the others to be written
+    QStringList avisos, recusas;
+    const QStringList nomes{QStringLiteral("cliente.txt"), QStringLiteral("produto.txt"), QStringLiteral("vendedor.txt")};
+    for (int i = 0; i < passos.size(); ++i) {
+        try {
+            pafecf::exportar(&tra, passos[i].tabela, pasta, empresaatual(), passos[i].desde, &avisos);
+        } catch (const std::exception &e) {
+            recusas << nomes.at(passos[i].tabela) + QStringLiteral(" não foi gravado: ") + Documento::texto(e);
         }
-    } catch (const std::exception &e) {
-        pb_progresso->setValue(0);
-        ui::error(ui::ERRO, Documento::texto(e), this);
-        return;
+        pb_progresso->setValue((i + 1) * 100 / int(passos.size()));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     pb_progresso->setValue(0);
-    ui::information(QStringLiteral("Informação"), QStringLiteral("Informações exportadas com sucesso!"), this);
-    gravardata(0, "dtexp",
-               QStringLiteral("Ultima Exportação: ") + agora().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")));
+    const QString quando = agora().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss"));
+    if (!avisos.isEmpty() || !recusas.isEmpty()) {
+        lb_log->clear();
+        lb_log->addItem(QStringLiteral("[EXPORTAÇÃO] ") + quando);
+        lb_log->addItems(recusas);
+        lb_log->addItems(avisos);
+        lb_log->scrollToTop();
+    }
+    if (!recusas.isEmpty()) {
+        ui::error(ui::ERRO,
+                  recusas.join(QLatin1Char('\n'))
+                      + (recusas.size() < passos.size() ? QStringLiteral("\nOs demais arquivos foram gravados.") : QString()),
+                  this);
+        return;
+    }
+    ui::information(QStringLiteral("Informação"),
+                    avisos.isEmpty() ? QStringLiteral("Informações exportadas com sucesso!")
+                                     : QStringLiteral("Informações exportadas com sucesso!\n%1 produto(s) com estoque "
+                                                      "negativo exportado(s) com estoque 0: veja o log.")
+                                           .arg(avisos.size()),
+                    this);
+    gravardata(0, "dtexp", QStringLiteral("Ultima Exportação: ") + quando);
 }
 
 void TPafEcfForm::carregararquivos()

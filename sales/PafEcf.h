@@ -36,16 +36,19 @@ QString digitos(double valor, int inteiros, int decimais);
 QString data(const QDate &d);
 
 // One record of each file from the current row of its selection (the columns the export
-// selects). Throws CampoInvalido when a value does not fit.
+// selects). Throws CampoInvalido when a value does not fit. A product's negative stock, which
+// the file cannot carry, goes as 0 and is noted in `avisos`.
 QString registrocliente(const db::Query &q);
-QString registroproduto(const db::Query &q);
+QString registroproduto(const db::Query &q, QStringList *avisos = nullptr);
 QString registrovendedor(const db::Query &q);
 
 enum Tabela { Clientes, Produtos, Vendedores };
 // Writes one file into the folder ("LIMPAR" and the records, replaced whole only when it is
 // complete); a selection without rows leaves an earlier file as it is. `desde` invalid: every
-// row; otherwise those changed from that day to today. Answers the records written.
-int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empresa, const QDate &desde);
+// row; otherwise those changed from that day to today. Answers the records written; what was
+// written differently from the register is added to `avisos`.
+int exportar(db::Transaction *tra, Tabela tabela, const QString &pasta, int empresa, const QDate &desde,
+             QStringList *avisos = nullptr);
 
 // The fields of a sale-file line: cut at "|" outside quotes; quotes removed; an empty field
 // or one of blanks reads as a blank.

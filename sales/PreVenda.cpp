@@ -21,6 +21,7 @@
 #include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -329,7 +330,7 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     l->addWidget(PageControl1, 1);
     resize(1100, 760);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &TPreVendaForm::sBitBtn1Click);
+    ui::aoclicar(sBitBtn1, this, &TPreVendaForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &TPreVendaForm::sBitBtn2Click);
     connect(sBitBtn3, &QPushButton::clicked, this, &TPreVendaForm::sBitBtn3Click);
     connect(bt_cli_cad, &QPushButton::clicked, this, &TPreVendaForm::bt_cli_cadClick);

@@ -21,6 +21,7 @@
 #include "Trocas.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -398,7 +399,7 @@ TTrocaForm::TTrocaForm(QWidget *parent)
     connect(bt_prod_excluir, &QPushButton::clicked, this, &TTrocaForm::bt_prod_excluirClick);
     connect(sBitBtn4, &QPushButton::clicked, this, &TTrocaForm::sBitBtn4Click);
     connect(sBitBtn5, &QPushButton::clicked, this, &TTrocaForm::sBitBtn5Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &TTrocaForm::sBitBtn3Click);
+    ui::aoclicar(sBitBtn3, this, &TTrocaForm::sBitBtn3Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &TTrocaForm::sBitBtn1Click);
     connect(sBitBtn6, &QPushButton::clicked, this, &TTrocaForm::sBitBtn6Click);
 
@@ -992,6 +993,12 @@ void TTrocaForm::sBitBtn1Click()
 {
     executar([this] { doc.cancelar(); });
     desabilita_edicao();
+}
+
+void TTrocaForm::reject()
+{
+    if (!m_edicao || doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TTrocaForm::done(int r)

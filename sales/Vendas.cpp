@@ -19,10 +19,12 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 #include "RelVenda.h"
@@ -598,8 +600,8 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, &TVendasForm::sBitBtn2Click);
     connect(sBitBtn5, &QPushButton::clicked, this, &TVendasForm::sBitBtn5Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &TVendasForm::sBitBtn1Click);
-    connect(sBitBtn4, &QPushButton::clicked, this, &TVendasForm::sBitBtn4Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &TVendasForm::sBitBtn3Click);
+    ui::aoclicar(sBitBtn4, this, &TVendasForm::sBitBtn4Click);
+    ui::aoclicar(sBitBtn3, this, &TVendasForm::sBitBtn3Click);
     connect(sSpeedButton3, &QToolButton::clicked, this, &TVendasForm::sSpeedButton3Click);
     connect(sSpeedButton1, &QToolButton::clicked, this, &TVendasForm::sSpeedButton1Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, &TVendasForm::sSpeedButton2Click);
@@ -784,7 +786,7 @@ void TVendasForm::FormCreate()
     }
     cb_transp->clear();
     cb_emitente->clear();
-    if (config("V_ABANOTAS") == QLatin1String("S")) {
+    if (opcoesconfig::sim(QStringLiteral("V_ABANOTAS"), config("V_ABANOTAS"))) {
         TransportadoraQuery->setSQL(QStringLiteral("select IDTRANSPORTADOR, RAZAOSOCIAL from TRANSPORTADOR "
                                                    "where EMPRESA = :pempresa order by RAZAOSOCIAL"));
         TransportadoraQuery->setParam(QStringLiteral("pempresa"), empresa);

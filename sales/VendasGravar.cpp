@@ -78,12 +78,14 @@ bool TVendasForm::sBitBtn4Click()
             return;
         }
         const int n = parcelas();
-        qint64 soma = 0;
+        QList<qint64> valores;
         for (int r = 0; r < n; ++r)
-            soma += plano::ler(textoparcela(r, 3));
-        if (soma != total) {
-            ui::warning(ui::ATENCAO,
-                        QStringLiteral("O total do parcelamento não confere com o total do pedido. Verifique!"), this);
+            valores << plano::ler(textoparcela(r, 3));
+        if (const QString recusa = faturamento::conferirplano(
+                valores, total, {},
+                QStringLiteral("O total do parcelamento não confere com o total do pedido. Verifique!"));
+            !recusa.isEmpty()) {
+            ui::warning(ui::ATENCAO, recusa, this);
             return;
         }
         if (q->asString(QStringLiteral("NOMECLI")).trimmed().isEmpty()) {
@@ -266,6 +268,13 @@ void TVendasForm::sBitBtn3Click()
                         QStringLiteral("O pedido possui boleto já enviado em remessa ou liquidado (nosso número %1).\n"
                                        "O estorno não foi realizado.")
                             .arg(remetido.toString()),
+                        this);
+            return;
+        }
+        // money already received stays on the statement: its receipts are reversed first
+        if (const QStringList r = faturamento::recebidas(t, QStringLiteral("IDVENDA"), id, empresa); !r.isEmpty()) {
+            ui::warning(ui::ATENCAO, faturamento::recusarecebidas(r, QStringLiteral("O pedido"),
+                                                                  QStringLiteral("O estorno não foi realizado.")),
                         this);
             return;
         }

@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "LinhasVenda.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "Precos.h"
 #include "Vendas.h"
 #include "db/Query.h"
@@ -24,7 +25,9 @@ void TVendasForm::montarlinhas()
     d.executar = [this](const std::function<void()> &acao) { executar(acao); };
     d.somatotal = [this] { somatotal(); };
     // a typed line within the stock only where negative stock is not allowed; a barcode always
-    d.estoqueDigitado = [this] { return config("EST_PERMNEGATIVO") == QLatin1String("N"); };
+    d.estoqueDigitado = [this] {
+        return !opcoesconfig::sim(QStringLiteral("EST_PERMNEGATIVO"), config("EST_PERMNEGATIVO"));
+    };
     d.estoqueBarras = true;
     // the product's purchase and cost prices and its table price stay with the line
     d.novalinha = [this](db::Dataset *l, const db::Query &p, bool produto) {

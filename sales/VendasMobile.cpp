@@ -19,6 +19,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TVendasMobileForm *VendasMobileForm = nullptr;
@@ -181,8 +182,8 @@ TVendasMobileForm::TVendasMobileForm(QWidget *parent)
     barra->addWidget(lb_status, 1);
     raiz->addWidget(barra);
 
-    connect(bt_exportar, &QPushButton::clicked, this, &TVendasMobileForm::bt_exportarClick);
-    connect(bt_importar, &QPushButton::clicked, this, &TVendasMobileForm::bt_importarClick);
+    ui::aoclicar(bt_exportar, this, &TVendasMobileForm::bt_exportarClick);
+    ui::aoclicar(bt_importar, this, &TVendasMobileForm::bt_importarClick);
     resize(520, 330);
 }
 

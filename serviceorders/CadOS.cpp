@@ -18,10 +18,12 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "Registros.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -507,7 +509,7 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     montaritens();
 
     // ---- handlers
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { sBitBtn4Click(); });
+    ui::aoclicar(sBitBtn4, [this] { sBitBtn4Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
@@ -763,6 +765,7 @@ void TCadOSForm::showEvent(QShowEvent *event)
     if (!m_mostrado) {
         m_mostrado = true;
         executar([this] { FormShow(); });
+        doc.esquecer(); // what the opener and the form set up is no unsaved work
     }
 }
 
@@ -791,7 +794,7 @@ void TCadOSForm::FormShow()
             w->setEnabled(false);
     if (!cados::direito("OS_OS_PERMVALORES"))
         gb_orcamento->setVisible(false);
-    if (config("OS_PERM_ALTOSCONC") == QLatin1String("N") && concluida)
+    if (!opcoesconfig::sim(QStringLiteral("OS_PERM_ALTOSCONC"), config("OS_PERM_ALTOSCONC")) && concluida)
         travaritens();
     // an existing order is changed only by a user allowed to
     if (q->state() == db::DatasetState::Edit && !cados::direito("OS_OS_ALT"))
@@ -803,7 +806,7 @@ void TCadOSForm::FormShow()
 bool TCadOSForm::sBitBtn4Click()
 {
     db::Dataset *q = cados::os();
-    if (!sBitBtn4->isEnabled() || !q->editing())
+    if (!ui::botaoativo(sBitBtn4) || !q->editing())
         return false;
     bool gravado = false;
     executar([&] {
@@ -895,7 +898,13 @@ bool TCadOSForm::sBitBtn4Click()
 
 void TCadOSForm::sBitBtn1Click()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadOSForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadOSForm::done(int r)

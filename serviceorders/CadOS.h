@@ -175,6 +175,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

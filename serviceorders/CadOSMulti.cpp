@@ -15,6 +15,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "db/DbError.h"
+#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/Messages.h"
 #include "ui/Pesquisa.h"
@@ -109,7 +110,7 @@ TCadOSMultiForm::TCadOSMultiForm(QWidget *parent)
     resize(900, 640);
 
     connect(ed_qtde, &QSpinBox::valueChanged, this, [this](int n) { grid->setRowCount(n); });
-    connect(bt_cadastrar, &QPushButton::clicked, this, [this] { bt_cadastrarClick(); });
+    ui::aoclicar(bt_cadastrar, [this] { bt_cadastrarClick(); });
 }
 
 void TCadOSMultiForm::showEvent(QShowEvent *event)

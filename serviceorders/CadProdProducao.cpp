@@ -10,6 +10,7 @@
 #include "DM.h"
 #include "Producao.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -68,7 +69,7 @@ TCadProdProducaoForm::TCadProdProducaoForm(QWidget *parent)
     bt_cancelar = cadprodproducao::botao(this, "bt_cancelar", QStringLiteral("Cancelar"));
     connect(bt_localizar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_localizarClick);
     connect(bt_retirar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_retirarClick);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadProdProducaoForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadProdProducaoForm::bt_cancelarClick);
 
     auto *cab = new QGridLayout;
@@ -175,7 +176,22 @@ void TCadProdProducaoForm::bt_gravarClick()
 
 void TCadProdProducaoForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadProdProducaoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadProdProducaoForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadProdProducaoForm::done(int r)

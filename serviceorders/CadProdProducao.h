@@ -29,8 +29,12 @@ public:
 
 protected:
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool m_mostrado = false;
     Documento doc;
 };
 

@@ -13,6 +13,7 @@
 #include "Producao.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -102,7 +103,7 @@ TCadProducaoForm::TCadProducaoForm(QWidget *parent)
     connect(bt_retirar1, &QPushButton::clicked, this, &TCadProducaoForm::bt_retirar1Click);
     connect(bt_localizar2, &QPushButton::clicked, this, &TCadProducaoForm::bt_localizar2Click);
     connect(bt_retirar2, &QPushButton::clicked, this, &TCadProducaoForm::bt_retirar2Click);
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadProducaoForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TCadProducaoForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TCadProducaoForm::bt_cancelarClick);
 
     ed_vlcustomat = cadproducao::custo(this, "ed_vlcustomat", QStringLiteral("VLCUSTOMAT"), true);
@@ -347,7 +348,22 @@ void TCadProducaoForm::bt_gravarClick()
 
 void TCadProducaoForm::bt_cancelarClick()
 {
-    reject();
+    done(QDialog::Rejected);
+}
+
+void TCadProducaoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadProducaoForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadProducaoForm::done(int r)

@@ -13,6 +13,7 @@
 #include "Recarga.h"
 #include "Registros.h"
 #include "db/Dataset.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TCadRecargaForm *CadRecargaForm = nullptr;
@@ -178,8 +179,8 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     connect(bt_cadcli, &QPushButton::clicked, this, [this] { executar([this] { bt_cadcliClick(); }); });
     connect(bt_buscavend, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(1); }); });
     connect(bt_buscatec, &QToolButton::clicked, this, [this] { executar([this] { buscafunc(2); }); });
-    connect(bt_gravar, &QPushButton::clicked, this, &TCadRecargaForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    ui::aoclicar(bt_gravar, this, &TCadRecargaForm::bt_gravarClick);
+    connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
 TCadRecargaForm::~TCadRecargaForm() = default;
@@ -257,6 +258,21 @@ void TCadRecargaForm::bt_gravarClick()
         });
     if (r == Documento::Gravado)
         accept();
+}
+
+void TCadRecargaForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        doc.esquecer(); // what the opener set up is no unsaved work
+    }
+}
+
+void TCadRecargaForm::reject()
+{
+    if (doc.podefechar(this))
+        QDialog::reject();
 }
 
 void TCadRecargaForm::done(int r)

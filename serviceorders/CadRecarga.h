@@ -37,9 +37,13 @@ public:
 
 protected:
     void done(int r) override;
+    // Escape and the window's close button: asks first when there is unsaved work.
+    void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     campospessoa::CodigoCliente *m_cliente = nullptr;
+    bool m_mostrado = false;
     void executar(const std::function<void()> &acao);
     Documento doc;
 };

@@ -12,6 +12,7 @@
 #include "DM.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "ui/AcaoBotao.h"
 #include "ui/BotoesCadastro.h"
 #include "ui/Cores.h"
 #include "ui/Messages.h"
@@ -83,8 +84,8 @@ TCadSituacaoForm::TCadSituacaoForm(QWidget *parent)
 
     connect(bt_cadastrar, &QPushButton::clicked, this, [this] { bt_cadastrarClick(); });
     connect(bt_alterar, &QPushButton::clicked, this, [this] { bt_alterarClick(); });
-    connect(bt_excluir, &QPushButton::clicked, this, [this] { bt_excluirClick(); });
-    connect(bt_gravar, &QPushButton::clicked, this, [this] { bt_gravarClick(); });
+    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
+    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
     connect(bt_cancelar, &QPushButton::clicked, this, [this] { bt_cancelarClick(); });
     connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, [this] {
         if (bt_alterar->isEnabled())

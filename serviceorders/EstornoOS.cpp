@@ -18,6 +18,17 @@ QString recusa(const QVariant &nossonumero, bool exclusao)
            + (exclusao ? QStringLiteral("A exclusão não foi realizada.") : QStringLiteral("O estorno não foi realizado."));
 }
 
+QString impedimento(db::Transaction *tra, qint64 idordem, int empresa, bool exclusao)
+{
+    if (const QVariant enviado = boletoenviado(tra, idordem, empresa); enviado.isValid())
+        return recusa(enviado, exclusao);
+    if (const QStringList r = faturamento::recebidas(tra, QStringLiteral("IDOS"), idordem, empresa); !r.isEmpty())
+        return faturamento::recusarecebidas(r, QStringLiteral("A OS"),
+                                            exclusao ? QStringLiteral("A exclusão não foi realizada.")
+                                                     : QStringLiteral("O estorno não foi realizado."));
+    return QString();
+}
+
 void estornar(db::Transaction *tra, qint64 idordem, int empresa)
 {
     const QVariantMap p = {{QStringLiteral("pid"), idordem}};

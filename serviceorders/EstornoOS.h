@@ -7,8 +7,8 @@
 // MovEstoque.h): its receivables with their slip rows, account movements and store-credit
 // plans, its instalment plan (FATOS), and its stock movements (the products return to stock
 // and exit serial numbers are available again). Payables of outsourced services and invoice
-// drafts stay. A slip the bank already has, or one already settled, refuses both:
-// boletoenviado answers its number first.
+// drafts stay. A slip the bank already has, or one already settled, refuses both, and so
+// does an instalment already received: impedimento answers the message first.
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +21,10 @@ QVariant boletoenviado(db::Transaction *tra, qint64 idordem, int empresa);
 
 // The message that refuses the reversal, or the deletion, for that slip.
 QString recusa(const QVariant &nossonumero, bool exclusao);
+
+// What refuses the reversal, or the deletion, of the order: a slip the bank already has or
+// that is settled, or an instalment already received (fully or partly). Empty when nothing does.
+QString impedimento(db::Transaction *tra, qint64 idordem, int empresa, bool exclusao);
 
 // The billing and the stock-out taken back; the lines taken out of stock ("Baixado") go back
 // to "Sim", so that billing the order again takes them out again. The order's row, its

@@ -20,6 +20,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
 #include "ui/Pesquisa.h"
@@ -231,8 +232,8 @@ TFaturarOSForm::TFaturarOSForm(QWidget *parent)
     connect(sComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { sComboBox2Change(); });
     connect(bt_condpagto, &QPushButton::clicked, this, [this] { bt_condpagtoClick(); });
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
-    connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { sBitBtn4Click(); });
+    ui::aoclicar(sBitBtn2, [this] { sBitBtn2Click(); });
+    ui::aoclicar(sBitBtn4, [this] { sBitBtn4Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
     connect(DM_OS->FatOSQuery, &db::Query::currentChanged, this, [this] { atualizaredicao(); });
     connect(DM_OS->FatOSQuery, &db::Query::rowsChanged, this, [this] { atualizaredicao(); });
@@ -593,7 +594,7 @@ void TFaturarOSForm::sBitBtn2Click()
 
 bool TFaturarOSForm::sBitBtn4Click()
 {
-    if (somenteleitura || !sBitBtn4->isEnabled())
+    if (somenteleitura || !ui::botaoativo(sBitBtn4))
         return false;
     bool gravado = false;
     QString movimento;
@@ -635,8 +636,21 @@ bool TFaturarOSForm::sBitBtn4Click()
         d.valorvenda = os->asFloat(QStringLiteral("VLTOTAL"));
         d.hoje = hoje;
         faturamento::Faturamento faturar(tra, d);
+        // the rows billed now: each above zero, together the amount still to bill
+        if (!parcelas.isEmpty()) {
+            QList<qint64> valores;
+            QStringList linhas;
+            for (const faturamento::Parcela &p : parcelas) {
+                valores << p.valor;
+                linhas << QString::number(p.linha);
+            }
+            if (const QString erro = faturamento::conferirplano(valores, totalfaturar(), linhas); !erro.isEmpty()) {
+                ui::messageBox(ui::ATENCAO, erro, ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
+                return;
+            }
+        }
         for (const faturamento::Parcela &p : parcelas)
-            if (p.valor != 0 && !p.vencto.isValid()) {
+            if (!p.vencto.isValid()) {
                 ui::messageBox(ui::ATENCAO, QStringLiteral("Parcela %1: informe o vencimento.").arg(p.linha),
                                ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
                 return;
@@ -672,7 +686,16 @@ bool TFaturarOSForm::sBitBtn4Click()
             if (n > 0) {
                 const qint64 pago = soma + desconto - acrescimo;
                 const qint64 total = faturamento::centavos(os->asFloat(QStringLiteral("VLTOTAL")));
-                if (pago >= total
+                // without the concluded situation in the settings the order keeps its own
+                if (pago >= total && config("OS_SITUACAO_CONC").trimmed().isEmpty())
+                    ui::messageBox(ui::ATENCAO,
+                                   QStringLiteral("Valor total já faturado, mas a OS não foi concluída: a \"Situação de OS "
+                                                  "Concluída\" não está definida em Configurações (Ordem de Serviço).\n"
+                                                  "A situação \"%1\" foi mantida. Defina a situação e grave o "
+                                                  "faturamento novamente para concluir a OS e dar baixa no estoque.")
+                                       .arg(os->asString(QStringLiteral("SITUACAO"))),
+                                   ui::Icon::Warning, QMessageBox::Ok, QMessageBox::NoButton, this);
+                else if (pago >= total
                     && ui::messageBox(ui::ATENCAO,
                                       QStringLiteral("Valor total já faturado. Deseja concluir a ordem de serviço e dar "
                                                      "baixa no estoque?"),

@@ -31,6 +31,7 @@
 #include "NovosRegistros.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
 #include "ui/Cores.h"
 #include "ui/DBControls.h"
@@ -207,7 +208,7 @@ TFrameOS::TFrameOS(QWidget *parent)
     bt_variasos->setMenu(mv);
     bt_faturar = new QPushButton(QStringLiteral("Faturar"), this);
     bt_faturar->setObjectName(QStringLiteral("bt_faturar"));
-    connect(bt_faturar, &QPushButton::clicked, this, &TFrameOS::faturaros);
+    ui::aoclicar(bt_faturar, this, &TFrameOS::faturaros);
     bt_imprimir = new QToolButton(this);
     bt_imprimir->setObjectName(QStringLiteral("bt_imprimir"));
     bt_imprimir->setText(QStringLiteral("Imprimir"));
@@ -712,10 +713,10 @@ void TFrameOS::exportarlistagem()
 bool TFrameOS::antesExcluir()
 {
     db::Dataset *q = lista();
-    const QVariant enviado = estornoos::boletoenviado(q->transaction(), q->asInteger(QStringLiteral("IDORDEM")),
-                                                      int(q->asInteger(QStringLiteral("EMPRESA"))));
-    if (enviado.isValid()) {
-        ui::warning(ui::ATENCAO, estornoos::recusa(enviado, true), this);
+    const QString impedimento = estornoos::impedimento(q->transaction(), q->asInteger(QStringLiteral("IDORDEM")),
+                                                       int(q->asInteger(QStringLiteral("EMPRESA"))), true);
+    if (!impedimento.isEmpty()) {
+        ui::warning(ui::ATENCAO, impedimento, this);
         return false;
     }
     return true;
@@ -755,9 +756,8 @@ void TFrameOS::estornaros()
                            ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
             != QMessageBox::Yes)
             return;
-        const QVariant enviado = estornoos::boletoenviado(t, id, empresa);
-        if (enviado.isValid()) {
-            ui::warning(ui::ATENCAO, estornoos::recusa(enviado, false), this);
+        if (const QString impedimento = estornoos::impedimento(t, id, empresa, false); !impedimento.isEmpty()) {
+            ui::warning(ui::ATENCAO, impedimento, this);
             return;
         }
         db::SavepointGuard ponto(t);

@@ -13,6 +13,7 @@
 #include "NovosRegistros.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 #include "ui/ModalForm.h"
@@ -90,7 +91,7 @@ TFrameProducao::TFrameProducao(QWidget *parent)
     bt_concluir->setObjectName(QStringLiteral("bt_concluir"));
     if (auto *topo = qobject_cast<QHBoxLayout *>(layout()->itemAt(0)->layout()))
         topo->insertWidget(topo->indexOf(bt_exportar), bt_concluir);
-    connect(bt_concluir, &QPushButton::clicked, this, &TFrameProducao::bt_concluirClick);
+    ui::aoclicar(bt_concluir, this, &TFrameProducao::bt_concluirClick);
 
     cb_status = new QComboBox(this);
     cb_status->setObjectName(QStringLiteral("cb_status"));

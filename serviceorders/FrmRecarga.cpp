@@ -157,6 +157,21 @@ void TFrameRecarga::abrirEdicao()
     mostrarsalvo(salva, id);
 }
 
+bool TFrameRecarga::antesExcluir()
+{
+    // the receivables of its billings go with the refill: money received stays until its receipt is reversed
+    db::Dataset *q = lista();
+    const QStringList r = faturamento::recebidas(q->transaction(), QStringLiteral("IDRECARGA"),
+                                                 q->asInteger(QStringLiteral("IDRECARGA")),
+                                                 int(q->asInteger(QStringLiteral("EMPRESA"))));
+    if (r.isEmpty())
+        return true;
+    ui::warning(ui::ATENCAO,
+                faturamento::recusarecebidas(r, QStringLiteral("A recarga"), QStringLiteral("A exclusão não foi realizada.")),
+                this);
+    return false;
+}
+
 QString TFrameRecarga::textoExclusao() const
 {
     return QStringLiteral("Deseja excluir o registro selecionado?\nNúmero: ") + lista()->asString(QStringLiteral("NRECARGA"));

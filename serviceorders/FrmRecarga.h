@@ -25,6 +25,7 @@ protected:
     void preparar() override;
     void aplicarDireitos() override;
     void abrirEdicao() override;
+    bool antesExcluir() override;
     QString textoExclusao() const override;
     void remover() override;
 

@@ -1,5 +1,7 @@
 #include "LancarRec.h"
 
+#include "Faturamento.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,10 +13,12 @@
 
 #include "DM.h"
 #include "Documento.h"
+#include "Faturamento.h"
 #include "MovConta.h"
 #include "Recarga.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
+#include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
 
 TLancarRecForm *LancarRecForm = nullptr;
@@ -119,7 +123,7 @@ TLancarRecForm::TLancarRecForm(QWidget *parent)
     bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
     bt_cancelar->setAutoDefault(false);
-    connect(bt_gravar, &QPushButton::clicked, this, &TLancarRecForm::bt_gravarClick);
+    ui::aoclicar(bt_gravar, this, &TLancarRecForm::bt_gravarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *plano = new QHBoxLayout;
@@ -178,6 +182,12 @@ void TLancarRecForm::bt_gravarClick()
     const double valor = r->asFloat(QStringLiteral("VALOR"));
     if (valor == 0)
         return;
+    // the refill's one instalment follows the rule of every plan
+    const qint64 centavos = faturamento::centavos(valor);
+    if (const QString recusa = faturamento::conferirplano({centavos}, centavos); !recusa.isEmpty()) {
+        ui::error(ui::ERRO, recusa, this);
+        return;
+    }
     if (cb_planoconta->currentIndex() < 0) {
         ui::error(ui::ERRO, QStringLiteral("Plano de conta de preenchimento obrigatório!"), this);
         return;

@@ -6,6 +6,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "RelOS.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
@@ -204,7 +205,7 @@ void TReciboOSForm::montar()
     par(0, 238, 100, QStringLiteral("Data de Entrega:"), 80, o("DATAENTREGA"));
     par(190, 238, 72, QStringLiteral("Solicitante:"), 200, o("SOLICITANTE"));
     par(465, 238, 125, QStringLiteral("Técnico Responsável:"), w - 590, o("TECNICO"));
-    const bool semcampos = relos::config("OS_CAMPOS") == QLatin1String("N");
+    const bool semcampos = !opcoesconfig::sim(QStringLiteral("OS_CAMPOS"), relos::config("OS_CAMPOS"));
     if (semcampos) {
         extras.enabled = false;
         for (report::Element *e : bloco)

@@ -4,11 +4,14 @@
 #include <QString>
 #include <stdexcept>
 
+#include "ui/ErroDetalhado.h"
+
 namespace db {
 
 // Every Firebird status becomes one of these: the text for the user, the engine's own text,
-// its gds codes and its SQL code.
-class DbError : public std::runtime_error {
+// its gds codes and its SQL code. A box that tells message() while the error is handled
+// shows the engine's text in its details.
+class DbError : public std::runtime_error, public ui::ErroDetalhado {
 public:
     DbError(const QString &message, const QList<qint64> &codes = {}, int sqlCode = 0,
             const QString &engineMessage = QString());
@@ -17,6 +20,8 @@ public:
     QString message() const { return m_message; }
     // The engine's own text (the same as message() unless the layer put it in other words).
     QString engineMessage() const { return m_engineMessage.isEmpty() ? m_message : m_engineMessage; }
+    QString textoErro() const override { return m_message; }
+    QString detalheErro() const override { return m_engineMessage == m_message ? QString() : m_engineMessage; }
     const QList<qint64> &codes() const { return m_codes; }
     // The engine's SQL code (e.g. -803 for a duplicate key, -913 for a deadlock); 0 when none.
     int sqlCode() const { return m_sqlCode; }

@@ -167,8 +167,9 @@ void parseUpgrade(const QString &text, Description &d)
         UpgradeStep s;
         bool ok = false;
         s.number = w[0].toInt(&ok);
-        if (!ok || s.number != d.steps.size() + 1) {
-            d.problems << where + QStringLiteral(": steps must be numbered 1, 2, 3... in order");
+        // numbers only grow; a gap is left where another line of work keeps its own steps
+        if (!ok || s.number <= (d.steps.isEmpty() ? 0 : d.steps.last().number)) {
+            d.problems << where + QStringLiteral(": steps must be numbered in increasing order");
             continue;
         }
         const QString kind = w.value(1);
@@ -186,6 +187,10 @@ void parseUpgrade(const QString &text, Description &d)
             s.kind = StepKind::Generator;
             s.generator = w[2];
             ok = isIdentifier(s.generator);
+        } else if (kind == QLatin1String("SETTINGS") && w.size() == 3) {
+            s.kind = StepKind::Settings;
+            s.table = w[2];
+            ok = isIdentifier(s.table);
         } else if (kind == QLatin1String("VIEW") && w.size() == 3) {
             s.kind = StepKind::View;
             s.view = w[2];
@@ -221,6 +226,7 @@ void parseUpgrade(const QString &text, Description &d)
             break;
         }
         case StepKind::Table:
+        case StepKind::Settings:
             if (!d.table(s.table))
                 d.problems << where + QStringLiteral(": table %1 is not in the schema").arg(s.table);
             break;

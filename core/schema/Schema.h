@@ -34,12 +34,12 @@ struct Trigger {
     QString sql;            // CREATE TRIGGER statement
 };
 
-enum class StepKind { Column, Table, Generator, View };
+enum class StepKind { Column, Table, Generator, View, Settings };
 
 struct UpgradeStep {
     int number = 0;
     StepKind kind = StepKind::Column;
-    QString table;          // Column and Table steps
+    QString table;          // Column, Table and Settings steps
     QString column;         // Column steps
     QString type;           // Column steps, as the step states it
     QString generator;      // Generator steps

@@ -250,12 +250,36 @@ DBCheckBox::DBCheckBox(db::Dataset *dataset, const QString &field, const QVarian
     reload();
 }
 
+namespace {
+bool checkBoxEmpty(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+} // namespace
+
+void DBCheckBox::setEmptyValue(const QVariant &value)
+{
+    m_empty = value;
+    reload();
+}
+
+void DBCheckBox::writeShown()
+{
+    if (!checkBoxEmpty(m_link->value()))
+        return;
+    m_loading = true;
+    m_link->write(isChecked() ? m_checked : m_unchecked);
+    m_loading = false;
+}
+
 void DBCheckBox::reload()
 {
     if (m_loading)
         return;
     m_loading = true;
-    const QVariant v = m_link->value();
+    QVariant v = m_link->value();
+    if (checkBoxEmpty(v))
+        v = m_empty;
     setChecked(v.isValid() && v.toString() == m_checked.toString());
     m_loading = false;
     followModify(this, m_link->canModify());

@@ -88,11 +88,15 @@ public:
     DBCheckBox(db::Dataset *dataset, const QString &field, const QVariant &valueChecked,
                const QVariant &valueUnchecked, const QString &caption = QString(), QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
+    // An empty field (null or blank) shows as this value (the default: unchecked).
+    void setEmptyValue(const QVariant &value);
+    // When the field is empty, writes the value the box shows, so that a save keeps what was on screen.
+    void writeShown();
 
 private:
     void reload();
     FieldLink *m_link;
-    QVariant m_checked, m_unchecked;
+    QVariant m_checked, m_unchecked, m_empty;
     bool m_loading = false;
 };
 

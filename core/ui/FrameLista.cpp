@@ -23,6 +23,7 @@
 #include "Messages.h"
 #include "Principal.h"
 #include "VexaUtils.h"
+#include "AcaoBotao.h"
 
 namespace ui {
 
@@ -167,7 +168,7 @@ FrameLista::FrameLista(QWidget *parent)
     connect(bt_ultimo, &QToolButton::clicked, this, [this] { if (lista() && lista()->active()) lista()->last(); });
     connect(bt_cadastrar, &QPushButton::clicked, this, &FrameLista::cadastrar);
     connect(bt_alterar, &QPushButton::clicked, this, &FrameLista::alterar);
-    connect(bt_excluir, &QPushButton::clicked, this, &FrameLista::excluir);
+    ui::aoclicar(bt_excluir, this, &FrameLista::excluir);
     connect(bt_pesquisar, &QPushButton::clicked, this, [this] { pesquisar(); });
     connect(ac_excel, &QAction::triggered, this, &FrameLista::exportarexcel);
     connect(ac_pdf, &QAction::triggered, this, &FrameLista::exportarpdf);

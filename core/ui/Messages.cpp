@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "ErroDetalhado.h"
 #include "Teclado.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace ui {
 
@@ -80,6 +83,24 @@ void translateButtons(QMessageBox &box)
             b->setText(n.second);
 }
 
+// A box shown while an error is being handled that tells that error's text: the error's
+// further text (the database engine's own words) for the details.
+QString detalheEmCurso(const QString &text)
+{
+    const std::exception_ptr emCurso = std::current_exception();
+    if (!emCurso)
+        return QString();
+    try {
+        std::rethrow_exception(emCurso);
+    } catch (const ErroDetalhado &e) {
+        const QString texto = e.textoErro();
+        if (!texto.isEmpty() && text.contains(texto, Qt::CaseInsensitive))
+            return e.detalheErro();
+    } catch (...) {
+    }
+    return QString();
+}
+
 } // namespace
 
 // Every program that shows messages has the desktop keyboard in its dialogs too.
@@ -98,6 +119,7 @@ QMessageBox::StandardButton messageBox(const QString &title, const QString &text
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton, QWidget *parent)
 {
+    const QString detalhe = detalheEmCurso(text);
     if (handler()) {
         Message m;
         m.kind = Message::Box;
@@ -105,12 +127,15 @@ QMessageBox::StandardButton messageBox(const QString &title, const QString &text
         m.text = text;
         m.icon = icon;
         m.buttons = buttons;
+        m.detail = detalhe;
         const Answer a = handler()(m);
         return a.button == QMessageBox::NoButton ? firstButton(buttons) : a.button;
     }
     QMessageBox box(qtIcon(icon), title, text, buttons, parent ? parent : QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!detalhe.isEmpty())
+        box.setDetailedText(detalhe);
     translateButtons(box);
     return QMessageBox::StandardButton(box.exec());
 }

@@ -335,7 +335,7 @@ double Text::prepare(Run &run)
 
 void Text::paint(Run &run, double top) const
 {
-    const QRectF r = run.toDevice(rect.x(), top + rect.y(), rect.width(), m_height);
+    QRectF r = run.toDevice(rect.x(), top + rect.y(), rect.width(), m_height);
     if (background.isValid())
         run.painter->fillRect(r, background);
     if (frame) {
@@ -359,12 +359,16 @@ void Text::paint(Run &run, double top) const
             // a heading or an amount is never cut: the font shrinks until the text fits
             QFont menor = font;
             double largura = df.metrics.horizontalAdvance(t);
+            double ascent = df.metrics.ascent();
             for (int i = 0; i < 8 && largura > r.width(); ++i) {
                 menor.setPointSizeF(menor.pointSizeF() * std::min(0.98, r.width() / largura));
                 const Run::DeviceFont &m = run.font(menor);
                 run.painter->setFont(m.font);
                 largura = m.metrics.horizontalAdvance(t);
+                ascent = m.metrics.ascent();
             }
+            // on the line of its neighbours
+            r.translate(0, df.metrics.ascent() - ascent);
         } else if (largo) {
             // cut at the width, as a label of fixed size does
             qsizetype lo = 0, hi = t.size();

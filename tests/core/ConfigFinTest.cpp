@@ -11,6 +11,7 @@
 #include "EnvioEmail.h"
 #include "DialogoModal.h"
 #include "MessageRecorder.h"
+#include "OpcoesConfig.h"
 #include "PainelInicial.h"
 #include "Principal.h"
 #include "Segredo.h"
@@ -163,7 +164,9 @@ TEST_F(ConfigFin, EveryColumnOfEveryPageSavesAndLoadsBackOnACompanyWithoutSettin
         ASSERT_EQ(DM->ConfigQuery->state(), db::DatasetState::Insert);
         for (const char *c : {"CAB1", "LIMITEREG", "EST_TAB01", "OS_NOMDESC"})
             EXPECT_TRUE(f.campo(c)->property("text").toString().isEmpty()) << c;
-        EXPECT_FALSE(qobject_cast<QCheckBox *>(f.campo("V_MOD_A1"))->isChecked());
+        // an empty yes/no setting shows as the screens read it: the print model is offered
+        EXPECT_TRUE(qobject_cast<QCheckBox *>(f.campo("V_MOD_A1"))->isChecked());
+        EXPECT_FALSE(qobject_cast<QCheckBox *>(f.campo("EST_PERMNEGATIVO"))->isChecked());
         // price table names, so that the next opening offers them
         for (const char *c : {"EST_TAB01", "EST_TAB02", "EST_TAB03", "SERV_TAB01", "SERV_TAB02", "SERV_TAB03"}) {
             auto *e = filho<ui::DBEdit>(&f, c);
@@ -220,7 +223,7 @@ TEST_F(ConfigFin, EveryColumnOfEveryPageSavesAndLoadsBackOnACompanyWithoutSettin
     EXPECT_EQ(cfg.asString("V_CONDPAGTODESC"), "A VISTA");
     EXPECT_EQ(cfg.asString("EST_QTDETABPRECOS"), "Trabalhar com 03 tabelas de preço");
     EXPECT_EQ(cfg.asInteger("PLANODECONTA_TARIFABOLETO"), 2);
-    EXPECT_EQ(cfg.asInteger("USACREDIARIO"), 1);
+    EXPECT_EQ(cfg.asInteger("USACREDIARIO"), 2) << "shown ticked when empty, unticked by the click";
     EXPECT_EQ(cfg.asString("OSWENVIAEMAIL"), "1");
     cfg.close();
 
@@ -232,6 +235,44 @@ TEST_F(ConfigFin, EveryColumnOfEveryPageSavesAndLoadsBackOnACompanyWithoutSettin
     for (const auto &[ds, coluna] : colunas)
         EXPECT_EQ(mostrado(f.campo(coluna)), vistos[coluna]) << coluna.toStdString();
     f.reject();
+}
+
+TEST_F(ConfigFin, AnEmptyYesNoSettingShowsAsTheScreensReadItAndIsSavedAsShown)
+{
+    const struct {
+        const char *coluna;
+        bool marcado;     // the box of an empty setting
+        const char *gravado;
+    } casos[] = {
+        {"EST_PERMNEGATIVO", false, "N"}, // an empty one refuses a line beyond the stock
+        {"V_ABANOTAS", true, "S"},        // the invoice tab shows unless set to "N"
+        {"V_MOD_MAT1", true, "S"},
+        {"O_VABA_CLIENTE", false, "N"},
+        {"USACREDIARIO", true, "1"},
+        {"OSWENVIAEMAIL", false, "2"},
+    };
+    QStringList vazios;
+    for (const auto &c : casos)
+        vazios << QString("%1 = null").arg(c.coluna);
+    db::Query::exec(DM->Transaction, "update CONFIG set " + vazios.join(", ") + " where EMPRESA = 1");
+    DM->Transaction->commitRetaining();
+    principal.definirempresa(1, "MINHA EMPRESA");
+    for (const auto &c : casos)
+        EXPECT_EQ(opcoesconfig::sim(c.coluna), c.marcado) << c.coluna;
+
+    TConfigFinForm f;
+    f.show();
+    for (const auto &c : casos)
+        EXPECT_EQ(filho<QCheckBox>(&f, c.coluna)->isChecked(), c.marcado) << c.coluna;
+    f.bt_gravar->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    auto outra = amb.outraEstacao();
+    for (const auto &c : casos)
+        EXPECT_EQ(db::Query::scalar(outra->defaultTransaction(),
+                                    QString("select %1 from CONFIG where EMPRESA = 1").arg(c.coluna))
+                      .toString(),
+                  c.gravado)
+            << c.coluna;
 }
 
 TEST_F(ConfigFin, CancelAfterChangingAFieldAndAddingAnEmailAccountLeavesEverythingAsItWas)

@@ -120,6 +120,32 @@ TEST(FaturamentoPlano, InstalmentsInCentsAlwaysAddUpToTheTotal)
     EXPECT_EQ(textoparcela(2, 3), "02/03");
 }
 
+TEST(FaturamentoPlano, EveryPlanIsRefusedForAnInstalmentNotAboveZeroOrASumOffTheTotal)
+{
+    const struct {
+        QList<qint64> valores;
+        qint64 total;
+        QStringList nomes;
+        QString recusa;
+    } casos[] = {
+        {{7000, 6000, 7475}, 20475, {}, ""},
+        {{1000000, -489763, -489762}, 20475, {},
+         "Parcela 2: o valor -R$ 4.897,63 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {{10000, 0}, 10000, {"4", "7"},
+         "Parcela 7: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {{3333, 3333, 3333}, 10000, {},
+         "A soma das parcelas (R$ 99,99) não confere com o total (R$ 100,00): diferença de -R$ 0,01. Verifique!"},
+        {{5001, 5000}, 10000, {},
+         "A soma das parcelas (R$ 100,01) não confere com o total (R$ 100,00): diferença de R$ 0,01. Verifique!"},
+        {{-100}, -1, {"02/05"},
+         "Parcela 02/05: o valor -R$ 1,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {{100, 250}, -1, {}, ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(conferirplano(c.valores, c.total, c.nomes), c.recusa) << c.recusa.toStdString();
+    EXPECT_EQ(conferirplano({3333, 3333, 3333}, 10000, {}, "Total diferente."), "Total diferente.");
+}
+
 TEST_F(FaturamentoTest, ThreeSlipInstalmentsTakeConsecutiveNumbersOfTheAccount)
 {
     Faturamento f(DM->Transaction, os());

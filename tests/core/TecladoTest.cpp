@@ -13,6 +13,7 @@
 #include "MessageRecorder.h"
 #include "Principal.h"
 #include "Widgets.h"
+#include "ui/AcaoBotao.h"
 #include "ui/DBControls.h"
 
 using namespace ambiente;
@@ -109,6 +110,55 @@ TEST_F(Teclado, EnterOnAFocusedLoginButtonPressesItAndEnterInThePasswordStillEnt
         EXPECT_EQ(principal.sEdit1->text(), "3 - OUTRA LTDA");
     }
     EXPECT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join('|').toStdString();
+}
+
+// A button that writes is disabled while its action runs: a second press, a click or Enter,
+// while the action's question is open starts nothing; afterwards the button is as the action
+// left it.
+TEST_F(Teclado, AWritingButtonIsDisabledWhileItsActionRunsAndThenAsTheActionLeftIt)
+{
+    QDialog d;
+    auto *gravar = new QPushButton("Gravar", &d);
+    auto *outro = new QPushButton("Outro", &d);
+    d.show();
+    int vezes = 0;
+    bool desabilitar = false;
+    QStringList durante;
+    ui::aoclicar(gravar, [&] {
+        ++vezes;
+        durante << (gravar->isEnabled() ? "habilitado" : "desabilitado");
+        ui::question("ATENÇÃO", "Confirma?", &d); // a second press while the question is open
+        if (desabilitar)
+            gravar->setEnabled(false);
+    });
+    mensagens.onShow = [&](const ui::Message &) {
+        gravar->click();
+        gravar->setFocus();
+        QTest::keyClick(gravar, Qt::Key_Return);
+        EXPECT_FALSE(ui::executarbotao(gravar, [&] { ++vezes; })) << "a direct call is refused too";
+        EXPECT_TRUE(outro->isEnabled()) << "only the button that runs";
+    };
+    gravar->click();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(durante, QStringList{"desabilitado"});
+    EXPECT_TRUE(gravar->isEnabled()) << "enabled again";
+    EXPECT_TRUE(ui::botaoativo(gravar));
+
+    desabilitar = true; // the action locks its own button (a saved document's view state)
+    gravar->click();
+    EXPECT_EQ(vezes, 2);
+    EXPECT_FALSE(gravar->isEnabled());
+    EXPECT_FALSE(ui::botaoativo(gravar));
+    gravar->setEnabled(true);
+    EXPECT_TRUE(gravar->isEnabled());
+
+    // a disabled panel keeps its button disabled after the action
+    mensagens.onShow = nullptr;
+    desabilitar = false;
+    ui::executarbotao(gravar, [&] { d.setEnabled(false); });
+    EXPECT_FALSE(gravar->isEnabled());
+    d.setEnabled(true);
+    EXPECT_TRUE(gravar->isEnabled());
 }
 
 } // namespace

@@ -573,8 +573,22 @@ TEST_F(BoletosTest, RetornoBaixaOsPagosUmaVezComATarifa)
     f.ac_remessa->trigger();
     const QString arquivo = retorno240("retorno.ret");
     mensagens.shown.clear();
+    // "Confirmar Faturamento" pressed again while its question is open does nothing
+    bool desabilitado = false, clicou = false;
+    mensagens.onShow = [&](const ui::Message &m) {
+        if (clicou || !m.text.startsWith("Confirma faturamento?"))
+            return;
+        clicou = true;
+        auto *b = QApplication::activeModalWidget()->findChild<QPushButton *>("bt_confirmar");
+        desabilitado = !b->isEnabled();
+        mensagens.answer(QMessageBox::Yes);
+        b->click();
+    };
 
     const Tela t = lerretorno(f, arquivo, true);
+    mensagens.onShow = nullptr;
+    EXPECT_TRUE(clicou);
+    EXPECT_TRUE(desabilitado);
     EXPECT_EQ(t.transacoes, "Transações presentes no retorno (3)");
     EXPECT_EQ(t.boletos, "Boletos presentes no retorno (2)");
     EXPECT_EQ(t.linhas1, 3);

@@ -312,6 +312,72 @@ TEST_F(ContasRecTest, EstornoDaQuitacaoEDoCancelamento)
               "Cancelado");
 }
 
+// Reversing a partial receipt takes away the rest receivable it opened, so the customer owes
+// the debt once; a rest on which money came in (or whose slip the bank has) refuses it.
+TEST_F(ContasRecTest, EstornoDeRecebimentoParcialRemoveOSaldoAbertoPorEle)
+{
+    const struct {
+        const char *caso;
+        QString saldo; // what happened to the rest receivable before the reversal
+        QString recusa;
+    } casos[] = {
+        {"untouched rest", "", ""},
+        {"received rest", "update CONTASREC set SITUACAO = 'Recebida', VALORPAG = 10.36 where PARCELA = 'XX/XX'",
+         "recebido"},
+        {"partly received rest", "update CONTASREC set SITUACAO = 'Recebida', VALORPAG = 5 where PARCELA = 'XX/XX'",
+         "recebido"},
+        {"rest sent to the bank",
+         "insert into CONTASREC_BOLETOS (IDBOLETO, IDCONTAREC, SITUACAO2, NOSSONUMERO) select "
+         "gen_id(GEN_CONTASREC_BOLETOS_ID, 1), IDCONTAREC, 'Remessa', 12 from CONTASREC where PARCELA = 'XX/XX'",
+         "enviado ao banco em boleto"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec("delete from CONTASREC_BOLETOS");
+        exec("delete from ICONTAS");
+        exec("delete from CONTASREC");
+        const qint64 id = receber(30.36, hoje);
+        Recebimento r;
+        r.idcontarec = id;
+        r.data = hoje;
+        r.valorrecebido = 20;
+        r.areceber = 30.36;
+        r.idconta = 1;
+        r.vencimentoresto = hoje.addDays(30);
+        const qint64 resto = receberconta(DM->Transaction, r);
+        ASSERT_NE(resto, 0);
+        if (!c.saldo.isEmpty())
+            exec(c.saldo);
+        DM->Transaction->commitRetaining();
+        const QVariantMap p{{"id", id}, {"resto", resto}};
+
+        posicionar(id);
+        mensagens.shown.clear();
+        mensagens.answer(QMessageBox::Yes);
+        baixaestornocontarec(nullptr);
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(mensagens.texts(), QStringList({"A conta encontra-se quitada, confirma o estorno da quitação?\n"
+                                                      "O saldo de R$ 10,36 lançado em nova conta por este recebimento "
+                                                      "será excluído."}));
+            EXPECT_EQ(gravado("select SITUACAO || ' ' || VALOR from CONTASREC where IDCONTAREC = :id", p).toString(),
+                      "a Receber 30.36000000000000");
+            EXPECT_EQ(gravado("select count(*) from CONTASREC where IDCONTAREC = :resto", p).toInt(), 0);
+            EXPECT_DOUBLE_EQ(gravado("select sum(VALOR) from CONTASREC where SITUACAO = 'a Receber'").toDouble(), 30.36)
+                << "owed once";
+            continue;
+        }
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList(QString("O saldo de R$ 10,36 lançado por este recebimento (conta nº %1, vencimento %2) "
+                                      "já foi %3.\nEstorne o recebimento do saldo antes. O estorno não foi realizado.")
+                                  .arg(resto)
+                                  .arg(hoje.addDays(30).toString("dd/MM/yyyy"), c.recusa)))
+            << "refused before the question";
+        EXPECT_EQ(gravado("select SITUACAO from CONTASREC where IDCONTAREC = :id", p).toString(), "Recebida");
+        EXPECT_EQ(gravado("select count(*) from CONTASREC where IDCONTAREC = :resto", p).toInt(), 1);
+        EXPECT_EQ(gravado("select VALOR from ICONTAS where IDCONTAREC = :id", p).toDouble(), 20) << "the cash stays";
+    }
+}
+
 TEST_F(ContasRecTest, ImprimirReciboLembradoEAbreReciboPreenchido)
 {
     const qint64 id = receber(80, hoje);

@@ -229,6 +229,40 @@ TEST_F(Crediario, VencimentosDoLoteEUmaAUma)
     EXPECT_EQ(valor("select count(*) from CONTASREC where IDCREDIARIO = :id", {{"id", id}}).toInt(), 5);
 }
 
+// An instalment is never zero or negative, one by one or in a batch; the message names it.
+TEST_F(Crediario, ParcelaSemValorPositivoRecusada)
+{
+    const struct {
+        bool lote;
+        const char *valor;
+        QString recusa;
+    } casos[] = {
+        {false, "0,00", "Parcela 07/07: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {false, "-15,50",
+         "Parcela 07/07: o valor -R$ 15,50 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {true, "-10", "Parcela 01/03: o valor -R$ 10,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {true, "", "Parcela 01/03: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+    };
+    TFrameCrediario f;
+    abrir(f);
+    DialogoModal d([&](QDialog &dlg) {
+        auto &c = static_cast<TCadCrediarioForm &>(dlg);
+        c.ed_nparcela->setText("07/07");
+        c.sp_final->setValue(3);
+        for (const auto &k : casos) {
+            (k.lote ? c.rb_lote : c.rb_umauma)->click();
+            (k.lote ? c.ed_valorlote : c.ed_valorparcela)->setText(k.valor);
+            mensagens.shown.clear();
+            c.bt_cadparcela->click();
+            EXPECT_EQ(mensagens.texts(), QStringList({k.recusa}));
+            EXPECT_EQ(c.ParcelasQuery->recordCount(), 0);
+        }
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(valor("select count(*) from CONTASREC").toInt(), 0);
+}
+
 // A new plan with instalments cannot be cancelled until they are deleted; then nothing stays.
 TEST_F(Crediario, CancelarNovoPlanoComParcelas)
 {

@@ -127,6 +127,10 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
 {
     lancar(hoje, 100, "Pedido de Venda 000012", 10);
     lancar(hoje, 0, "Conferência");
+    // the rest receivable the receipt opened goes with the reversal
+    db::Query::exec(DM->Transaction, "insert into CONTASREC (IDCONTAREC, EMPRESA, SITUACAO, VALOR, PARCELA, "
+                                     "IDCONTARECORIGEM) values (11, 1, 'a Receber', 15, 'XX/XX', 10)");
+    DM->Transaction->commitRetaining();
     TFrameContas f;
     f.resize(1200, 600);
     f.show();
@@ -142,7 +146,8 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
     mensagens.answer(QMessageBox::Yes);
     f.bt_estornar->click();
     EXPECT_EQ(mensagens.shown.at(1).text,
-              "Deseja estornar o registro selecionado?\nCom isso o lançamento, voltará para o status de \"A RECEBER\".");
+              "Deseja estornar o registro selecionado?\nCom isso o lançamento, voltará para o status de \"A RECEBER\".\n"
+              "O saldo de R$ 15,00 lançado em nova conta por este recebimento será excluído.");
     EXPECT_EQ(mensagens.last().title, "Sucesso");
     EXPECT_EQ(mensagens.last().text, "Lançamento estornado com sucesso!");
     EXPECT_EQ(gravado("select DESCRICAO from ICONTAS where IDCONTA = 1 and IDICONTA = (select min(IDICONTA) from ICONTAS)")
@@ -153,6 +158,7 @@ TEST_F(FrmContasTest, ABookedRowIsReversedOnceBeforeItCanBeDeletedAndItsReceivab
                   .toInt(),
               1);
     EXPECT_EQ(gravado("select SITUACAO from CONTASREC where IDCONTAREC = 10").toString(), "a Receber");
+    EXPECT_EQ(gravado("select count(*) from CONTASREC where IDCONTAREC = 11").toInt(), 0);
     EXPECT_EQ(gravado("select coalesce(VALORPAG, -1) + coalesce(VALORDESCJUR, -1) from CONTASREC where IDCONTAREC = 10")
                   .toDouble(),
               -2);

@@ -334,6 +334,37 @@ TEST_F(CadCliente, AServerLostUnderTheFormKeepsWhatWasTypedAndTheNextGravarSaves
     DM->Database->disconnect(); // before the server goes
 }
 
+// A customer another workstation is still saving: the form's own message box tells it in
+// Portuguese with the engine's words in the details, and what was typed stays for the next
+// "Gravar".
+TEST_F(CadCliente, ACustomerHeldByAnotherWorkstationIsToldInPortugueseWithTheEnginesWordsBehind)
+{
+    gravarcliente(DM->Transaction, {"0007", "OFICINA"});
+    DM->Transaction->commitRetaining();
+    auto outra = amb.outraEstacao();
+    db::Query::exec(outra->defaultTransaction(), "update CLIENTES set CONTATO = 'NA OUTRA' where COD = '0007'");
+    alterar("0007");
+    TCadCliForm f;
+    f.show();
+    digitar(f.ed_endereco, "RUA NOVA 10");
+    amb.mensagens.shown.clear();
+    QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
+    ASSERT_EQ(amb.mensagens.shown.size(), 1);
+    EXPECT_TRUE(amb.mensagens.last().text.startsWith(QString::fromUtf8("Este registro está sendo alterado em outro terminal")))
+        << amb.mensagens.last().text.toStdString();
+    EXPECT_TRUE(amb.mensagens.last().detail.contains("concurrent", Qt::CaseInsensitive))
+        << amb.mensagens.last().detail.toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.ed_endereco->text(), "RUA NOVA 10");
+
+    outra->defaultTransaction()->commit();
+    QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible()) << amb.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(salvo("OFICINA", "ENDERECO"), "RUA NOVA 10");
+    EXPECT_EQ(salvo("OFICINA", "CONTATO"), "NA OUTRA");
+    outra->disconnect();
+}
+
 int main(int argc, char **argv)
 {
     ui::Aplicacao app(argc, argv); // the programs' own: no exception leaves an event handler

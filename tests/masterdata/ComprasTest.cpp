@@ -75,7 +75,7 @@ protected:
                 f.novaparcela();
                 DM->FatComprasQuery->setValue("NUMERO", QString::number(i));
                 DM->FatComprasQuery->setValue("VENCTO", QDate::currentDate().addMonths(i));
-                DM->FatComprasQuery->setValue("VALOR", i == 3 ? 5.5 : 5.0);
+                DM->FatComprasQuery->setValue("VALOR", i == 3 ? 7.5 : 5.0);
             }
             f.bt_gravarClick();
         });
@@ -249,7 +249,7 @@ TEST_F(Compras, DeliveryBillingReversalAndAFailedDelivery)
     EXPECT_EQ(linhas(tr, "select PARCELA, VALOR, SITUACAO, NOMECONTA, IDFORNE, FORNEORFUNC from CONTASPAG order by IDCONTAPAG"),
               (QStringList{"01/03|5|a Pagar|Pedido de Compra 000001|0007|Fornecedor",
                            "02/03|5|a Pagar|Pedido de Compra 000001|0007|Fornecedor",
-                           "03/03|5.5|a Pagar|Pedido de Compra 000001|0007|Fornecedor"}));
+                           "03/03|7.5|a Pagar|Pedido de Compra 000001|0007|Fornecedor"}));
 
     // the list: billed orders only when ticked, shown in gray
     QTest::mouseClick(frame.bt_pesquisar, Qt::LeftButton);
@@ -259,6 +259,105 @@ TEST_F(Compras, DeliveryBillingReversalAndAFailedDelivery)
     ASSERT_EQ(DM->ComprasQuery->recordCount(), 1);
     EXPECT_EQ(frame.grid->datasetModel()->data(frame.grid->model()->index(0, 0), Qt::ForegroundRole).value<QBrush>().color(),
               QColor(128, 128, 128));
+}
+
+TEST_F(Compras, InstalmentsNotAboveZeroOrOffTheTotalAreRefusedAtTheSaveAndAtTheBilling)
+{
+    const struct {
+        const char *caso;
+        QList<double> valores;
+        QString recusa;
+    } casos[] = {
+        {"zero", {15, 0}, "Parcela 2: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"negative", {20, -5},
+         "Parcela 2: o valor -R$ 5,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"a cent short", {7.5, 7.49},
+         "A soma das parcelas (R$ 14,99) não confere com o total (R$ 15,00): diferença de -R$ 0,01. Verifique!"},
+    };
+    TFrameCompras frame;
+    frame.resize(1200, 600);
+    frame.show();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        DialogoModal d([&](QDialog &dlg) {
+            TComprasForm &f = form(dlg);
+            linha(f, "000020", 30); // 15.00
+            for (double v : c.valores) {
+                f.novaparcela();
+                DM->FatComprasQuery->setValue("VENCTO", QDate::currentDate().addMonths(1));
+                DM->FatComprasQuery->setValue("VALOR", v);
+            }
+            amb.mensagens.shown.clear();
+            f.bt_gravarClick();
+            EXPECT_EQ(amb.mensagens.texts(), QStringList({c.recusa}));
+            EXPECT_TRUE(dlg.isVisible()) << "the order stays to be corrected";
+        });
+        QTest::mouseClick(frame.bt_cadastrar, Qt::LeftButton);
+        ASSERT_TRUE(d.abriu());
+        EXPECT_EQ(coluna(tr, "select count(*) from COMPRAS"), QStringList{"0"});
+        EXPECT_EQ(coluna(tr, "select count(*) from FATCOMPRAS"), QStringList{"0"});
+    }
+
+    // a delivered order whose stored plan does not add up (an imported invoice) is not billed
+    gravarlinha(tr, "COMPRAS", "IDCOMPRA", {{"NCOMPRA", "000001"}, {"EMPRESA", 1}, {"SITUACAO", "Entregue"}, {"VLTOTAL", 15.0}});
+    for (double v : {7.5, 7.0})
+        gravarlinha(tr, "FATCOMPRAS", "IDFATCOMPRAS", {{"NCOMPRA", "000001"}, {"EMPRESA", 1}, {"VALOR", v},
+                                                      {"IDCOMPRA", idcompra()}});
+    tr->commitRetaining();
+    selecionar(frame);
+    amb.mensagens.shown.clear();
+    amb.mensagens.answer(QMessageBox::Yes);
+    frame.bt_faturarClick();
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"A soma das parcelas (R$ 14,50) não confere com o total (R$ 15,00): diferença de -R$ 0,50. "
+                           "Verifique!"}));
+    EXPECT_EQ(coluna(tr, "select count(*) from CONTASPAG"), QStringList{"0"});
+    EXPECT_EQ(situacao(), "Entregue");
+}
+
+// Escape (the focus in the instalment grid) or the window's close button asks before a purchase
+// order with unsaved work is thrown away; an order opened and left untouched closes at once.
+TEST_F(Compras, EscapeAsksBeforeThrowingAwayAnOrderWithUnsavedWork)
+{
+    TFrameCompras frame;
+    frame.resize(1200, 600);
+    frame.show();
+    const QString pergunta = "Existem alterações que não foram gravadas.\nDeseja sair sem gravar?";
+    DialogoModal d([&](QDialog &dlg) {
+        TComprasForm &f = form(dlg);
+        f.cb_fornecedor->setCurrentIndex(f.cb_fornecedor->findText("PARAFUSOS BRASIL LTDA"));
+        f.fornecedorEscolhido();
+        linha(f, "000020", 30);
+        f.novaparcela();
+        DM->FatComprasQuery->setValue("VALOR", 15.0);
+        f.grid_parcelas->setFocus();
+        amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::No);
+        QTest::keyClick(f.grid_parcelas, Qt::Key_Escape);
+        EXPECT_EQ(amb.mensagens.texts(), QStringList{pergunta});
+        EXPECT_TRUE(dlg.isVisible()) << "\"Não\" keeps the order";
+        EXPECT_EQ(valores(DM->ICompraQuery, "NPROD"), QStringList{"000020"});
+        amb.mensagens.answer(QMessageBox::No);
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(amb.mensagens.shown.size(), 2);
+        amb.mensagens.answer(QMessageBox::Yes);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    QTest::mouseClick(frame.bt_cadastrar, Qt::LeftButton);
+    ASSERT_TRUE(d.abriu());
+    EXPECT_EQ(coluna(tr, "select count(*) from ICOMPRA"), QStringList{"0"});
+    EXPECT_EQ(coluna(tr, "select count(*) from FATCOMPRAS"), QStringList{"0"});
+
+    DialogoModal intocado([&](QDialog &dlg) {
+        amb.mensagens.shown.clear();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(amb.mensagens.shown.isEmpty());
+    });
+    QTest::mouseClick(frame.bt_cadastrar, Qt::LeftButton);
+    ASSERT_TRUE(intocado.abriu());
 }
 
 TEST_F(Compras, DeletionTakesEverythingAndNeedsTheFinanceRights)

@@ -12,6 +12,10 @@
 #include "PafEcf.h"
 #include "VexaUtils.h"
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 QByteArray ler(const QString &caminho)
@@ -97,21 +101,86 @@ TEST_F(PafEcf, ExportWritesFixedWidthRecordsAndRefusesValuesThatDoNotFit)
     EXPECT_EQ(vend[1].size(), 37);
     EXPECT_TRUE(vend[1].contains("MARIA VENDEDORA"));
 
-    // a negative quantity would lose its sign: refused, the earlier file kept
+    // a tax letter longer than one cannot be written truthfully: refused, the earlier file kept
     const QByteArray antes = ler(arquivo("produto.txt"));
-    amb.exec("update PRODUTOS set QTDEDISP = -2");
+    amb.exec("update PRODUTOS set IDST = 'FF'");
     try {
         pafecf::exportar(DM->Transaction, pafecf::Produtos, pasta(), 1, QDate());
-        ADD_FAILURE() << "a negative quantity was written";
+        ADD_FAILURE() << "a tax letter of two was written";
     } catch (const pafecf::CampoInvalido &e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("Produto 000010: o valor")) << e.what();
+        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("Produto 000010: a situação tributária")) << e.what();
     }
     EXPECT_EQ(ler(arquivo("produto.txt")), antes);
+    amb.exec("update PRODUTOS set IDST = null");
 
     // only the changed rows, and none: the earlier file stays
     amb.exec("update PRODUTOS set QTDEDISP = 1, DATAALT = '2024-12-01'");
     EXPECT_EQ(pafecf::exportar(DM->Transaction, pafecf::Produtos, pasta(), 1, QDate(2025, 1, 1)), 0);
     EXPECT_EQ(ler(arquivo("produto.txt")), antes);
+}
+
+// "Exportar Agora" writes every file: a negative stock goes as 0 and is listed in the log; a
+// value that cannot be written refuses its own file only.
+TEST_F(PafEcf, ExportNowWritesEveryFileNegativeStockAsZeroListedInTheLog)
+{
+    amb.cliente("000001", "JOSE", {{"TIPO", "F"}, {"CNPJCPF", "123.456.789-09"}});
+    amb.produto("000010", "CANETA", 12.5, -2);
+    amb.produto("000011", "LAPIS", 1, 5);
+    amb.produto("000012", "BORRACHA", 1, -0.5);
+    amb.linha("FUNCIONARIOS", "IDFUNCIONARIO",
+              {{"NOME", "MARIA VENDEDORA"}, {"STATUS", "Ativo"}, {"VENDEDOR", "Sim"}, {"EMPRESA", 1}});
+    const struct {
+        const char *caso;
+        QString sql;
+        QStringList mensagens, log;
+        bool produtos; // produto.txt written
+    } casos[] = {
+        {"negative stock", "",
+         {"Exportar dados para o Frente de Caixa?",
+          "Informações exportadas com sucesso!\n2 produto(s) com estoque negativo exportado(s) com estoque 0: veja o log."},
+         {"[EXPORTAÇÃO] 10/01/2025 - 09:30:00", "Produto 000012 - BORRACHA: estoque -0,500 exportado como 0.",
+          "Produto 000010 - CANETA: estoque -2,000 exportado como 0."},
+         true},
+        {"a tax letter of two", "update PRODUTOS set IDST = 'TT' where NPROD = '000011'",
+         {"Exportar dados para o Frente de Caixa?",
+          "produto.txt não foi gravado: Produto 000011: a situação tributária \"TT\" não cabe no arquivo do frente de "
+          "caixa (uma letra: I, N, F, T ou S). Corrija o cadastro e exporte novamente.\nOs demais arquivos foram "
+          "gravados."},
+         {"[EXPORTAÇÃO] 10/01/2025 - 09:30:00",
+          "produto.txt não foi gravado: Produto 000011: a situação tributária \"TT\" não cabe no arquivo do frente de "
+          "caixa (uma letra: I, N, F, T ou S). Corrija o cadastro e exporte novamente."},
+         false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const char *n : {"cliente.txt", "produto.txt", "vendedor.txt"})
+            QFile::remove(arquivo(n));
+        if (!c.sql.isEmpty())
+            amb.exec(c.sql);
+        TPafEcfForm f;
+        f.ed_direxporta->setText(pasta());
+        f.ck_clientes->setChecked(true);
+        f.ck_vendedores->setChecked(true);
+        amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::Yes);
+        f.bt_exportar->click();
+        EXPECT_EQ(amb.mensagens.texts(), c.mensagens);
+        QStringList log;
+        for (int i = 0; i < f.lb_log->count(); ++i)
+            log << f.lb_log->item(i)->text();
+        EXPECT_EQ(log, c.log);
+        EXPECT_TRUE(QFile::exists(arquivo("cliente.txt")));
+        EXPECT_TRUE(QFile::exists(arquivo("vendedor.txt")));
+        ASSERT_EQ(QFile::exists(arquivo("produto.txt")), c.produtos);
+        if (c.produtos) {
+            const QList<QByteArray> p = ler(arquivo("produto.txt")).split('\n');
+            ASSERT_EQ(p.size(), 5);
+            EXPECT_EQ(p[1].mid(0, 6), "000012");
+            EXPECT_EQ(p[1].mid(488, 12), "000000000000");
+            EXPECT_EQ(p[2].mid(488, 12), "000000000000");
+            EXPECT_EQ(p[3].mid(488, 12), "000000005000");
+        }
+    }
 }
 
 TEST_F(PafEcf, SaleFilesBecomeBilledOrdersOnceAndMoveToOld)

@@ -210,8 +210,9 @@ TEST_F(Vendas, StockLimitOnEntry)
         const char *permnegativo;
         bool incluirPassa;
     };
-    for (const Caso c : {Caso{"S", true}, Caso{"N", false}}) {
-        amb.config({{"EST_PERMNEGATIVO", c.permnegativo}});
+    // an empty setting reads as its unticked box: no selling beyond the stock
+    for (const Caso c : {Caso{"S", true}, Caso{"N", false}, Caso{nullptr, false}}) {
+        amb.config({{"EST_PERMNEGATIVO", c.permnegativo ? QVariant(c.permnegativo) : QVariant()}});
         amb.mensagens.shown.clear();
         auto f = abrir();
         QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);
@@ -506,6 +507,52 @@ TEST_F(Vendas, GravarChecksInOrderNumbersAndWritesLinesAndPlan)
     EXPECT_DOUBLE_EQ(amb.scalar("select VALOR from FATVENDAS where NVENDA = '000042'").toDouble(), 110);
 }
 
+TEST_F(Vendas, AHandMadePlanWithAnInstalmentNotAboveZeroOrOffByACentIsRefusedBeforeAnythingIsWritten)
+{
+    amb.condicao("01", "A VISTA", "DINHEIRO", 1, 0, 0);
+    amb.cliente("000007", "CLIENTE");
+    const struct {
+        const char *caso;
+        int linhas;
+        QList<QPair<int, QString>> digitados; // row, "Valor" typed, in this order
+        QString recusa;
+    } casos[] = {
+        {"negative", 3, {{0, "10000,00"}},
+         "Parcela 2: o valor -R$ 4.950,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"zero", 2, {{0, "100,00"}},
+         "Parcela 2: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"a cent short", 3, {{0, "33,33"}, {2, "33,32"}}, // 33,33 + 33,34 + 33,32
+         "O total do parcelamento não confere com o total do pedido. Verifique!"},
+    };
+    auto f = abrir();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);
+        ASSERT_TRUE(f->editando());
+        escrever(f->sDBEdit3, "000007");
+        enter(f->sDBEdit3);
+        barras(*f, "5*789100");
+        f->cb_status->setCurrentText("Faturado");
+        emit f->cb_status->activated(f->cb_status->currentIndex());
+        f->DBComboBox3->setCurrentText("A VISTA");
+        emit f->DBComboBox3->activated(f->DBComboBox3->currentIndex());
+        QTest::mouseClick(f->bt_condpagto, Qt::LeftButton);
+        QTest::mouseClick(f->sRadioButton2, Qt::LeftButton);
+        f->sSpinEdit1->setValue(c.linhas);
+        for (int r = 0; r < c.linhas; ++r)
+            f->AdvStringGrid1->item(r, 1)->setText("DINHEIRO");
+        for (const auto &d : c.digitados)
+            f->AdvStringGrid1->item(d.first, 3)->setText(d.second);
+        amb.mensagens.shown.clear();
+        EXPECT_FALSE(f->sBitBtn4Click());
+        EXPECT_EQ(amb.mensagens.texts(), QStringList({c.recusa})) << "refused before any question";
+        EXPECT_TRUE(f->editando());
+        for (const char *t : {"VENDAS", "FATVENDAS", "CONTASREC", "ICONTAS", "PRODMOV"})
+            EXPECT_EQ(amb.scalar(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+        QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
+    }
+}
+
 TEST_F(Vendas, BilledOrderOverTheCreditLimitAsksTheManager)
 {
     amb.config({{"SENHAMASTER", hashsenha("GERENTE")}});
@@ -651,6 +698,60 @@ TEST_F(Vendas, EstornarUndoesTheBillingWholeOrNotAtAll)
     EXPECT_NE(amb.mensagens.last().text.indexOf("remessa"), -1);
     EXPECT_EQ(linhas(outro), 7);
     EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", {{"v", outro}}).toString(), "Faturado");
+}
+
+TEST_F(Vendas, EstornarRefusesWhileAnInstalmentIsReceivedFullyOrPartly)
+{
+    const struct {
+        const char *caso;
+        QString situacao;
+        QVariant valorpag;
+        QString recusa; // empty: reversed
+    } casos[] = {
+        {"received", "Recebida", 54.0,
+         "O pedido possui parcela(s) já recebida(s):\n000050/02 parcela 02/02: R$ 54,00 recebido em 10/01/2025\n\n"
+         "Estorne os recebimentos no Contas a Receber antes. O estorno não foi realizado."},
+        {"partly received", "Recebida", 20.0,
+         "O pedido possui parcela(s) já recebida(s):\n000050/02 parcela 02/02: R$ 20,00 recebido em 10/01/2025\n\n"
+         "Estorne os recebimentos no Contas a Receber antes. O estorno não foi realizado."},
+        {"open", "a Receber", QVariant(), ""},
+    };
+    auto f = abrir();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        amb.exec("delete from VENDAS");
+        amb.linha("VENDAS", "IDVENDA", {{"NVENDA", "000050"}, {"STATUS", "Faturado"}, {"EMPRESA", 1}, {"TOTALVENDA", 108.0}});
+        const qint64 id = amb.scalar("select IDVENDA from VENDAS").toLongLong();
+        amb.linha("CONTASREC", "IDCONTAREC", {{"IDVENDA", id}, {"VALOR", 54.0}, {"SITUACAO", "a Receber"},
+                                              {"NDOC", "000050/01"}, {"PARCELA", "01/02"}, {"EMPRESA", 1},
+                                              {"DATAVENCTO", QDate(2025, 1, 10)}});
+        amb.linha("CONTASREC", "IDCONTAREC", {{"IDVENDA", id}, {"VALOR", 54.0}, {"SITUACAO", c.situacao},
+                                              {"VALORPAG", c.valorpag}, {"DATAPAG", c.valorpag.isValid() ? QVariant(QDate(2025, 1, 10)) : QVariant()},
+                                              {"NDOC", "000050/02"}, {"PARCELA", "02/02"}, {"EMPRESA", 1},
+                                              {"DATAVENCTO", QDate(2025, 2, 10)}});
+        if (c.valorpag.isValid())
+            amb.linha("ICONTAS", "IDICONTA", {{"IDVENDA", id}, {"IDCONTA", 1}, {"VALOR", c.valorpag},
+                                              {"IDCONTAREC", amb.scalar("select max(IDCONTAREC) from CONTASREC")}});
+        escrever(f->sEdit1, "50");
+        enter(f->sEdit1);
+        amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::Yes);
+        QTest::mouseClick(f->sBitBtn3, Qt::LeftButton);
+        const QVariantMap p{{"v", id}};
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(amb.mensagens.last().text, "Pedido estornado com sucesso!");
+            EXPECT_EQ(amb.scalar("select count(*) from CONTASREC where IDVENDA = :v", p).toInt(), 0);
+            EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", p).toString(), "Estornado");
+        } else {
+            EXPECT_EQ(amb.mensagens.last().text, c.recusa);
+            EXPECT_EQ(amb.scalar("select count(*) from CONTASREC where IDVENDA = :v", p).toInt(), 2);
+            EXPECT_EQ(amb.scalar("select count(*) from ICONTAS where IDVENDA = :v", p).toInt(), 1) << "the cash stays";
+            EXPECT_EQ(amb.scalar("select STATUS from VENDAS where IDVENDA = :v", p).toString(), "Faturado");
+            EXPECT_FALSE(f->lb_estornado->isVisible());
+        }
+        amb.exec("delete from ICONTAS");
+        amb.exec("delete from CONTASREC");
+    }
 }
 
 TEST_F(Vendas, FromTheCustomerListAndForASalesmanUser)

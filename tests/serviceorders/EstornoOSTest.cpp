@@ -41,7 +41,7 @@ protected:
         ini.writeString("listaos", "Concluída", "Sim");
         amb.exec("insert into CONTAS (IDCONTA, NOME, EMPRESA, NOSSONUM) values (5, 'BANCO', 1, 41)");
         especie("BOLETO", "Boleto (a Prazo)", 5);
-        especie("DINHEIRO", "Dinheiro (a Vista)", 5);
+        especie("CHEQUE", "Cheque (a Prazo)");
         especie("CREDIARIO", "Crediário (a Prazo)");
         amb.exec("insert into PRODUTOS (IDPRODUTO, NPROD, DESCRICAO, SITUACAO, CONTROLAESTOQUE, QTDEDISP, EMPRESA) "
                  "values (gen_id(GEN_PRODUTOS_ID, 1), '000010', 'FILTRO', 'Ativo', 'Sim', 10, 1)");
@@ -90,14 +90,14 @@ protected:
         ASSERT_TRUE(frame->pesquisar());
         ASSERT_TRUE(DM_OS->OSQuery->locate("IDORDEM", o));
     }
-    // Bills the order through the billing screen: cash, slip and store credit, concluded.
+    // Bills the order through the billing screen: cheque, slip and store credit, concluded.
     void faturar(qint64 o)
     {
         selecionar(o);
         TFaturarOSForm f;
         f.FormShow();
         db::Dataset *fat = DM_OS->FatOSQuery;
-        for (const char *forma : {"DINHEIRO", "BOLETO", "CREDIARIO"}) {
+        for (const char *forma : {"CHEQUE", "BOLETO", "CREDIARIO"}) {
             fat->append();
             fat->setValue("FORMAPAGTO", forma);
             fat->setValue("VENCTO", QDate(2027, 1, 10));
@@ -126,7 +126,7 @@ protected:
     double estoque() { return amb.lerfora("select QTDEDISP from PRODUTOS where NPROD = '000010'").toDouble(); }
 };
 
-const QString FATURADA = "CONTASREC=3 ICONTAS=1 CREDIARIO=1 FATOS=3 PRODMOV=1 IPRODMOV=1 BOLETOS=1 OSPROD=1 OSSERV=1 "
+const QString FATURADA = "CONTASREC=3 ICONTAS=0 CREDIARIO=1 FATOS=3 PRODMOV=1 IPRODMOV=1 BOLETOS=1 OSPROD=1 OSSERV=1 "
                          "OSSERVTERC=1 OSHORAS=1 OSIMAGENS=1 OSHIST=2 ORDEMSERVICO=1 BAIXA=Baixado Concluída 300";
 const QString ESTORNADA = "CONTASREC=0 ICONTAS=0 CREDIARIO=0 FATOS=0 PRODMOV=0 IPRODMOV=0 BOLETOS=0 OSPROD=1 OSSERV=1 "
                           "OSSERVTERC=1 OSHORAS=1 OSIMAGENS=1 OSHIST=3 ORDEMSERVICO=1 BAIXA=Sim Aberta 0";
@@ -220,6 +220,58 @@ TEST_F(EstornoOS, ASlipTheBankHasRefusesReversalAndDeletionAndNeitherNeedsMoreTh
     amb.direito("OS_OS_DEL", 2);
     reabrir();
     EXPECT_FALSE(frame->bt_excluir->isEnabled());
+}
+
+TEST_F(EstornoOS, AnInstalmentReceivedFullyOrPartlyRefusesReversalAndDeletion)
+{
+    const struct {
+        const char *caso;
+        QStringList sql;
+        QString recebida; // empty: nothing received
+    } casos[] = {
+        {"received",
+         {"update CONTASREC set SITUACAO = 'Recebida', VALORPAG = 100, DATAPAG = '2026-12-16' where NDOC = '000045/01'",
+          "insert into ICONTAS (IDICONTA, IDCONTA, VALOR, IDOS, IDCONTAREC) select gen_id(GEN_ICONTAS_ID, 1), 5, 100, "
+          "IDOS, IDCONTAREC from CONTASREC where NDOC = '000045/01'"},
+         "000045/01 parcela 01/03: R$ 100,00 recebido em 16/12/2026"},
+        {"partly received",
+         {"update CONTASREC set SITUACAO = 'Recebida', VALORPAG = 40, DATAPAG = '2026-12-16' where NDOC = '000045/01'",
+          "insert into CONTASREC (IDCONTAREC, NDOC, PARCELA, SITUACAO, VALOR, IDOS, EMPRESA) select "
+          "gen_id(GEN_CONTASREC_ID, 1), NDOC, 'XX/XX', 'a Receber', 60, IDOS, EMPRESA from CONTASREC where NDOC = '000045/01'"},
+         "000045/01 parcela 01/03: R$ 40,00 recebido em 16/12/2026"},
+        {"open", {}, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        faturar(id);
+        for (const QString &sql : c.sql)
+            amb.exec(sql);
+        const QString antes = estado(id);
+        selecionar(id);
+        amb.mensagens.shown.clear();
+        frame->bt_excluir->click();
+        frame->ac_estornar->trigger();
+        const QString estornada = "CONTASREC=0 ICONTAS=0 CREDIARIO=0 FATOS=0 PRODMOV=0 IPRODMOV=0 BOLETOS=0";
+        if (c.recebida.isEmpty()) {
+            EXPECT_TRUE(estado(id).startsWith(estornada)) << estado(id).toStdString();
+            continue;
+        }
+        const QString lista = "A OS possui parcela(s) já recebida(s):\n" + c.recebida
+                              + "\n\nEstorne os recebimentos no Contas a Receber antes. ";
+        EXPECT_EQ(amb.mensagens.texts(), QStringList({lista + "A exclusão não foi realizada.",
+                                                      "Confirma o estorna da OS?\nNúmero: 000045\n\nCom isso os produtos "
+                                                      "voltarão para o estoque e o faturamento será excluído.\nA situação "
+                                                      "da OS voltará para: Aberta",
+                                                      lista + "O estorno não foi realizado."}));
+        EXPECT_EQ(estado(id), antes);
+        // the receipt reversed in the receivables, the order's billing can be taken back
+        amb.exec("delete from ICONTAS");
+        amb.exec("delete from CONTASREC where PARCELA = 'XX/XX'");
+        amb.exec("update CONTASREC set SITUACAO = 'a Receber', VALORPAG = null, DATAPAG = null");
+        selecionar(id);
+        frame->ac_estornar->trigger();
+        EXPECT_TRUE(estado(id).startsWith(estornada)) << estado(id).toStdString();
+    }
 }
 
 TEST_F(EstornoOS, DeletionTakesTheOrderWithEverythingOnItWholeOrNotAtAll)

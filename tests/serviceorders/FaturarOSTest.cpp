@@ -82,6 +82,16 @@ protected:
         f.sEdit2->setText(codigo);
         f.sEdit2KeyDown();
     }
+    // one row of the plan typed in the grid
+    static void parcela(const QString &forma, const QDate &vencto, double valor)
+    {
+        db::Dataset *fat = DM_OS->FatOSQuery;
+        fat->append();
+        fat->setValue("FORMAPAGTO", forma);
+        fat->setValue("VENCTO", vencto);
+        fat->setValue("VALOR", valor);
+        fat->post();
+    }
     QStringList plano()
     {
         QStringList l;
@@ -150,14 +160,9 @@ TEST_F(FaturarOS, EveryInstalmentIsCheckedFirstAndAFailureLeavesNothingOfTheBill
     {
         TFaturarOSForm f;
         f.FormShow();
-        db::Dataset *fat = DM_OS->FatOSQuery;
         const QStringList formas{"DINHEIRO", "BOLETO SEM CONTA"};
         for (const QString &forma : formas) {
-            fat->append();
-            fat->setValue("FORMAPAGTO", forma);
-            fat->setValue("VENCTO", QDate(2027, 1, 10));
-            fat->setValue("VALOR", 150.0);
-            fat->post();
+            parcela(forma, QDate(2027, 1, 10), 150.0);
         }
         amb.mensagens.shown.clear();
         EXPECT_FALSE(f.sBitBtn4Click());
@@ -179,11 +184,7 @@ TEST_F(FaturarOS, EveryInstalmentIsCheckedFirstAndAFailureLeavesNothingOfTheBill
     f.FormShow();
     db::Dataset *fat = DM_OS->FatOSQuery;
     for (const char *forma : {"DINHEIRO", "BOLETO", "BOLETO"}) {
-        fat->append();
-        fat->setValue("FORMAPAGTO", forma);
-        fat->setValue("VENCTO", QDate(2027, 1, 10));
-        fat->setValue("VALOR", 100.0);
-        fat->post();
+        parcela(forma, QDate(2027, 1, 10), 100.0);
     }
     amb.mensagens.shown.clear();
     EXPECT_FALSE(f.sBitBtn4Click());
@@ -199,6 +200,40 @@ TEST_F(FaturarOS, EveryInstalmentIsCheckedFirstAndAFailureLeavesNothingOfTheBill
     EXPECT_TRUE(fat->valueAt(0, "NORDEM").toString().isEmpty());
 }
 
+TEST_F(FaturarOS, APlanWithAnInstalmentNotAboveZeroOrOffTheAmountToBillIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char *caso;
+        QList<double> valores;
+        QString recusa;
+    } casos[] = {
+        {"zero", {300, 0}, "Parcela 2: o valor R$ 0,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"negative", {400, -100},
+         "Parcela 2: o valor -R$ 100,00 não é aceito. Toda parcela deve ter valor maior que zero. Verifique!"},
+        {"a cent short", {150, 149.99},
+         "A soma das parcelas (R$ 299,99) não confere com o total (R$ 300,00): diferença de -R$ 0,01. Verifique!"},
+        {"more than the order", {300, 10},
+         "A soma das parcelas (R$ 310,00) não confere com o total (R$ 300,00): diferença de R$ 10,00. Verifique!"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        posicionar();
+        TFaturarOSForm f;
+        f.FormShow();
+        for (double v : c.valores) {
+            parcela("DINHEIRO", QDate(2027, 1, 10), v);
+        }
+        amb.mensagens.shown.clear();
+        EXPECT_FALSE(f.sBitBtn4Click());
+        EXPECT_EQ(amb.mensagens.texts(), QStringList({c.recusa}));
+        for (const char *t : {"CONTASREC", "ICONTAS", "OSHIST"})
+            EXPECT_EQ(contar(t), 0) << t;
+        EXPECT_EQ(amb.scalar("select count(*) from FATOS where NORDEM is not null").toInt(), 0);
+        EXPECT_DOUBLE_EQ(DM_OS->OSQuery->asFloat("VLSALDO"), 0);
+        f.sBitBtn1Click();
+    }
+}
+
 TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
 {
     posicionar();
@@ -208,25 +243,24 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
         condicao(f, "DINHEIRO", "01");
         EXPECT_EQ(f.advDESC->text(), "15,00");
         EXPECT_EQ(f.advTOTFAT->text(), "285,00");
-        db::Dataset *fat = DM_OS->FatOSQuery;
-        fat->append();
-        fat->setValue("FORMAPAGTO", "DINHEIRO");
-        fat->setValue("VENCTO", QDate(2026, 12, 16));
-        fat->setValue("VALOR", 100.0);
-        fat->post();
-        fat->append();
-        fat->setValue("FORMAPAGTO", "DINHEIRO");
-        fat->setValue("VENCTO", QDate(2026, 12, 16));
-        fat->setValue("VALOR", 0.0);
-        fat->post();
+        for (double v : {100.0, 185.0}) {
+            parcela("DINHEIRO", QDate(2026, 12, 16), v);
+        }
         amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::No);
         ASSERT_TRUE(f.sBitBtn4Click());
-        EXPECT_TRUE(amb.mensagens.shown.isEmpty()) << "not the whole total yet";
+        EXPECT_EQ(amb.mensagens.texts(),
+                  QStringList({"Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?"}))
+            << "the discount completes the total";
     }
-    EXPECT_EQ(amb.lerfora("select IDCONTA from ICONTAS").toInt(), 1) << "no account, no default: account 1";
+    EXPECT_EQ(amb.lerfora("select IDCONTA from ICONTAS group by IDCONTA").toInt(), 1)
+        << "no account, no default: account 1";
+    // the order grows after its billing: the rest is billed later
+    amb.exec("update ORDEMSERVICO set VLTOTAL = 500 where IDORDEM = :id", {{"id", id}});
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
+    EXPECT_EQ(f.advTOTFAT->text(), "215,00");
     db::Dataset *fat = DM_OS->FatOSQuery;
     ASSERT_EQ(fat->recordCount(), 2);
     fat->first();
@@ -235,15 +269,49 @@ TEST_F(FaturarOS, ALaterBillingContinuesThePositionsAndBilledRowsStay)
     f.sSpeedButton1Click();
     EXPECT_EQ(amb.mensagens.texts(), QStringList({"Parcela já faturada não pode ser excluída."}));
     EXPECT_EQ(fat->recordCount(), 2);
-    fat->append();
-    fat->setValue("FORMAPAGTO", "BOLETO");
-    fat->setValue("VENCTO", QDate(2027, 1, 15));
-    fat->setValue("VALOR", 200.0);
-    fat->post();
+    parcela("BOLETO", QDate(2027, 1, 15), 215.0);
+    amb.mensagens.answer(QMessageBox::No);
     ASSERT_TRUE(f.sBitBtn4Click());
     EXPECT_EQ(amb.lerfora("select PARCELA from CONTASREC where NDOC = '000045/03'").toString(), "03/03");
-    EXPECT_EQ(contar("CONTASREC"), 2) << "the row of 0.00 takes a position and writes nothing";
-    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", {{"id", id}}).toDouble(), 300);
+    EXPECT_EQ(contar("CONTASREC"), 3);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", {{"id", id}}).toDouble(), 500);
+}
+
+TEST_F(FaturarOS, WithoutTheConcludedSituationSettingTheOrderKeepsItsSituationUntilItIsSet)
+{
+    amb.config({{"OS_SITUACAO_CONC", QVariant()}});
+    const QVariantMap p{{"id", id}};
+    posicionar();
+    {
+        TFaturarOSForm f;
+        f.FormShow();
+        parcela("DINHEIRO", QDate(2026, 12, 16), 300.0);
+        amb.mensagens.shown.clear();
+        ASSERT_TRUE(f.sBitBtn4Click());
+        EXPECT_EQ(amb.mensagens.texts(),
+                  QStringList({"Valor total já faturado, mas a OS não foi concluída: a \"Situação de OS Concluída\" não "
+                               "está definida em Configurações (Ordem de Serviço).\nA situação \"Aberta\" foi mantida. "
+                               "Defina a situação e grave o faturamento novamente para concluir a OS e dar baixa no "
+                               "estoque."}));
+    }
+    EXPECT_EQ(amb.lerfora("select SITUACAO from ORDEMSERVICO where IDORDEM = :id", p).toString(), "Aberta");
+    EXPECT_EQ(amb.lerfora("select count(*) from OSHIST where IDORDEM = :id and coalesce(SITUACAO, '') = ''", p).toInt(), 0);
+    EXPECT_EQ(contar("PRODMOV"), 0);
+    EXPECT_DOUBLE_EQ(amb.lerfora("select VLSALDO from ORDEMSERVICO where IDORDEM = :id", p).toDouble(), 300);
+
+    // the setting given, saving the billing again concludes the order once
+    amb.config({{"OS_SITUACAO_CONC", "Concluída"}});
+    posicionar();
+    TFaturarOSForm f;
+    f.FormShow();
+    amb.mensagens.shown.clear();
+    amb.mensagens.answer(QMessageBox::Yes);
+    ASSERT_TRUE(f.sBitBtn4Click());
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"Valor total já faturado. Deseja concluir a ordem de serviço e dar baixa no estoque?"}));
+    EXPECT_EQ(amb.lerfora("select SITUACAO from ORDEMSERVICO where IDORDEM = :id", p).toString(), "Concluída");
+    EXPECT_EQ(contar("PRODMOV"), 1);
+    EXPECT_EQ(contar("CONTASREC"), 1) << "nothing billed twice";
 }
 
 TEST_F(FaturarOS, OutsourcedServicesBecomeOnePayablePerSupplierOnlyOnce)
@@ -297,12 +365,7 @@ TEST_F(FaturarOS, WithManualStockOutOnlyMarkedLinesLeaveStockAndSerialProductsAs
     posicionar();
     TFaturarOSForm f;
     f.FormShow();
-    db::Dataset *fat = DM_OS->FatOSQuery;
-    fat->append();
-    fat->setValue("FORMAPAGTO", "DINHEIRO");
-    fat->setValue("VENCTO", QDate(2026, 12, 16));
-    fat->setValue("VALOR", 300.0);
-    fat->post();
+    parcela("DINHEIRO", QDate(2026, 12, 16), 300.0);
     int linhas = -1;
     QStringList codigos;
     DialogoModal serie([&](QDialog &d) {

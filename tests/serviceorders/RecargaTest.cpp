@@ -227,14 +227,41 @@ TEST_F(Recarga_, CashBillingOnAccountOneAndReceivableWithItsDueDate)
               "Faturada| * [à Vista]: R$ 80,00 - Data: 16/12/2026\r\n"
               " * [à Receber]: R$ 80,00 / Vencto: 10/01/2027 - Data: 16/12/2026\r\n");
 
-    // deleting it takes its receivables and cash movement with it
-    amb.mensagens.answer(QMessageBox::Yes);
+    // the cash already received keeps the refill until its receipt is reversed
     f.cb_situacao->setCurrentIndex(0);
+    selecionar(f, id);
+    amb.mensagens.shown.clear();
+    f.bt_excluir->click();
+    EXPECT_EQ(amb.mensagens.texts(),
+              QStringList({"A recarga possui parcela(s) já recebida(s):\n000042 parcela 01/01: R$ 80,00 recebido em "
+                           "16/12/2026\n\nEstorne os recebimentos no Contas a Receber antes. A exclusão não foi "
+                           "realizada."}));
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC where IDRECARGA = :id", {{"id", id}}).toInt(), 2);
+    amb.exec("update CONTASREC set SITUACAO = 'a Receber', VALORPAG = null, DATAPAG = null where IDRECARGA = :id",
+             {{"id", id}});
+
+    // then deleting it takes its receivables and cash movement with it
+    amb.mensagens.answer(QMessageBox::Yes);
     selecionar(f, id);
     f.bt_excluir->click();
     EXPECT_EQ(amb.mensagens.last().text, "Deseja excluir o registro selecionado?\nNúmero: 000042");
     for (const char *t : {"RECARGAS", "CONTASREC", "ICONTAS"})
         EXPECT_EQ(amb.lerfora(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+}
+
+TEST_F(Recarga_, ANegativePriceIsRefusedAsEveryInstalmentBelowZero)
+{
+    const qint64 id = recarga("000043", "LOJA AZUL", -80);
+    TFrameRecarga f;
+    faturar(f, id, [&](TLancarRecForm &l) {
+        plano(l);
+        amb.mensagens.shown.clear();
+        l.bt_gravar->click();
+        EXPECT_EQ(amb.mensagens.texts(), QStringList({"Parcela 1: o valor -R$ 80,00 não é aceito. Toda parcela deve ter "
+                                                      "valor maior que zero. Verifique!"}));
+    });
+    EXPECT_EQ(amb.lerfora("select count(*) from CONTASREC").toInt(), 0);
+    EXPECT_EQ(amb.lerfora("select SITUACAO from RECARGAS where IDRECARGA = :id", {{"id", id}}).toString(), "Aguardando");
 }
 
 TEST_F(Recarga_, CashGoesToTheDefaultAccountAndTheHistoryKeepsItsSize)

@@ -13,6 +13,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "OpcoesConfig.h"
 #include "Query.h"
 #include "Schema.h"
 #include "Senha.h"
@@ -168,6 +169,9 @@ protected:
     void exec(const QString &sql, const QVariantMap &params = {}) { Query::exec(m_tr, sql, params); }
     QVariant scalar(const QString &sql, const QVariantMap &params = {}) { return Query::scalar(m_tr, sql, params); }
 
+    // The test's database replaced by a fresh file built the old way (createOlderSchema below).
+    void older();
+
     // Step numbers (1-based) that created something, running every step once.
     QList<int> runSteps()
     {
@@ -196,7 +200,7 @@ void createOlderSchema(db::Transaction *tr)
             stepTables.insert(s.table);
         else if (s.kind == StepKind::Generator)
             stepGenerators.insert(s.generator);
-        else
+        else if (s.kind == StepKind::Column)
             stepColumns[s.table] << s.column;
     }
     for (const Table &t : d.tables) {
@@ -239,18 +243,22 @@ TEST_F(SchemaDb, SchemaWalkTellsMissingAndMistypedColumns)
                                  "missing column CONTAS.NOSSONUM", "extra column GRUPOFIN.SOBRA"}));
 }
 
-TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothing)
+void SchemaDb::older()
 {
-    // A fresh file, built the old way.
     m_db->disconnect();
     QFile::remove(m_path);
     db::Database::createDatabase(m_path, "SYSDBA", QString());
     m_db = connect();
     m_tr = m_db->defaultTransaction();
     createOlderSchema(m_tr);
+}
+
+TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothing)
+{
+    older();
     ASSERT_FALSE(differences(expected(description()), snapshot(m_tr), false).isEmpty());
 
-    EXPECT_EQ(executarpassos(m_tr), 99);
+    EXPECT_EQ(executarpassos(m_tr), 100);
     Snapshot after = snapshot(m_tr);
     const QStringList diff = differences(expected(description()), after, false);
     EXPECT_TRUE(diff.isEmpty()) << diff.join('\n').toStdString();
@@ -267,6 +275,39 @@ TEST_F(SchemaDb, OlderDatabaseReachesTheSchemaInOneRunAndASecondRunChangesNothin
     const Snapshot again = snapshot(m_tr);
     EXPECT_EQ(again.tables, after.tables);
     EXPECT_EQ(again.generators, after.generators);
+}
+
+TEST_F(SchemaDb, YesNoSettingsOfAnOlderDatabaseTakeTheValueTheirBoxShows)
+{
+    older();
+    // two companies of an older version: empty settings, blank ones, and one ticked "S"
+    Query::exec(m_tr, "insert into CONFIG (IDCONFIG, EMPRESA, V_ABANOTAS, TIMB_VENDA, V_MOD_A2) values (1, 1, '', 'S', null)");
+    Query::exec(m_tr, "insert into CONFIG (IDCONFIG, EMPRESA, V_ABANOTAS, TIMB_VENDA, V_MOD_A2) values (2, 2, 'N', 'N', 'N')");
+    m_tr->commitRetaining();
+    executarpassos(m_tr);
+
+    const struct {
+        const char *coluna;
+        QString empresa1, empresa2;
+    } casos[] = {
+        {"EST_PERMNEGATIVO", "N", "N"}, // added by its step: empty, now unticked and refusing
+        {"V_ABANOTAS", "S", "N"},
+        {"TIMB_VENDA", "S", "N"},
+        {"V_MOD_A2", "S", "N"},
+        {"O_VABA_CLIENTE", "N", "N"},
+        {"OS_CONTROLEHORAS", "S", "S"},
+        {"USACREDIARIO", "1", "1"},
+    };
+    auto other = connect();
+    for (const auto &c : casos)
+        for (int e : {1, 2})
+            EXPECT_EQ(Query::scalar(other->defaultTransaction(),
+                                    QString("select %1 from CONFIG where EMPRESA = :e").arg(c.coluna), {{"e", e}})
+                          .toString(),
+                      e == 1 ? c.empresa1 : c.empresa2)
+                << c.coluna << " empresa " << e;
+    other->disconnect();
+    EXPECT_EQ(executarpassos(m_tr), 0) << "a second run finds every setting with its value";
 }
 
 TEST_F(SchemaDb, UpgradeAddsOnlyWhatIsMissing)
@@ -455,6 +496,14 @@ TEST_F(SchemaDb, FirstCompanySettingsRows)
     EXPECT_EQ(q.asString("V_TABELAVENDA"), q.asString("EST_TAB01"));
     EXPECT_EQ(q.asString("V_STATUS"), "a Faturar");
     EXPECT_TRUE(q.isNull("SENHAMASTER"));
+    // every yes/no setting has the value its unticked or ticked box shows
+    for (const opcoesconfig::Opcao &o : opcoesconfig::opcoes())
+        EXPECT_FALSE(q.isNull(o.coluna)) << o.coluna.toStdString();
+    EXPECT_EQ(q.asString("EST_PERMNEGATIVO"), "N");
+    EXPECT_EQ(q.asString("V_ABANOTAS"), "S");
+    EXPECT_EQ(q.asString("V_MOD_A1"), "S");
+    EXPECT_EQ(q.asString("TIMB_VENDA"), "N");
+    EXPECT_EQ(q.asInteger("USABOLETO"), 1);
     q.setSQL("SELECT * FROM CONFIGCLI");
     q.open();
     ASSERT_EQ(q.recordCount(), 1);

@@ -29,9 +29,9 @@ TEST(Schema, CountsOfTablesColumnsAndGenerators)
 {
     const Description &d = description();
     // 82 business tables plus the NCM catalogue (NUMERO, DESCRICAO); ICONTAS.IDTROCA links an
-    // exchange's cash row.
+    // exchange's cash row, CONTASREC.IDCONTARECORIGEM a rest receivable to the receipt that opened it.
     EXPECT_EQ(d.tables.size(), 83);
-    EXPECT_EQ(columnCount(d), 1856 + 2 + 1);
+    EXPECT_EQ(columnCount(d), 1856 + 2 + 1 + 1);
     QStringList withoutGenerator;
     int generators = 0;
     for (const Table &t : d.tables) {
@@ -81,12 +81,12 @@ TEST(Schema, TypesThatDifferFromTheOriginalWidths)
 TEST(Schema, UpgradeStepsMatchTheSchema)
 {
     const Description &d = description();
-    ASSERT_EQ(d.steps.size(), 99);
-    int tables = 0, generators = 0, columns = 0, views = 0;
+    ASSERT_EQ(d.steps.size(), 101);
+    int tables = 0, generators = 0, columns = 0, views = 0, settings = 0;
     QSet<QString> columnTables;
     for (int i = 0; i < d.steps.size(); ++i) {
         const UpgradeStep &s = d.steps[i];
-        EXPECT_EQ(s.number, i + 1);
+        EXPECT_GT(s.number, i == 0 ? 0 : d.steps[i - 1].number);
         switch (s.kind) {
         case StepKind::Column:
             ++columns;
@@ -109,12 +109,17 @@ TEST(Schema, UpgradeStepsMatchTheSchema)
             ++views;
             EXPECT_NE(d.view(s.view), nullptr) << s.number;
             break;
+        case StepKind::Settings:
+            ++settings;
+            EXPECT_EQ(s.table, "CONFIG") << s.number;
+            break;
         }
     }
     EXPECT_EQ(views, 1);
+    EXPECT_EQ(settings, 1);
     EXPECT_EQ(tables, 8);
     EXPECT_EQ(generators, 8);
-    EXPECT_EQ(columns, 82);
+    EXPECT_EQ(columns, 83);
     EXPECT_EQ(columnTables.size(), 27);
 
     const UpgradeStep &s64 = d.steps[63];
@@ -192,7 +197,10 @@ TEST(Schema, ReaderReportsFaultyTexts)
         {"step table missing", table, "1 TABLE U\n", "table U is not in the schema"},
         {"step generator missing", table, "1 GENERATOR GEN_U_ID\n", "generator GEN_U_ID is not in the schema"},
         {"step view missing", table, "1 VIEW V\n", "view V is not in the schema"},
-        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n", "numbered 1, 2, 3"},
+        {"numbers skipped", table, "1 COLUMN T A VARCHAR(10)\n5 GENERATOR GEN_T_ID\n", QString()},
+        {"steps out of order", table, "2 GENERATOR GEN_T_ID\n1 COLUMN T A VARCHAR(10)\n", "numbered in increasing order"},
+        {"number repeated", table, "1 COLUMN T A VARCHAR(10)\n1 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
+        {"step zero", table, "0 GENERATOR GEN_T_ID\n", "numbered in increasing order"},
         {"duplicate column", table + "  A INTEGER\n", "", "duplicate column T.A"},
         {"unknown type", table + "  B TEXT\n", "", "bad column line"},
         {"varchar without size", table + "  B VARCHAR\n", "", "bad column line"},
