@@ -266,3 +266,36 @@ void ContasVinculadas::carregar(const QString &ndoc)
     ed_totalaberto->setText(formatarvalor(arredondarvalor(aberto)));
     ed_totalquitado->setText(formatarvalor(arredondarvalor(quitado)));
 }
+
+PaginasConta::PaginasConta(QTabWidget *p, QWidget *principal, db::Dataset *conta, ContasVinculadas *contas,
+                           AnexosConta *arquivos, QPushButton *bt_anexos)
+    : paginas(p), vinculadas(new QWidget(p)), anexos(new QWidget(p))
+{
+    contas->setParent(vinculadas);
+    (new QVBoxLayout(vinculadas))->addWidget(contas);
+    arquivos->setParent(anexos);
+    (new QVBoxLayout(anexos))->addWidget(arquivos);
+    paginas->addTab(principal, QStringLiteral("Dados Principais"));
+    paginas->addTab(vinculadas, QStringLiteral("Contas Vinculadas"));
+    paginas->addTab(anexos, QStringLiteral("Anexos"));
+    QWidget *aba = anexos;
+    QObject::connect(bt_anexos, &QPushButton::clicked, paginas, [p, aba] { p->setCurrentWidget(aba); });
+    QWidget *vinc = vinculadas;
+    QObject::connect(paginas, &QTabWidget::currentChanged, paginas, [p, vinc, aba, conta, contas, arquivos](int i) {
+        try {
+            if (p->widget(i) == vinc)
+                contas->carregar(conta->asString(QStringLiteral("NDOC")));
+            else if (p->widget(i) == aba)
+                arquivos->carregar();
+        } catch (const db::DbError &e) {
+            ui::error(ui::ERRO, e.message(), p->window());
+        }
+    });
+}
+
+void PaginasConta::mostrar(bool existente, QWidget *gb_anexos) const
+{
+    paginas->setTabVisible(paginas->indexOf(vinculadas), existente);
+    paginas->setTabVisible(paginas->indexOf(anexos), existente);
+    gb_anexos->setVisible(existente);
+}

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "ui/DBControls.h"
@@ -66,4 +67,16 @@ public:
 
 private:
     QString m_tabela, m_aberta, m_quitada;
+};
+
+// The form's pages beside "Dados Principais": "Contas Vinculadas" and "Anexos" of the account,
+// each loaded when it is shown (a database failure is shown); the attachments' button opens
+// the second. They are shown for an account being changed only, as is its attachments' box.
+struct PaginasConta {
+    QTabWidget *paginas;
+    QWidget *vinculadas, *anexos;
+
+    PaginasConta(QTabWidget *paginas, QWidget *principal, db::Dataset *conta, ContasVinculadas *contas,
+                 AnexosConta *arquivos, QPushButton *bt_anexos);
+    void mostrar(bool existente, QWidget *gb_anexos) const;
 };

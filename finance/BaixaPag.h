@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVariantMap>
 
+#include "Duplicar.h"
+
 class CampoValor;
 
 class TBaixaPagForm : public QDialog {
@@ -46,32 +48,11 @@ private:
 
 extern TBaixaPagForm *BaixaPagForm;
 
-class TDuplicarPForm : public QDialog {
+class TDuplicarPForm : public TelaDuplicar {
     Q_OBJECT
 public:
     explicit TDuplicarPForm(QWidget *parent = nullptr);
     ~TDuplicarPForm() override;
-
-    QString sqll;
-    QVariantMap sqllparams;
-
-    // Read-only, filled from the payable by the caller (preencher()).
-    QLineEdit *ed_codigo, *ed_descricao, *ed_plano, *ed_ndoc, *ed_valor, *ed_vencimento;
-    QSpinBox *ed_total;          // "Total de Parcelas"
-    QSpinBox *ed_inicial;        // "Parcela Inicial"
-    QLineEdit *ed_final;         // "Parcela Final"
-    QRadioButton *rb_mensal, *rb_dias; // "Invervalo": "Mensal", "A cada x dias"
-    QLabel *lb_dias;
-    QSpinBox *ed_dias;           // "Dias de Intervalo"
-    QPushButton *bt_duplicar, *bt_fechar;
-
-    // The read-only fields from the current payable.
-    void preencher();
-    void recalcular();
-    void bt_duplicarClick();
-
-private:
-    qint64 m_id = 0;
 };
 
 extern TDuplicarPForm *DuplicarPForm;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CampoValor.h"
 #include "Contexto.h"
 #include "DM.h"
@@ -53,21 +54,7 @@ QDate baixarecVencimentoResto(QWidget *parent)
 
 void reabrircontasrec(const QString &sqll, const QVariantMap &params, qint64 id)
 {
-    db::Dataset *q = DM->ContasRecQuery;
-    if (q->editing())
-        q->cancel();
-    if (sqll.isEmpty()) {
-        if (q->active() && q->recNo() >= 0)
-            q->refresh();
-        return;
-    }
-    q->close();
-    q->setSQL(sqll);
-    q->clearParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->setParam(it.key(), it.value());
-    q->open();
-    q->locate(QStringLiteral("IDCONTAREC"), id);
+    baixa::reabrir(DM->ContasRecQuery, QStringLiteral("IDCONTAREC"), sqll, params, id);
 }
 
 TBaixaRecForm::TBaixaRecForm(QWidget *parent)
@@ -75,13 +62,7 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("BaixaRecForm"));
     setWindowTitle(QStringLiteral("Recebimento de Conta"));
-    auto leitura = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
+    const auto leitura = [this](const char *nome) { return baixa::leitura(this, nome); };
     ed_codigo = leitura("ed_codigo");
     ed_descricao = leitura("ed_descricao");
     ed_emissao = leitura("ed_emissao");
@@ -189,8 +170,6 @@ void TBaixaRecForm::FormShow()
     const IniFile ini(baixarecParametros());
     if (ini.sectionKeys(QStringLiteral("contasrec")).contains(QStringLiteral("imprecibo"), Qt::CaseInsensitive))
         ck_recibo->setChecked(ini.readString(QStringLiteral("contasrec"), QStringLiteral("imprecibo")) != QLatin1String("0"));
-    if (!permitidoatual(QStringLiteral("FIN_MOV_PERMCAIXAS")))
-        cb_conta->setEnabled(false);
 
     db::Dataset *q = DM->ContasRecQuery;
     if (!q->active() || q->recNo() < 0) {
@@ -205,29 +184,16 @@ void TBaixaRecForm::FormShow()
     ed_emissao->setText(q->asDate(QStringLiteral("DATACAD")).toString(QStringLiteral("dd/MM/yyyy")));
     ed_valor->setText(baixarecMoeda(m_valor));
 
-    QVariant padrao;
     try {
-        db::Query cfg(DM->Database, DM->Transaction);
-        cfg.setSQL(QStringLiteral("select MULTAVENCTO, CONTAPADRAOFAT from CONFIG where EMPRESA = :e"));
-        cfg.setParam(QStringLiteral("e"), empresaatual());
-        cfg.open();
-        if (!cfg.isEmpty()) {
-            m_multavencto = cfg.asFloat(QStringLiteral("MULTAVENCTO"));
-            padrao = cfg.value(QStringLiteral("CONTAPADRAOFAT"));
-        }
-        db::Query contas(DM->Database, DM->Transaction);
-        contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :e order by NOME"));
-        contas.setParam(QStringLiteral("e"), empresaatual());
-        contas.open();
-        cb_conta->clear();
-        for (contas.first(); !contas.eof(); contas.next())
-            cb_conta->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
+        m_multavencto = db::Query::scalar(DM->Transaction,
+                                          QStringLiteral("select MULTAVENCTO from CONFIG where EMPRESA = :e"),
+                                          {{QStringLiteral("e"), empresaatual()}})
+                            .toDouble();
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    const qint64 blt = q->asInteger(QStringLiteral("BLT_CONTA"));
-    const QVariant escolhida = blt != 0 ? QVariant(blt) : padrao;
-    cb_conta->setCurrentIndex(escolhida.isValid() ? cb_conta->findData(escolhida.toLongLong()) : -1);
+    // the slip account of the receivable, else the default one
+    baixa::carregarcontas(cb_conta, q->asInteger(QStringLiteral("BLT_CONTA")), this);
 
     const QSignalBlocker b(dt_recebimento);
     dt_recebimento->setDate(QDate::currentDate());

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AnexosConta.h"
+#include "Baixa.h"
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
@@ -238,27 +239,11 @@ TCadContaPagForm::TCadContaPagForm(QWidget *parent)
     g->setRowStretch(r, 1);
     g->setColumnStretch(3, 1);
 
-    tab_vinculadas = new QWidget(paginas);
-    vinculadas = new ContasVinculadas(QStringLiteral("CONTASPAG"), contaspag::APAGAR, contaspag::PAGA,
-                                      QStringLiteral("Total a Pagar"), QStringLiteral("Total Pago"), tab_vinculadas);
-    (new QVBoxLayout(tab_vinculadas))->addWidget(vinculadas);
-    tab_anexos = new QWidget(paginas);
-    anexos = new AnexosConta(QStringLiteral("pag"), q, QStringLiteral("IDCONTAPAG"), tab_anexos);
-    (new QVBoxLayout(tab_anexos))->addWidget(anexos);
-    paginas->addTab(tab_principal, QStringLiteral("Dados Principais"));
-    paginas->addTab(tab_vinculadas, QStringLiteral("Contas Vinculadas"));
-    paginas->addTab(tab_anexos, QStringLiteral("Anexos"));
-    connect(bt_anexos, &QPushButton::clicked, this, [this] { paginas->setCurrentWidget(tab_anexos); });
-    connect(paginas, &QTabWidget::currentChanged, this, [this, q](int i) {
-        try {
-            if (paginas->widget(i) == tab_vinculadas)
-                vinculadas->carregar(q->asString(QStringLiteral("NDOC")));
-            else if (paginas->widget(i) == tab_anexos)
-                anexos->carregar();
-        } catch (const db::DbError &e) {
-            ui::error(ui::ERRO, e.message(), this);
-        }
-    });
+    vinculadas = new ContasVinculadas(QStringLiteral("CONTASPAG"), contaspag::APAGAR, contaspag::PAGA, QStringLiteral("Total a Pagar"), QStringLiteral("Total Pago"));
+    anexos = new AnexosConta(QStringLiteral("pag"), q, QStringLiteral("IDCONTAPAG"));
+    m_paginas = std::make_unique<PaginasConta>(paginas, tab_principal, q, vinculadas, anexos, bt_anexos);
+    tab_vinculadas = m_paginas->vinculadas;
+    tab_anexos = m_paginas->anexos;
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -269,26 +254,7 @@ TCadContaPagForm::TCadContaPagForm(QWidget *parent)
     l->addLayout(botoes);
 
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString nome = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(nome);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(nome);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(nome);
-        }
-        db::Dataset *plano = DM->PlanodecontaQuery;
-        plano->close();
-        plano->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Despesas' order by DESCRICAO"));
-        plano->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, nullptr, lk_plano, QStringLiteral("Despesas"));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -312,10 +278,7 @@ void TCadContaPagForm::showEvent(QShowEvent *event)
 
 void TCadContaPagForm::FormShow()
 {
-    const bool existente = DM->ContasPagQuery->state() == db::DatasetState::Edit;
-    paginas->setTabVisible(paginas->indexOf(tab_vinculadas), existente);
-    paginas->setTabVisible(paginas->indexOf(tab_anexos), existente);
-    gb_anexos->setVisible(existente);
+    m_paginas->mostrar(DM->ContasPagQuery->state() == db::DatasetState::Edit, gb_anexos);
     ed_nomeconta->setFocus();
 }
 
@@ -378,14 +341,7 @@ void TCadContaPagForm::bt_cadforneClick()
 
 void TCadContaPagForm::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(QStringLiteral("Despesas"), this)) {
-        db::Dataset *q = DM->ContasPagQuery;
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(DM->ContasPagQuery, lk_plano, QStringLiteral("Despesas"), this);
 }
 
 void TCadContaPagForm::bt_gravarClick()

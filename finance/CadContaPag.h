@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <memory>
 
 #include "ui/DBControls.h"
 #include "ui/DialogoCadastro.h"
 
 class AnexosConta;
 class ContasVinculadas;
+struct PaginasConta;
 class TLookupPlanoConta;
 
 class TCadContaPagForm : public ui::DialogoCadastro {
@@ -57,6 +59,7 @@ protected:
 
 private:
     bool m_mostrado = false;
+    std::unique_ptr<PaginasConta> m_paginas;
 };
 
 extern TCadContaPagForm *CadContaPagForm;

@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 
 #include "AnexosConta.h"
+#include "Baixa.h"
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "Recebimento.h"
@@ -188,28 +190,11 @@ TCadContaRecForm::TCadContaRecForm(QWidget *parent)
     g->setRowStretch(r, 1);
     g->setColumnStretch(3, 1);
 
-    tab_vinculadas = new QWidget(paginas);
-    vinculadas = new ContasVinculadas(QStringLiteral("CONTASREC"), contasrec::ARECEBER, contasrec::RECEBIDA,
-                                      QStringLiteral("Total a Receber"), QStringLiteral("Total Recebido"),
-                                      tab_vinculadas);
-    (new QVBoxLayout(tab_vinculadas))->addWidget(vinculadas);
-    tab_anexos = new QWidget(paginas);
-    anexos = new AnexosConta(QStringLiteral("rec"), q, QStringLiteral("IDCONTAREC"), tab_anexos);
-    (new QVBoxLayout(tab_anexos))->addWidget(anexos);
-    paginas->addTab(tab_principal, QStringLiteral("Dados Principais"));
-    paginas->addTab(tab_vinculadas, QStringLiteral("Contas Vinculadas"));
-    paginas->addTab(tab_anexos, QStringLiteral("Anexos"));
-    connect(bt_anexos, &QPushButton::clicked, this, [this] { paginas->setCurrentWidget(tab_anexos); });
-    connect(paginas, &QTabWidget::currentChanged, this, [this, q](int i) {
-        try {
-            if (paginas->widget(i) == tab_vinculadas)
-                vinculadas->carregar(q->asString(QStringLiteral("NDOC")));
-            else if (paginas->widget(i) == tab_anexos)
-                anexos->carregar();
-        } catch (const db::DbError &e) {
-            ui::error(ui::ERRO, e.message(), this);
-        }
-    });
+    vinculadas = new ContasVinculadas(QStringLiteral("CONTASREC"), contasrec::ARECEBER, contasrec::RECEBIDA, QStringLiteral("Total a Receber"), QStringLiteral("Total Recebido"));
+    anexos = new AnexosConta(QStringLiteral("rec"), q, QStringLiteral("IDCONTAREC"));
+    m_paginas = std::make_unique<PaginasConta>(paginas, tab_principal, q, vinculadas, anexos, bt_anexos);
+    tab_vinculadas = m_paginas->vinculadas;
+    tab_anexos = m_paginas->anexos;
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -221,28 +206,8 @@ TCadContaRecForm::TCadContaRecForm(QWidget *parent)
 
     // the lists of the company's GRUPOFIN names and the "Receitas" accounts
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString nome = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(nome);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(nome);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(nome);
-            else if (tipo == QLatin1String("BC"))
-                cb_chbanco->addItem(nome);
-        }
-        db::Dataset *plano = DM->PlanodecontaQuery;
-        plano->close();
-        plano->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Receitas' order by DESCRICAO"));
-        plano->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, cb_chbanco, lk_plano,
+                              QStringLiteral("Receitas"));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -266,10 +231,7 @@ void TCadContaRecForm::showEvent(QShowEvent *event)
 
 void TCadContaRecForm::FormShow()
 {
-    const bool existente = DM->ContasRecQuery->state() == db::DatasetState::Edit;
-    paginas->setTabVisible(paginas->indexOf(tab_vinculadas), existente);
-    paginas->setTabVisible(paginas->indexOf(tab_anexos), existente);
-    gb_anexos->setVisible(existente);
+    m_paginas->mostrar(DM->ContasRecQuery->state() == db::DatasetState::Edit, gb_anexos);
     try {
         ContasBoletoQuery->close();
         ContasBoletoQuery->setSQL(QStringLiteral("select IDCONTA, NOME, OBS from CONTAS where EMPRESA = :pempresa "
@@ -359,22 +321,8 @@ void TCadContaRecForm::bt_localizarClick()
 
 void TCadContaRecForm::bt_cadclienteClick()
 {
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
     try {
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
+        registros::cadastrarcliente(this);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -382,14 +330,7 @@ void TCadContaRecForm::bt_cadclienteClick()
 
 void TCadContaRecForm::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(QStringLiteral("Receitas"), this)) {
-        db::Dataset *q = DM->ContasRecQuery;
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(DM->ContasRecQuery, lk_plano, QStringLiteral("Receitas"), this);
 }
 
 void TCadContaRecForm::bt_gravarClick()

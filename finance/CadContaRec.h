@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <memory>
 
 #include "ui/DBControls.h"
 #include "ui/DialogoCadastro.h"
 
 class AnexosConta;
 class ContasVinculadas;
+struct PaginasConta;
 class TLookupPlanoConta;
 
 class TCadContaRecForm : public ui::DialogoCadastro {
@@ -64,6 +66,7 @@ protected:
 
 private:
     bool m_mostrado = false;
+    std::unique_ptr<PaginasConta> m_paginas;
 };
 
 extern TCadContaRecForm *CadContaRecForm;

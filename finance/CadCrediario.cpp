@@ -10,6 +10,7 @@
 
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "Faturamento.h"
 #include "NovosRegistros.h"
@@ -500,22 +501,8 @@ void TCadCrediarioForm::bt_localizarClick()
 
 void TCadCrediarioForm::bt_cadclienteClick()
 {
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
     try {
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
+        registros::cadastrarcliente(this);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }

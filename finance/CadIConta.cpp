@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CadContaPag.h"
 #include "CampoValor.h"
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
+#include "Registros.h"
 #include "DM.h"
 #include "EscolhaPlanoConta.h"
 #include "MovConta.h"
@@ -198,27 +200,8 @@ LancamentoCaixa::LancamentoCaixa(bool entrada, QWidget *parent)
     l->addLayout(b);
 
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(n);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(n);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(n);
-        }
-        db::Dataset *p = DM->PlanodecontaQuery;
-        p->close();
-        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = :tipo order by DESCRICAO"));
-        p->setParam(QStringLiteral("tipo"), entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
-        p->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, nullptr, lk_plano,
+                              entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"));
         ContasQuery->open();
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
@@ -335,22 +318,8 @@ void LancamentoCaixa::bt_cadastrarClick()
         contrapartepag::cadastrar(documento()->asString(QStringLiteral("FORNEORFUNC")), this);
         return;
     }
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
     try {
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
+        registros::cadastrarcliente(this);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -358,14 +327,8 @@ void LancamentoCaixa::bt_cadastrarClick()
 
 void LancamentoCaixa::lk_planoEnter()
 {
-    if (const auto p = escolherplanoconta(m_entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"), this)) {
-        db::Dataset *q = documento();
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-        q->setValue(QStringLiteral("GRUPO"), p->descricao);
-        lk_plano->reloadList();
-    }
+    baixa::escolherplano(documento(), lk_plano, m_entrada ? QStringLiteral("Receitas") : QStringLiteral("Despesas"),
+                         this);
 }
 
 void LancamentoCaixa::bt_gravarClick()

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "CadContaPag.h"
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
@@ -56,13 +57,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     lk_plano = new TLookupPlanoConta(q, QStringLiteral("IDPLANOCONTA"), DM->PlanodecontaQuery, this);
     lk_plano->setObjectName(QStringLiteral("IDPLANOCONTA"));
     connect(lk_plano, &TLookupPlanoConta::enterPressed, this, [this, q] {
-        if (const auto p = escolherplanoconta(QStringLiteral("Despesas"), this)) {
-            if (!q->editing())
-                q->edit();
-            q->setValue(QStringLiteral("IDPLANOCONTA"), p->idplanoconta);
-            q->setValue(QStringLiteral("GRUPO"), p->descricao);
-            lk_plano->reloadList();
-        }
+        baixa::escolherplano(q, lk_plano, QStringLiteral("Despesas"), this);
     });
     cb_tipo = combo("FORNEORFUNC", {QStringLiteral("Fornecedor"), QStringLiteral("Funcionário")});
     ed_idforne = edit("IDFORNE", 20);
@@ -153,26 +148,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     l->addLayout(base);
 
     try {
-        db::Query grupos(DM->Database, DM->Transaction);
-        grupos.setSQL(QStringLiteral("select TIPO, DESCRICAO from GRUPOFIN where EMPRESA = :pempresa "
-                                     "order by DESCRICAO"));
-        grupos.setParam(QStringLiteral("pempresa"), empresaatual());
-        grupos.open();
-        for (grupos.first(); !grupos.eof(); grupos.next()) {
-            const QString tipo = grupos.asString(QStringLiteral("TIPO"));
-            const QString n = grupos.asString(QStringLiteral("DESCRICAO"));
-            if (tipo == QLatin1String("TD"))
-                cb_tipodoc->addItem(n);
-            else if (tipo == QLatin1String("CC"))
-                cb_centrocusto->addItem(n);
-            else if (tipo == QLatin1String("ES"))
-                cb_especie->addItem(n);
-        }
-        db::Dataset *p = DM->PlanodecontaQuery;
-        p->close();
-        p->setSQL(QStringLiteral("select * from PLANODECONTA where TIPO = 'Despesas' order by DESCRICAO"));
-        p->open();
-        lk_plano->reloadList();
+        baixa::carregarlistas(cb_tipodoc, cb_centrocusto, cb_especie, nullptr, lk_plano, QStringLiteral("Despesas"));
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }

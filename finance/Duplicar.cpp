@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Baixa.h"
 #include "BaixaRec.h"
 #include "DM.h"
 #include "MovConta.h"
@@ -17,70 +18,33 @@
 
 TDuplicarForm *DuplicarForm = nullptr;
 
-namespace {
-
-QLineEdit *duplicarLeitura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace
+using baixa::leitura;
 
 QList<qint64> duplicarreceber(db::Transaction *tr, qint64 id, int inicial, int total, bool mensal, int dias)
 {
-    db::SavepointGuard guarda(tr);
-    db::Query fonte(tr->database(), tr);
-    fonte.setSQL(QStringLiteral("select * from CONTASREC where IDCONTAREC = :id"));
-    fonte.setParam(QStringLiteral("id"), id);
-    fonte.open();
-    if (fonte.isEmpty())
-        throw ErroRecebimento(QStringLiteral("Registro não localizado!"));
-    const int final = inicial + total - 1;
-    QList<qint64> novos;
-    const QDate vencto = fonte.asDate(QStringLiteral("DATAVENCTO"));
-    int i = 1;
-    for (int k = inicial; k <= final; ++k, ++i) {
-        const qint64 novo =
-            db::Query::scalar(tr, QStringLiteral("select gen_id(GEN_CONTASREC_ID, 1) from RDB$DATABASE")).toLongLong();
-        const QDate d = vencimentocopia(vencto, i, mensal, dias);
-        QVariantMap p{{QStringLiteral("novo"), novo},
-                      {QStringLiteral("parcela"), QStringLiteral("%1/%2")
-                                                      .arg(k, 2, 10, QLatin1Char('0'))
-                                                      .arg(final, 2, 10, QLatin1Char('0'))},
-                      {QStringLiteral("sit"), contasrec::ARECEBER},
-                      {QStringLiteral("hoje"), QDate::currentDate()},
-                      {QStringLiteral("vencto"), d.isValid() ? QVariant(d) : QVariant()}};
-        for (const char *campo : {"NOMECONTA", "NDOC", "VALOR", "IDCLIENTE", "CLIENTE", "GRUPO", "TIPODOC", "EMPRESA",
-                                  "CENTROCUSTO", "ESPECIE", "IDPLANOCONTA"})
-            p.insert(QString::fromLatin1(campo).toLower(), fonte.value(QString::fromLatin1(campo)));
-        db::Query::exec(tr,
-                        QStringLiteral("insert into CONTASREC (IDCONTAREC, NOMECONTA, NDOC, PARCELA, SITUACAO, DATACAD, "
-                                       "DATAVENCTO, VALOR, IDCLIENTE, CLIENTE, GRUPO, TIPODOC, EMPRESA, CENTROCUSTO, "
-                                       "ESPECIE, IDPLANOCONTA, ANEXOS, IDCREDIARIO) values (:novo, :nomeconta, :ndoc, "
-                                       ":parcela, :sit, :hoje, :vencto, :valor, :idcliente, :cliente, :grupo, :tipodoc, "
-                                       ":empresa, :centrocusto, :especie, :idplanoconta, 'Não', 0)"),
-                        p);
-        novos << novo;
-    }
-    guarda.release();
-    return novos;
+    const Copias c{QStringLiteral("CONTASREC"),
+                   QStringLiteral("IDCONTAREC"),
+                   QStringLiteral("GEN_CONTASREC_ID"),
+                   contasrec::ARECEBER,
+                   {QStringLiteral("NOMECONTA"), QStringLiteral("NDOC"), QStringLiteral("VALOR"),
+                    QStringLiteral("IDCLIENTE"), QStringLiteral("CLIENTE"), QStringLiteral("GRUPO"),
+                    QStringLiteral("TIPODOC"), QStringLiteral("EMPRESA"), QStringLiteral("CENTROCUSTO"),
+                    QStringLiteral("ESPECIE"), QStringLiteral("IDPLANOCONTA")},
+                   {{QStringLiteral("ANEXOS"), QStringLiteral("Não")}, {QStringLiteral("IDCREDIARIO"), 0}}};
+    return duplicarconta(tr, c, id, inicial, total, mensal, dias);
 }
 
-TDuplicarForm::TDuplicarForm(QWidget *parent)
-    : QDialog(parent)
+TelaDuplicar::TelaDuplicar(Conta conta, const QString &nome, const QString &titulo, QWidget *parent)
+    : QDialog(parent), m_conta(std::move(conta))
 {
-    setObjectName(QStringLiteral("DuplicarForm"));
-    setWindowTitle(QStringLiteral("Duplicar Lançamento - Contas a Receber"));
-    ed_codigo = duplicarLeitura(this, "ed_codigo");
-    ed_descricao = duplicarLeitura(this, "ed_descricao");
-    ed_plano = duplicarLeitura(this, "ed_plano");
-    ed_ndoc = duplicarLeitura(this, "ed_ndoc");
-    ed_valor = duplicarLeitura(this, "ed_valor");
-    ed_vencimento = duplicarLeitura(this, "ed_vencimento");
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    ed_codigo = leitura(this, "ed_codigo");
+    ed_descricao = leitura(this, "ed_descricao");
+    ed_plano = leitura(this, "ed_plano");
+    ed_ndoc = leitura(this, "ed_ndoc");
+    ed_valor = leitura(this, "ed_valor");
+    ed_vencimento = leitura(this, "ed_vencimento");
     auto spin = [this](const char *nome) {
         auto *s = new QSpinBox(this);
         s->setObjectName(QString::fromLatin1(nome));
@@ -91,7 +55,7 @@ TDuplicarForm::TDuplicarForm(QWidget *parent)
     ed_total = spin("ed_total");
     ed_inicial = spin("ed_inicial");
     ed_dias = spin("ed_dias");
-    ed_final = duplicarLeitura(this, "ed_final");
+    ed_final = leitura(this, "ed_final");
     rb_mensal = new QRadioButton(QStringLiteral("Mensal"), this);
     rb_mensal->setObjectName(QStringLiteral("rb_mensal"));
     rb_dias = new QRadioButton(QStringLiteral("A cada x dias"), this);
@@ -102,10 +66,10 @@ TDuplicarForm::TDuplicarForm(QWidget *parent)
     bt_duplicar->setObjectName(QStringLiteral("bt_duplicar"));
     bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
     bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
-    connect(ed_total, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
-    connect(ed_inicial, &QSpinBox::valueChanged, this, &TDuplicarForm::recalcular);
-    connect(rb_mensal, &QRadioButton::toggled, this, &TDuplicarForm::recalcular);
-    ui::aoclicar(bt_duplicar, this, &TDuplicarForm::bt_duplicarClick);
+    connect(ed_total, &QSpinBox::valueChanged, this, &TelaDuplicar::recalcular);
+    connect(ed_inicial, &QSpinBox::valueChanged, this, &TelaDuplicar::recalcular);
+    connect(rb_mensal, &QRadioButton::toggled, this, &TelaDuplicar::recalcular);
+    ui::aoclicar(bt_duplicar, this, &TelaDuplicar::bt_duplicarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
@@ -148,18 +112,12 @@ TDuplicarForm::TDuplicarForm(QWidget *parent)
     preencher();
 }
 
-TDuplicarForm::~TDuplicarForm()
+void TelaDuplicar::preencher()
 {
-    if (DuplicarForm == this)
-        DuplicarForm = nullptr;
-}
-
-void TDuplicarForm::preencher()
-{
-    db::Dataset *q = DM->ContasRecQuery;
+    db::Dataset *q = m_conta.dataset;
     if (!q->active() || q->recNo() < 0)
         return;
-    m_id = q->asInteger(QStringLiteral("IDCONTAREC"));
+    m_id = q->asInteger(m_conta.chave);
     ed_codigo->setText(QString::number(m_id));
     ed_descricao->setText(q->asString(QStringLiteral("NOMECONTA")));
     ed_plano->setText(q->asString(QStringLiteral("GRUPO")));
@@ -168,18 +126,18 @@ void TDuplicarForm::preencher()
     ed_vencimento->setText(q->asDate(QStringLiteral("DATAVENCTO")).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void TDuplicarForm::recalcular()
+void TelaDuplicar::recalcular()
 {
     ed_final->setText(QString::number(ed_inicial->value() + ed_total->value() - 1));
     lb_dias->setEnabled(rb_dias->isChecked());
     ed_dias->setEnabled(rb_dias->isChecked());
 }
 
-void TDuplicarForm::bt_duplicarClick()
+void TelaDuplicar::bt_duplicarClick()
 {
     if (m_id == 0)
         return;
-    db::Dataset *q = DM->ContasRecQuery;
+    db::Dataset *q = m_conta.dataset;
     const QString pergunta = QStringLiteral("Confirma a duplicação da conta?\n\nDescrição: ") + ed_descricao->text()
                              + QStringLiteral("\nQtde Parcelas: ") + QString::number(ed_total->value())
                              + QStringLiteral("\nValor de cada parcela: ") + ed_valor->text();
@@ -190,8 +148,8 @@ void TDuplicarForm::bt_duplicarClick()
     try {
         if (q->editing())
             q->cancel();
-        duplicarreceber(DM->Transaction, m_id, ed_inicial->value(), ed_total->value(), rb_mensal->isChecked(),
-                        ed_dias->value());
+        m_conta.duplicar(DM->Transaction, m_id, ed_inicial->value(), ed_total->value(), rb_mensal->isChecked(),
+                         ed_dias->value());
         DM->Transaction->commitRetaining();
     } catch (const ErroRecebimento &e) {
         ui::error(ui::ERRO, e.mensagem(), this);
@@ -204,8 +162,20 @@ void TDuplicarForm::bt_duplicarClick()
                     this);
     accept();
     try {
-        reabrircontasrec(sqll, sqllparams, m_id);
+        m_conta.reabrir(sqll, sqllparams, m_id);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), parentWidget());
     }
+}
+
+TDuplicarForm::TDuplicarForm(QWidget *parent)
+    : TelaDuplicar({DM->ContasRecQuery, QStringLiteral("IDCONTAREC"), duplicarreceber, reabrircontasrec},
+                   QStringLiteral("DuplicarForm"), QStringLiteral("Duplicar Lançamento - Contas a Receber"), parent)
+{
+}
+
+TDuplicarForm::~TDuplicarForm()
+{
+    if (DuplicarForm == this)
+        DuplicarForm = nullptr;
 }

@@ -9,34 +9,7 @@
 #include "DM.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
-
-namespace {
-
-QGroupBox *frmchequesGrupo(QWidget *pai, const QString &titulo, const QStringList &itens, QButtonGroup *&grupo,
-                           int marcado)
-{
-    auto *g = new QGroupBox(titulo, pai);
-    grupo = new QButtonGroup(g);
-    auto *l = new QHBoxLayout(g);
-    for (int i = 0; i < itens.size(); ++i) {
-        auto *b = new QRadioButton(itens.at(i), g);
-        grupo->addButton(b, i);
-        l->addWidget(b);
-    }
-    grupo->button(marcado)->setChecked(true);
-    return g;
-}
-
-QLabel *frmchequesLegenda(QWidget *pai, const QString &texto, const QColor &cor)
-{
-    auto *l = new QLabel(texto, pai);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
-    return l;
-}
-
-} // namespace
+#include "ListaConta.h"
 
 TFrameCheques::TFrameCheques(QWidget *parent)
     : ui::FrameLista(parent)
@@ -96,14 +69,14 @@ TFrameCheques::TFrameCheques(QWidget *parent)
         topo->insertWidget(6, dica);
     }
 
-    rg_status = frmchequesGrupo(this, QStringLiteral("por Status da Conta"),
-                                {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida")},
-                                status, 1);
+    rg_status = listaconta::grupo(this, QStringLiteral("por Status da Conta"),
+                                  {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida")},
+                                  status, 1);
     rg_status->setObjectName(QStringLiteral("rg_status"));
-    rg_data = frmchequesGrupo(this, QStringLiteral("por Data"),
-                              {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                               QStringLiteral("Recebimento")},
-                              datas, 0);
+    rg_data = listaconta::grupo(this, QStringLiteral("por Data"),
+                                {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
+                                 QStringLiteral("Recebimento")},
+                                datas, 0);
     rg_data->setObjectName(QStringLiteral("rg_data"));
     dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
@@ -137,11 +110,11 @@ TFrameCheques::TFrameCheques(QWidget *parent)
     auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
     auto *ll = new QVBoxLayout(legenda);
     ll->setSpacing(0);
-    ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta Vencida"), Qt::red));
-    ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta a Vencer (0 a 2 dias)"), QColor(128, 0, 128)));
-    ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
-    ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
-    ll->addWidget(frmchequesLegenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Vencida"), Qt::red));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Vencer (0 a 2 dias)"), QColor(128, 0, 128)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
     linha->insertWidget(linha->count() - 1, legenda);
 }
 

@@ -20,6 +20,7 @@
 #include "DM.h"
 #include "Duplicar.h"
 #include "FatContratos.h"
+#include "ListaConta.h"
 #include "MovConta.h"
 #include "NotaPromissoria.h"
 #include "NovosRegistros.h"
@@ -32,34 +33,6 @@
 #include "VexaUtils.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
-
-namespace {
-
-QGroupBox *frmrecGrupo(QWidget *pai, const QString &titulo, const QStringList &itens, QButtonGroup *&grupo,
-                       int marcado)
-{
-    auto *g = new QGroupBox(titulo, pai);
-    grupo = new QButtonGroup(g);
-    auto *l = new QHBoxLayout(g);
-    for (int i = 0; i < itens.size(); ++i) {
-        auto *b = new QRadioButton(itens.at(i), g);
-        grupo->addButton(b, i);
-        l->addWidget(b);
-    }
-    grupo->button(marcado)->setChecked(true);
-    return g;
-}
-
-QLabel *frmrecLegenda(QWidget *pai, const QString &texto, const QColor &cor)
-{
-    auto *l = new QLabel(texto, pai);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
-    return l;
-}
-
-} // namespace
 
 TFrameRec::TFrameRec(QWidget *parent)
     : ui::FrameLista(parent)
@@ -135,14 +108,14 @@ TFrameRec::TFrameRec(QWidget *parent)
     ed_plano = new QLineEdit(this);
     ed_plano->setObjectName(QStringLiteral("ed_plano"));
     ed_plano->installEventFilter(this);
-    rg_status = frmrecGrupo(this, QStringLiteral("por Status"),
-                            {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida"),
-                             QStringLiteral("Cancelada")}, status, 1);
+    rg_status = listaconta::grupo(this, QStringLiteral("por Status"),
+                                  {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida"),
+                                   QStringLiteral("Cancelada")}, status, 1);
     rg_status->setObjectName(QStringLiteral("rg_status"));
-    rg_data = frmrecGrupo(this, QStringLiteral("por Data"),
-                          {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                           QStringLiteral("Recebimento")},
-                          datas, 0);
+    rg_data = listaconta::grupo(this, QStringLiteral("por Data"),
+                                {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
+                                 QStringLiteral("Recebimento")},
+                                datas, 0);
     rg_data->setObjectName(QStringLiteral("rg_data"));
     dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
@@ -181,11 +154,11 @@ TFrameRec::TFrameRec(QWidget *parent)
     auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
     auto *ll = new QVBoxLayout(legenda);
     ll->setSpacing(0);
-    ll->addWidget(frmrecLegenda(legenda, QStringLiteral("Vencida / Vencendo Hoje"), Qt::red));
-    ll->addWidget(frmrecLegenda(legenda, QStringLiteral("Conta a Vencer (1 a 3 dias)"), QColor(128, 0, 128)));
-    ll->addWidget(frmrecLegenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
-    ll->addWidget(frmrecLegenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
-    ll->addWidget(frmrecLegenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Vencida / Vencendo Hoje"), Qt::red));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Vencer (1 a 3 dias)"), QColor(128, 0, 128)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
+    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
     auto *totais = new QGridLayout;
     totais->addWidget(new QLabel(QStringLiteral("Total"), this), 0, 0);
     totais->addWidget(ed_total, 0, 1);

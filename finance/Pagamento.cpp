@@ -91,52 +91,60 @@ QDate vencimentocopia(const QDate &origem, int i, bool mensal, int dias)
     return mensal ? origem.addMonths(i) : origem.addDays(qint64(i) * dias);
 }
 
-QList<qint64> duplicarpagar(db::Transaction *tr, qint64 id, int inicial, int total, bool mensal, int dias)
+QList<qint64> duplicarconta(db::Transaction *tr, const Copias &c, qint64 id, int inicial, int total, bool mensal,
+                            int dias)
 {
     db::SavepointGuard guarda(tr);
     db::Query fonte(tr->database(), tr);
-    fonte.setSQL(QStringLiteral("select * from CONTASPAG where IDCONTAPAG = :id"));
+    fonte.setSQL(QStringLiteral("select * from %1 where %2 = :id").arg(c.tabela, c.chave));
     fonte.setParam(QStringLiteral("id"), id);
     fonte.open();
     if (fonte.isEmpty())
         throw ErroRecebimento(QStringLiteral("Registro não localizado!"));
+    QStringList colunas{c.chave, QStringLiteral("PARCELA"), QStringLiteral("SITUACAO"), QStringLiteral("DATACAD"),
+                        QStringLiteral("DATAVENCTO")};
+    colunas << c.copiados << c.fixos.keys();
+    QStringList valores;
+    for (const QString &coluna : colunas)
+        valores << QLatin1Char(':') + coluna;
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(c.tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
     const int final = inicial + total - 1;
     QList<qint64> novos;
     const QDate vencto = fonte.asDate(QStringLiteral("DATAVENCTO"));
     int i = 1;
     for (int k = inicial; k <= final; ++k, ++i) {
         const qint64 novo =
-            db::Query::scalar(tr, QStringLiteral("select gen_id(GEN_CONTASPAG_ID, 1) from RDB$DATABASE")).toLongLong();
+            db::Query::scalar(tr, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(c.gerador)).toLongLong();
         const QDate d = vencimentocopia(vencto, i, mensal, dias);
-        db::Query::exec(
-            tr,
-            QStringLiteral(
-                "insert into CONTASPAG (IDCONTAPAG, NOMECONTA, NDOC, PARCELA, SITUACAO, DATACAD, DATAVENCTO, VALOR, "
-                "IDFORNE, FORNECEDOR, GRUPO, TIPODOC, EMPRESA, CENTROCUSTO, ESPECIE, IDPLANOCONTA, FORNEORFUNC, ANEXOS) "
-                "values (:novo, :nomeconta, :ndoc, :parcela, :sit, :hoje, :vencto, :valor, :idforne, :fornecedor, "
-                ":grupo, :tipodoc, :empresa, :centrocusto, :especie, :idplanoconta, :forneorfunc, 'Não')"),
-            {{QStringLiteral("novo"), novo},
-             {QStringLiteral("nomeconta"), fonte.value(QStringLiteral("NOMECONTA"))},
-             {QStringLiteral("ndoc"), fonte.value(QStringLiteral("NDOC"))},
-             {QStringLiteral("parcela"), QStringLiteral("%1/%2").arg(k, 2, 10, QLatin1Char('0')).arg(final, 2, 10,
-                                                                                                     QLatin1Char('0'))},
-             {QStringLiteral("sit"), contaspag::APAGAR},
-             {QStringLiteral("hoje"), QDate::currentDate()},
-             {QStringLiteral("vencto"), d.isValid() ? QVariant(d) : QVariant()},
-             {QStringLiteral("valor"), fonte.value(QStringLiteral("VALOR"))},
-             {QStringLiteral("idforne"), fonte.value(QStringLiteral("IDFORNE"))},
-             {QStringLiteral("fornecedor"), fonte.value(QStringLiteral("FORNECEDOR"))},
-             {QStringLiteral("grupo"), fonte.value(QStringLiteral("GRUPO"))},
-             {QStringLiteral("tipodoc"), fonte.value(QStringLiteral("TIPODOC"))},
-             {QStringLiteral("empresa"), fonte.value(QStringLiteral("EMPRESA"))},
-             {QStringLiteral("centrocusto"), fonte.value(QStringLiteral("CENTROCUSTO"))},
-             {QStringLiteral("especie"), fonte.value(QStringLiteral("ESPECIE"))},
-             {QStringLiteral("idplanoconta"), fonte.value(QStringLiteral("IDPLANOCONTA"))},
-             {QStringLiteral("forneorfunc"), fonte.value(QStringLiteral("FORNEORFUNC"))}});
+        QVariantMap p = c.fixos;
+        p.insert(c.chave, novo);
+        p.insert(QStringLiteral("PARCELA"),
+                 QStringLiteral("%1/%2").arg(k, 2, 10, QLatin1Char('0')).arg(final, 2, 10, QLatin1Char('0')));
+        p.insert(QStringLiteral("SITUACAO"), c.situacao);
+        p.insert(QStringLiteral("DATACAD"), QDate::currentDate());
+        p.insert(QStringLiteral("DATAVENCTO"), d.isValid() ? QVariant(d) : QVariant());
+        for (const QString &coluna : c.copiados)
+            p.insert(coluna, fonte.value(coluna));
+        db::Query::exec(tr, insert, p);
         novos << novo;
     }
     guarda.release();
     return novos;
+}
+
+QList<qint64> duplicarpagar(db::Transaction *tr, qint64 id, int inicial, int total, bool mensal, int dias)
+{
+    const Copias c{QStringLiteral("CONTASPAG"),
+                   QStringLiteral("IDCONTAPAG"),
+                   QStringLiteral("GEN_CONTASPAG_ID"),
+                   contaspag::APAGAR,
+                   {QStringLiteral("NOMECONTA"), QStringLiteral("NDOC"), QStringLiteral("VALOR"), QStringLiteral("IDFORNE"),
+                    QStringLiteral("FORNECEDOR"), QStringLiteral("GRUPO"), QStringLiteral("TIPODOC"),
+                    QStringLiteral("EMPRESA"), QStringLiteral("CENTROCUSTO"), QStringLiteral("ESPECIE"),
+                    QStringLiteral("IDPLANOCONTA"), QStringLiteral("FORNEORFUNC")},
+                   {{QStringLiteral("ANEXOS"), QStringLiteral("Não")}}};
+    return duplicarconta(tr, c, id, inicial, total, mensal, dias);
 }
 
 QDate vencimentofixa(int dia, const QDate &hoje)

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include "Recebimento.h"
 
@@ -33,8 +35,18 @@ void estornarpaga(db::Transaction *transacao, qint64 idcontapag);
 // The due date of copy i (1, 2, ...) of a payable due on origem: i months later (the month's
 // last day when the day does not exist in it) or i x dias days later.
 QDate vencimentocopia(const QDate &origem, int i, bool mensal, int dias);
-// Copies of the payable as instalments inicial .. inicial + total - 1 of the last one, open,
-// due by vencimentocopia. Answers their keys.
+// What tells a payable's copies from a receivable's: the table, its key and generator, the
+// open situation, the columns copied and the fixed values of a copy.
+struct Copias {
+    QString tabela, chave, gerador, situacao;
+    QStringList copiados;
+    QVariantMap fixos;
+};
+// Copies of the account as instalments inicial .. inicial + total - 1 of the last one, open,
+// dated today, due by vencimentocopia; all or none. Answers their keys.
+QList<qint64> duplicarconta(db::Transaction *transacao, const Copias &copias, qint64 id, int inicial, int total,
+                            bool mensal, int dias);
+// The copies of a payable (no attachments).
 QList<qint64> duplicarpagar(db::Transaction *transacao, qint64 idcontapag, int inicial, int total, bool mensal,
                             int dias);
 

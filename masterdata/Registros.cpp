@@ -7,6 +7,8 @@
 #include "VexaUtils.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
+#include "ui/Pesquisa.h"
+#include "ui/ScreenRegistry.h"
 
 namespace registros {
 
@@ -115,6 +117,94 @@ void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const 
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), parent);
     }
+}
+
+void tela(const QString &nome, const QString &legenda, QWidget *parent, const std::function<void(QDialog &)> &preset)
+{
+    if (!ui::ScreenRegistry::contains(nome)) {
+        ui::screenNotAvailable(legenda, parent);
+        return;
+    }
+    ui::runModal(nome, preset, parent);
+}
+
+void cadastrarcliente(QWidget *parent)
+{
+    db::Dataset *cli = DM->CliQuery;
+    tela(QStringLiteral("TCadCliForm"), QStringLiteral("Cadastro de Clientes"), parent, [cli](QDialog &) {
+        if (!cli->active())
+            cli->open();
+        cli->append();
+    });
+    if (cli->editing())
+        cli->cancel();
+}
+
+void buscacliente(QWidget *parent)
+{
+    tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), parent);
+}
+
+void buscafuncionario(int tipo, QWidget *parent)
+{
+    tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), parent,
+         [tipo](QDialog &d) { d.setProperty("tipo", tipo); });
+}
+
+bool localizarcliente(db::Query &c, const QString &codigo)
+{
+    c.close();
+    c.setSQL(QStringLiteral("select * from CLIENTES where EMPRESA = :pempresa and coalesce(BLOQUEADO, '') <> 'Inativo' "
+                            "and COD like :cod escape '\\' order by IDCLIENTE"));
+    c.setParam(QStringLiteral("pempresa"), empresa());
+    c.setParam(QStringLiteral("cod"), QStringLiteral("%") + ui::escaparlike(codigo));
+    c.open();
+    return !c.isEmpty();
+}
+
+void dadoscliente(const QString &codigo, QWidget *parent)
+{
+    if (codigo.isEmpty())
+        return;
+    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
+        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), parent);
+        return;
+    }
+    db::Dataset *c = DM->CliQuery;
+    c->close();
+    c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
+                             "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
+                             "where EMPRESA = :pempresa and COD like :cod escape '\\'"));
+    c->setParam(QStringLiteral("pempresa"), empresa());
+    c->setParam(QStringLiteral("cod"), QStringLiteral("%") + ui::escaparlike(codigo));
+    c->open();
+    if (c->isEmpty())
+        return;
+    ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, parent);
+    if (c->editing())
+        c->cancel();
+}
+
+bool funcionario(db::Dataset *doc, ui::DBEdit *codigo, const QString &idCampo, const QString &nomeCampo,
+                 const QString &papel, int tipo, QWidget *parent)
+{
+    codigo->commitText();
+    if (!doc->editing())
+        doc->edit();
+    doc->setValue(nomeCampo, QVariant());
+    if (doc->isNull(idCampo)) {
+        buscafuncionario(tipo, parent);
+        return false;
+    }
+    const QVariant nome = db::Query::scalar(
+        DM->Transaction,
+        QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id and %1 = 'Sim'")
+            .arg(papel),
+        {{QStringLiteral("pempresa"), empresa()}, {QStringLiteral("id"), doc->value(idCampo)}});
+    if (!nome.isValid())
+        return false;
+    doc->setValue(nomeCampo, nome);
+    return true;
 }
 
 } // namespace registros

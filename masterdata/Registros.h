@@ -4,11 +4,16 @@
 // drop-down over the cities of a state, and the CPF/CNPJ check when its field is left.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
+class QDialog;
 class QWidget;
 
-namespace db { class Dataset; }
+namespace db {
+class Dataset;
+class Query;
+} // namespace db
 namespace ui { class DBEdit; }
 
 namespace registros {
@@ -39,5 +44,33 @@ void gravaridcidade(db::Dataset *ds, const QString &campo, const QString &cidade
 // save): digits only, validity with the offer to format it, and, for a new row, a warning
 // when a row of the table (any company) holds the same document.
 void conferircnpjcpf(ui::DBEdit *campo, const QString &tabela, bool novo, const QString &aviso, QWidget *parent);
+
+// A document's "Cadastrar" beside its customer: the customer form on a new row of
+// DM.CliQuery (opened when closed); a customer the form did not save is dropped.
+void cadastrarcliente(QWidget *parent);
+
+// Runs a registered screen of another subsystem; tells the user when it is not there.
+void tela(const QString &nome, const QString &legenda, QWidget *parent,
+          const std::function<void(QDialog &)> &preset = {});
+
+// The customer picker, which writes the chosen customer into the open document.
+void buscacliente(QWidget *parent);
+// The employee picker for a salesman (tipo 1), a technician (tipo 2) or an hours line's first
+// (3) or second (4) technician.
+void buscafuncionario(int tipo, QWidget *parent);
+
+// A customer code typed without its leading zeros: the first active customer of the company
+// (by registration) whose code ends with the text, opened in c; false when there is none.
+bool localizarcliente(db::Query &c, const QString &codigo);
+
+// "Dados" beside a document's customer: the customer form on that customer (a code typed
+// without its zeros), changes saved only by the form.
+void dadoscliente(const QString &codigo, QWidget *parent);
+
+// An employee's code typed into a document (idCampo): the name field is cleared; an empty
+// code opens the picker of that kind; otherwise the company's employee of that id with the
+// role (papel: VENDEDOR, TECNICO) gives the name. Answers whether one was found.
+bool funcionario(db::Dataset *doc, ui::DBEdit *codigo, const QString &idCampo, const QString &nomeCampo,
+                 const QString &papel, int tipo, QWidget *parent);
 
 } // namespace registros

@@ -4,6 +4,7 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "LinhasVenda.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
 #include "Vendas.h"
@@ -18,14 +19,7 @@ TBuscaOrcamentoForm *BuscaOrcamentoForm = nullptr;
 
 namespace buscaorcamento {
 
-QString config(const char *campo)
-{
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
-}
+using linhasvenda::config;
 
 // A text cut to what the column holds.
 QVariant caber(const QVariant &v, db::Query &destino, const QString &campo)

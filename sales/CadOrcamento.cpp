@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
+#include "Registros.h"
 #include "DM.h"
 #include "NumerosVenda.h"
 #include "OpcoesConfig.h"
@@ -30,15 +32,7 @@ db::Dataset *o()
     return DM->OrcamentosQuery;
 }
 
-// Opens a screen of another subsystem by its registered name.
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using registros::tela;
 
 } // namespace cadorcamento
 
@@ -472,20 +466,8 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     connect(ed_frete, &QLineEdit::textEdited, this, &TCadOrcamentoForm::freteChange);
     connect(ed_pdesc, &QLineEdit::textEdited, this, &TCadOrcamentoForm::pdescChange);
     connect(ed_desconto, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descontoChange);
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TCadOrcamentoForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TCadOrcamentoForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TCadOrcamentoForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_locClick);
+    montarlinhas();
     connect(bt_prod_cad, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_cadClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_serv_retClick);
     // a quantity or unit price typed in a grid line sets that line's total
     connect(grid_prod->datasetModel(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &a, const QModelIndex &b) {
@@ -519,16 +501,12 @@ TCadOrcamentoForm::~TCadOrcamentoForm()
 
 QString TCadOrcamentoForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 int TCadOrcamentoForm::casas() const
 {
-    return numerosvenda::casasprod(config("CASASDEC_PROD"));
+    return linhasvenda::casas();
 }
 
 void TCadOrcamentoForm::executar(const std::function<void()> &acao)
@@ -742,15 +720,12 @@ void TCadOrcamentoForm::bt_recalcularClick()
 
 void TCadOrcamentoForm::bt_busca_cliClick()
 {
-    executar([this] { cadorcamento::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TCadOrcamentoForm::bt_busca_funcClick()
 {
-    executar([this] {
-        cadorcamento::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                           [](QDialog &d) { d.setProperty("tipo", 1); });
-    });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TCadOrcamentoForm::sDBEdit3KeyDown()
@@ -767,12 +742,7 @@ void TCadOrcamentoForm::sDBEdit3KeyDown()
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select * from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c.open();
-        if (c.isEmpty() || c.isNull(QStringLiteral("IDCLIENTE")))
+        if (!registros::localizarcliente(c, cod))
             return;
         const struct {
             const char *destino, *origem;
@@ -790,71 +760,23 @@ void TCadOrcamentoForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = cadorcamento::o();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("VENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            bt_busca_funcClick();
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("VENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 
 void TCadOrcamentoForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 void TCadOrcamentoForm::bt_cli_dadosClick()
 {
     executar([this] {
         sDBEdit3->commitText();
-        const QString cod = cadorcamento::o()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        c->close();
-        c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                 "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                 "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        c->setParam(QStringLiteral("pempresa"), empresaatual());
-        c->setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c->open();
-        if (c->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, this);
-        if (c->editing())
-            c->cancel();
+        registros::dadoscliente(cadorcamento::o()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this);
     });
 }
 

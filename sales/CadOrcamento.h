@@ -21,7 +21,7 @@
 
 class QComboBox;
 class TVendasCombo;
-namespace entradaitem { struct Campos; }
+namespace linhasvenda { class Linhas; }
 namespace db { class Query; }
 
 class TCadOrcamentoForm : public QDialog {
@@ -135,18 +135,14 @@ private:
     void executar(const std::function<void()> &acao);
     QString config(const char *campo) const;
     int casas() const;
-    double preco(const db::Query &produto) const;
-    double precoserv(const db::Query &servico) const;
+    void montarlinhas();
     void resetaitem();
-    entradaitem::Campos campositem() const;
     void resetaservico();
-    void somaprodutos(double diferenca);
-    void somaservicos(double diferenca);
     void postarlinhas();
     void linhaAlterada(db::Dataset *linhas, const QString &unitario, const QString &campo);
-    void retirar(db::Dataset *linhas, const QString &unitario, const QString &titulo, bool produtos);
 
     Documento doc;
+    std::unique_ptr<linhasvenda::Linhas> m_linhas;
     std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_mostrado = false;
     bool m_gravado = false;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
@@ -32,14 +33,7 @@ db::Dataset *p()
     return DM->PreVendaQuery;
 }
 
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using registros::tela;
 
 } // namespace prevenda
 
@@ -343,19 +337,7 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     connect(ed_totaldesc, &QLineEdit::textEdited, this, &TPreVendaForm::totaldescChange);
     connect(ed_totalacrep, &QLineEdit::textEdited, this, &TPreVendaForm::totalacrepChange);
     connect(ed_totalacre, &QLineEdit::textEdited, this, &TPreVendaForm::totalacreChange);
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TPreVendaForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TPreVendaForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TPreVendaForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TPreVendaForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TPreVendaForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TPreVendaForm::bt_prod_locClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TPreVendaForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TPreVendaForm::bt_serv_retClick);
+    montarlinhas();
     for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit3, sDBEdit5, ed_codbarras, ed_codprod, cb_descprod,
                                                        ed_qtde, ed_unitario, ed_descp, ed_descv, ed_codserv,
                                                        cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv})
@@ -376,16 +358,12 @@ TPreVendaForm::~TPreVendaForm()
 
 QString TPreVendaForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 int TPreVendaForm::casas() const
 {
-    return numerosvenda::casasprod(config("CASASDEC_PROD"));
+    return linhasvenda::casas();
 }
 
 void TPreVendaForm::executar(const std::function<void()> &acao)
@@ -611,16 +589,11 @@ void TPreVendaForm::sDBEdit3KeyDown()
         q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
         const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
         if (cod.isEmpty()) {
-            prevenda::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this);
+            registros::buscacliente(this);
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select IDCLIENTE, COD, RAZAO from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), numerosvenda::terminaem(cod));
-        c.open();
-        if (c.isEmpty() || c.isNull(QStringLiteral("IDCLIENTE")))
+        if (!registros::localizarcliente(c, cod))
             return;
         q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
         q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
@@ -632,46 +605,16 @@ void TPreVendaForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = prevenda::p();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("NOMEVENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            prevenda::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                           [](QDialog &d) { d.setProperty("tipo", 1); });
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("NOMEVENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("NOMEVENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 
 void TPreVendaForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 // ---------------------------------------------------------------- save, cancel, close

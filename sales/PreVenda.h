@@ -20,7 +20,7 @@
 #include "ui/DBControls.h"
 
 class TVendasCombo;
-namespace entradaitem { struct Campos; }
+namespace linhasvenda { class Linhas; }
 namespace db { class Query; }
 
 class TPreVendaForm : public QDialog {
@@ -108,19 +108,14 @@ private:
     void executar(const std::function<void()> &acao);
     QString config(const char *campo) const;
     int casas() const;
-    double preco(const db::Query &produto) const;
-    double precoserv(const db::Query &servico) const;
     void abrirlinhas();
+    void montarlinhas();
     void resetaitem();
-    entradaitem::Campos campositem() const;
     void resetaservico();
-    bool estoque(const QString &descricao, double qtde, double disponivel, bool simples);
-    void somaprodutos(double diferenca);
-    void somaservicos(double diferenca);
     void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);
-    void retirar(db::Dataset *linhas, const QString &unitario, const QString &titulo, bool produtos);
 
     Documento doc;
+    std::unique_ptr<linhasvenda::Linhas> m_linhas;
     std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_editando = false;
 };

@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
+#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "NumerosVenda.h"
 #include "OpcoesConfig.h"
 #include "Registros.h"
 #include "TabelasPreco.h"
@@ -36,25 +38,8 @@ db::Dataset *v()
     return DM->VendasQuery;
 }
 
-// The LIKE pattern of a code typed without its leading zeros: any characters, then the text.
-QString terminaem(const QString &texto)
-{
-    QString p = texto;
-    p.replace(QLatin1Char('!'), QStringLiteral("!!"))
-        .replace(QLatin1Char('%'), QStringLiteral("!%"))
-        .replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QStringLiteral("%") + p;
-}
-
-// Opens a screen of another subsystem by its registered name.
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
+using numerosvenda::terminaem;
+using registros::tela;
 
 } // namespace vendas
 
@@ -709,19 +694,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &TVendasForm::parcelaAlterada);
 
     // lines
-    connect(ed_qtde, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
-    connect(ed_unitario, &QLineEdit::textEdited, this, &TVendasForm::calcula_item);
-    connect(ed_descp, &QLineEdit::textEdited, this, &TVendasForm::descpChange);
-    connect(ed_descv, &QLineEdit::textEdited, this, &TVendasForm::descvChange);
-    connect(ed_qtdeserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
-    connect(ed_unitserv, &QLineEdit::textEdited, this, &TVendasForm::calcula_servico);
-    connect(cb_descprod, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descprodChange);
-    connect(cb_descserv, qOverload<int>(&QComboBox::activated), this, &TVendasForm::cb_descservChange);
-    connect(bt_prod_incluir, &QPushButton::clicked, this, &TVendasForm::bt_prod_incluirClick);
-    connect(bt_prod_ret, &QPushButton::clicked, this, &TVendasForm::bt_prod_retClick);
-    connect(bt_prod_loc, &QPushButton::clicked, this, &TVendasForm::bt_prod_locClick);
-    connect(bt_serv_incluir, &QPushButton::clicked, this, &TVendasForm::bt_serv_incluirClick);
-    connect(bt_serv_ret, &QPushButton::clicked, this, &TVendasForm::bt_serv_retClick);
+    montarlinhas();
 
     m_aberto = std::make_unique<docaberto::Aberto>(
         QStringLiteral("TVendasForm"), docaberto::Rotinas{{QStringLiteral("somatotal"), [this] { somatotal(); }}});
@@ -739,11 +712,7 @@ TVendasForm::~TVendasForm()
 
 QString TVendasForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return linhasvenda::config(campo);
 }
 
 void TVendasForm::executar(const std::function<void()> &acao)
@@ -1187,15 +1156,12 @@ void TVendasForm::sSpeedButton4Click()
 
 void TVendasForm::bt_busca_cliClick()
 {
-    executar([this] { vendas::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TVendasForm::bt_busca_funcClick()
 {
-    executar([this] {
-        vendas::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                     [](QDialog &d) { d.setProperty("tipo", 1); });
-    });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TVendasForm::sDBEdit3KeyDown()
@@ -1212,13 +1178,7 @@ void TVendasForm::sDBEdit3KeyDown()
             return;
         }
         db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select COD, RAZAO, ESPECIE, CONDPAGTO, CONDPAGTODESC from CLIENTES "
-                                "where EMPRESA = :pempresa and coalesce(BLOQUEADO, '') <> 'Inativo' "
-                                "and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), vendas::terminaem(cod));
-        c.open();
-        if (c.isEmpty())
+        if (!registros::localizarcliente(c, cod))
             return;
         q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
         q->setValue(QStringLiteral("NOMECLI"), c.value(QStringLiteral("RAZAO")));
@@ -1235,71 +1195,21 @@ void TVendasForm::sDBEdit5KeyDown()
 {
     executar([this] {
         db::Dataset *q = vendas::v();
-        if (!q->editing())
-            return;
-        sDBEdit5->commitText();
-        q->setValue(QStringLiteral("VENDEDOR"), QVariant());
-        if (q->isNull(QStringLiteral("IDVENDEDOR"))) {
-            bt_busca_funcClick();
-            return;
-        }
-        const QVariant nome = db::Query::scalar(
-            DM->Transaction,
-            QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id "
-                           "and VENDEDOR = 'Sim'"),
-            {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QStringLiteral("IDVENDEDOR"))}});
-        if (nome.isValid()) {
-            q->setValue(QStringLiteral("VENDEDOR"), nome);
+        if (q->editing()
+            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                      QStringLiteral("VENDEDOR"), 1, this))
             focusNextChild();
-        }
     });
 }
 
 void TVendasForm::bt_cli_cadClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [c](QDialog &) {
-                if (!c->active())
-                    c->open();
-                c->append();
-            },
-            this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 void TVendasForm::bt_cli_dadosClick()
 {
-    executar([this] {
-        const QString cod = vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *c = DM->CliQuery;
-        c->close();
-        c->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                 "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                 "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        c->setParam(QStringLiteral("pempresa"), empresaatual());
-        c->setParam(QStringLiteral("cod"), vendas::terminaem(cod));
-        c->open();
-        if (c->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [c](QDialog &) { c->edit(); }, this);
-        if (c->editing())
-            c->cancel();
-    });
+    executar([this] { registros::dadoscliente(vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this); });
 }
 
 void TVendasForm::bt_cli_histcompClick()

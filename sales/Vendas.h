@@ -26,6 +26,7 @@
 #include "ui/DBControls.h"
 
 namespace db { class Query; }
+namespace linhasvenda { class Linhas; }
 namespace nfe { struct Nota; }
 namespace boleto { struct Titulo; }
 
@@ -232,13 +233,9 @@ private:
     void limpaparcelas();
     void aplicacondicao(const db::Query &c, bool sobreSubtotal);
     void percentual(const char *campoPorc, const char *campoValor, double teto, bool doPercentual);
-    double preco(const db::Query &produto) const;
-    double precoserv(const db::Query &servico) const;
+    void montarlinhas();
     void resetaitem();
     void resetaservico();
-    bool estoque(const QString &descricao, double qtde, double disponivel, bool simples);
-    void somaprodutos(double diferenca);
-    void somaservicos(double diferenca);
     void gravarlinha(db::Dataset *ds);
     QString textoparcela(int linha, int coluna) const;
     // The manager's release: a masked entry checked against CONFIG.SENHAMASTER.
@@ -259,6 +256,7 @@ private:
     bool pedidosalvo() const;
 
     Documento doc;
+    std::unique_ptr<linhasvenda::Linhas> m_linhas;
     std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_editando = false;
     bool m_mostrado = false;

@@ -9,14 +9,12 @@
 #include "ImportaNFe.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
+#include "NumerosVenda.h"
 #include "RascunhoNFe.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/Messages.h"
 
-namespace vendas {
-QString terminaem(const QString &texto); // Vendas.cpp
-}
 
 namespace vendasimportar {
 
@@ -136,7 +134,7 @@ void TVendasForm::importaprevenda()
         } else {
             p.setSQL(QStringLiteral("select first 1 * from PREVENDA where EMPRESA = :e and CODIGO like :c escape '!' "
                                     "order by IDPREVENDA"));
-            p.setParam(QStringLiteral("c"), vendas::terminaem(codigo));
+            p.setParam(QStringLiteral("c"), numerosvenda::terminaem(codigo));
         }
         p.setParam(QStringLiteral("e"), empresaatual());
         p.open();
@@ -179,7 +177,7 @@ void TVendasForm::importaorcamento()
         o.setSQL(QStringLiteral("select first 1 * from ORCAMENTO where EMPRESA = :e and NORCAMENTO like :c escape '!' "
                                 "order by IDORCAMENTO"));
         o.setParam(QStringLiteral("e"), empresaatual());
-        o.setParam(QStringLiteral("c"), vendas::terminaem(codigo));
+        o.setParam(QStringLiteral("c"), numerosvenda::terminaem(codigo));
         o.open();
         if (o.isEmpty())
             return;

@@ -14,11 +14,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "CamposPessoa.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
 #include "OpcoesConfig.h"
+#include "Registros.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/AcaoBotao.h"
@@ -512,7 +514,8 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
     connect(ed_idcliente, &QLineEdit::returnPressed, this, [this] { ed_idclienteEnter(); });
-    ed_idcliente->installEventFilter(this); // leaving it: ed_idclienteExit
+    m_cliente = new campospessoa::CodigoCliente(
+        q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, [this] { ed_idvendedorEnter(); });
     connect(ed_idtecnico, &QLineEdit::returnPressed, this, [this] { ed_idtecnicoEnter(); });
     connect(bt_buscacli, &QToolButton::clicked, this, [this] { bt_buscacliClick(); });
@@ -546,9 +549,6 @@ TCadOSForm::TCadOSForm(QWidget *parent)
         sp_prazo->setValue(int(cados::os()->asInteger(QStringLiteral("DATAPENTREGADIAS"))));
     });
     connect(q, &db::Dataset::fieldChanged, this, [this](const QString &f) {
-        // a name written by the picker or a look-up belongs to the code beside it
-        if (f == QLatin1String("NOMECLIENTE") && !cados::os()->asString(f).isEmpty())
-            m_clientebuscado = cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed();
         if (f == QLatin1String("DATAPENTREGADIAS")) {
             const QSignalBlocker b(sp_prazo);
             sp_prazo->setValue(int(cados::os()->asInteger(f)));
@@ -779,7 +779,7 @@ void TCadOSForm::FormShow()
     db::Dataset *q = cados::os();
     // the lists were filled before the opener wrote the row: every control shows the row now
     emit q->currentChanged();
-    m_clientebuscado = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
+    m_cliente->mostrar();
     ed_garantiadata->setEnabled(q->asString(QStringLiteral("GARANTIA")) == QLatin1String("Sim"));
 
     const bool concluida = q->active() && q->recNo() >= 0 && !config("OS_SITUACAO_CONC").isEmpty()
@@ -951,130 +951,45 @@ void TCadOSForm::sBitBtn3Click()
 
 // ---------------------------------------------------------------- lookups
 
-namespace cados {
-
-// Opens a screen of another subsystem by its registered name.
-void tela(const QString &nome, const QString &legenda, QWidget *pai, const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(legenda, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
-}
-
-} // namespace cados
-
 void TCadOSForm::bt_buscacliClick()
 {
-    executar([this] { cados::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this); });
+    executar([this] { registros::buscacliente(this); });
 }
 
 void TCadOSForm::ed_idclienteEnter()
 {
-    executar([this] { buscarcliente(true); });
-}
-
-// Leaving the code by Tab or a click looks the customer up as Enter does (without the
-// picker and without moving the focus): a code typed and left never stays without its name.
-void TCadOSForm::ed_idclienteExit()
-{
     executar([this] {
-        db::Dataset *q = cados::os();
-        if (!q->editing() && q->state() != db::DatasetState::Browse)
-            return;
-        ed_idcliente->commitText();
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty() || (cod == m_clientebuscado && !q->asString(QStringLiteral("NOMECLIENTE")).isEmpty()))
-            return;
-        buscarcliente(false);
-    });
-}
-
-void TCadOSForm::buscarcliente(bool aoEnter)
-{
-    {
-        db::Dataset *q = cados::os();
-        ed_idcliente->commitText();
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        m_clientebuscado = cod;
-        if (cod.isEmpty()) {
-            if (aoEnter)
-                bt_buscacliClick();
-            return;
-        }
-        QString padrao = cod;
-        padrao.replace(QLatin1Char('!'), QStringLiteral("!!"))
-            .replace(QLatin1Char('%'), QStringLiteral("!%"))
-            .replace(QLatin1Char('_'), QStringLiteral("!_"));
-        db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select COD, RAZAO, CONTATO from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!'"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), QStringLiteral("%") + padrao);
-        c.open();
-        if (c.isEmpty())
-            return;
-        q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
-        q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
-        m_clientebuscado = c.value(QStringLiteral("COD")).toString().trimmed();
-        if (q->asString(QStringLiteral("SOLICITANTE")).isEmpty())
-            q->setValue(QStringLiteral("SOLICITANTE"), c.value(QStringLiteral("CONTATO")));
-        if (aoEnter)
+        if (m_cliente->enter())
             focusNextChild();
-    }
-}
-
-void TCadOSForm::funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo)
-{
-    db::Dataset *q = cados::os();
-    ui::DBEdit *ed = tipo == 1 ? ed_idvendedor : ed_idtecnico;
-    ed->commitText();
-    if (!q->editing())
-        q->edit();
-    q->setValue(QString::fromLatin1(campoNome), QVariant());
-    if (q->isNull(QString::fromLatin1(campoId))) {
-        buscafunc(tipo);
-        return;
-    }
-    const QVariant nome = db::Query::scalar(
-        DM->Transaction,
-        QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id and %1 = 'Sim'")
-            .arg(QString::fromLatin1(flag)),
-        {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QString::fromLatin1(campoId))}});
-    if (nome.isValid()) {
-        q->setValue(QString::fromLatin1(campoNome), nome);
-        focusNextChild();
-    }
+    });
 }
 
 void TCadOSForm::ed_idvendedorEnter()
 {
-    executar([this] { funcionario("VENDEDOR", "IDVENDEDOR", "VENDEDOR", 1); });
+    executar([this] {
+        if (registros::funcionario(cados::os(), ed_idvendedor, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                  QStringLiteral("VENDEDOR"), 1, this))
+            focusNextChild();
+    });
 }
 
 void TCadOSForm::ed_idtecnicoEnter()
 {
-    executar([this] { funcionario("TECNICO", "IDTECNICO", "TECNICO", 2); });
-}
-
-void TCadOSForm::buscafunc(int tipo)
-{
-    cados::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-         [tipo](QDialog &d) { d.setProperty("tipo", tipo); });
+    executar([this] {
+        if (registros::funcionario(cados::os(), ed_idtecnico, QStringLiteral("IDTECNICO"), QStringLiteral("TECNICO"),
+                                  QStringLiteral("TECNICO"), 2, this))
+            focusNextChild();
+    });
 }
 
 void TCadOSForm::bt_buscavendClick()
 {
-    executar([this] { buscafunc(1); });
+    executar([this] { registros::buscafuncionario(1, this); });
 }
 
 void TCadOSForm::bt_buscatecClick()
 {
-    executar([this] { buscafunc(2); });
+    executar([this] { registros::buscafuncionario(2, this); });
 }
 
 void TCadOSForm::bt_equipClick()
@@ -1087,7 +1002,7 @@ void TCadOSForm::bt_equipClick()
         }
         const QString cod = ed_idcliente->text();
         const QString titulo = cod + QStringLiteral(" - ") + q->asString(QStringLiteral("NOMECLIENTE"));
-        cados::tela(QStringLiteral("TBuscaEquipForm"), QStringLiteral("Localizar Equipamentos do Cliente"), this,
+        registros::tela(QStringLiteral("TBuscaEquipForm"), QStringLiteral("Localizar Equipamentos do Cliente"), this,
              [cod, titulo](QDialog &d) {
                  d.setProperty("codcli", cod);
                  d.setWindowTitle(titulo);
@@ -1097,53 +1012,12 @@ void TCadOSForm::bt_equipClick()
 
 void TCadOSForm::bt_cadcliClick()
 {
-    executar([this] {
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        db::Dataset *cli = DM->CliQuery;
-        ui::runModal(
-            QStringLiteral("TCadCliForm"),
-            [cli](QDialog &) {
-                if (!cli->active())
-                    cli->open();
-                cli->append();
-            },
-            this);
-        if (cli->editing())
-            cli->cancel();
-    });
+    executar([this] { registros::cadastrarcliente(this); });
 }
 
 void TCadOSForm::bt_dadoscliClick()
 {
-    executar([this] {
-        const QString cod = cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty())
-            return;
-        if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-            ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-            return;
-        }
-        QString padrao = cod;
-        padrao.replace(QLatin1Char('!'), QStringLiteral("!!"))
-            .replace(QLatin1Char('%'), QStringLiteral("!%"))
-            .replace(QLatin1Char('_'), QStringLiteral("!_"));
-        db::Dataset *cli = DM->CliQuery;
-        cli->close();
-        cli->setSQL(QStringLiteral("select CLIENTES.*, (select count(*) from CONTRATOSCLI K where K.IDCLIENTE = "
-                                   "CLIENTES.IDCLIENTE and K.STATUS = 'Em Andamento') as TOTCONTRATOS from CLIENTES "
-                                   "where EMPRESA = :pempresa and COD like :cod escape '!'"));
-        cli->setParam(QStringLiteral("pempresa"), empresaatual());
-        cli->setParam(QStringLiteral("cod"), QStringLiteral("%") + padrao);
-        cli->open();
-        if (cli->isEmpty())
-            return;
-        ui::runModal(QStringLiteral("TCadCliForm"), [cli](QDialog &) { cli->edit(); }, this);
-        if (cli->editing())
-            cli->cancel();
-    });
+    executar([this] { registros::dadoscliente(cados::os()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this); });
 }
 
 bool TCadOSForm::eventFilter(QObject *watched, QEvent *event)
@@ -1168,9 +1042,6 @@ bool TCadOSForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut && (watched == ed_horaini || watched == ed_horafin))
         horaExit(static_cast<ui::DBEdit *>(watched));
-    if (event->type() == QEvent::FocusOut && watched == ed_idcliente
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        ed_idclienteExit();
     return QDialog::eventFilter(watched, event);
 }
 

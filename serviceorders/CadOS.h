@@ -21,6 +21,7 @@
 #include "ui/DBControls.h"
 
 namespace db { class Query; }
+namespace campospessoa { class CodigoCliente; }
 
 // The chart of accounts as an indented tree in a drop-down: item data is IDPLANOCONTA, the
 // item text DESCRICAO; choosing an entry writes its key into the bound field.
@@ -128,7 +129,6 @@ public:
 
     // Lookups of the first page.
     void ed_idclienteEnter();
-    void ed_idclienteExit();
     void ed_idvendedorEnter();
     void ed_idtecnicoEnter();
     void bt_buscacliClick();
@@ -190,11 +190,7 @@ private:
     void novalinha(ui::DBGrid *grade);
     bool m_travado = false;
     bool m_calculando = false;
-    // the customer code whose name the order holds (looked up, picked or read with the order)
-    QString m_clientebuscado;
-    void buscarcliente(bool aoEnter);
-    void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
-    void buscafunc(int tipo);
+    campospessoa::CodigoCliente *m_cliente = nullptr;
     void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);
     void executar(const std::function<void()> &acao);
     QString config(const char *campo) const;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "CadOS.h"
+#include "Registros.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "db/DbError.h"
@@ -359,9 +360,9 @@ void TCadOSForm::montaritens()
             db::Dataset *h = DM_OS->OSHorasQuery;
             const QString campo = DBGridHoras->datasetModel()->fieldAt(DBGridHoras->currentIndex().column());
             if (campo == QLatin1String("IDTECNICO") && (h->recNo() < 0 || h->isNull(campo)))
-                buscafunc(3);
+                registros::buscafuncionario(3, this);
             else if (campo == QLatin1String("IDTECNICO2") && (h->recNo() < 0 || h->isNull(campo)))
-                buscafunc(4);
+                registros::buscafuncionario(4, this);
         });
     });
 }

@@ -7,13 +7,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "CamposPessoa.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "Recarga.h"
+#include "Registros.h"
 #include "db/Dataset.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
-#include "ui/ScreenRegistry.h"
 
 TCadRecargaForm *CadRecargaForm = nullptr;
 
@@ -32,23 +33,6 @@ QStringList lista(const char *tipo)
     for (; !q.eof(); q.next())
         r << q.asString(QStringLiteral("DESCRICAO"));
     return r;
-}
-
-QString escaparlike(QString t)
-{
-    return t.replace(QLatin1Char('!'), QStringLiteral("!!"))
-        .replace(QLatin1Char('%'), QStringLiteral("!%"))
-        .replace(QLatin1Char('_'), QStringLiteral("!_"));
-}
-
-void tela(const QString &nome, const QString &titulo, QWidget *pai,
-          const std::function<void(QDialog &)> &preset = {})
-{
-    if (!ui::ScreenRegistry::contains(nome)) {
-        ui::screenNotAvailable(titulo, pai);
-        return;
-    }
-    ui::runModal(nome, preset, pai);
 }
 
 } // namespace cadrecarga
@@ -186,6 +170,8 @@ TCadRecargaForm::TCadRecargaForm(QWidget *parent)
     resize(760, 520);
     ed_ncartucho->setFocus();
 
+    m_cliente = new campospessoa::CodigoCliente(
+        q, ed_idcliente, [this](const std::function<void()> &a) { executar(a); }, this);
     connect(ed_idcliente, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idclienteEnter);
     connect(ed_idvendedor, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idvendedorEnter);
     connect(ed_idtecnico, &QLineEdit::returnPressed, this, &TCadRecargaForm::ed_idtecnicoEnter);
@@ -210,95 +196,43 @@ void TCadRecargaForm::executar(const std::function<void()> &acao)
 
 void TCadRecargaForm::bt_buscacliClick()
 {
-    cadrecarga::tela(QStringLiteral("TBuscaCliForm"), QStringLiteral("Localizar Cliente"), this);
+    registros::buscacliente(this);
 }
 
 void TCadRecargaForm::ed_idclienteEnter()
 {
     executar([this] {
-        db::Dataset *q = cadrecarga::recarga();
-        ed_idcliente->commitText();
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty()) {
-            bt_buscacliClick();
-            return;
-        }
-        db::Query c(DM->Database, DM->Transaction);
-        c.setSQL(QStringLiteral("select COD, RAZAO, CONTATO from CLIENTES where EMPRESA = :pempresa "
-                                "and coalesce(BLOQUEADO, '') <> 'Inativo' and COD like :cod escape '!' "
-                                "order by IDCLIENTE"));
-        c.setParam(QStringLiteral("pempresa"), empresaatual());
-        c.setParam(QStringLiteral("cod"), QStringLiteral("%") + cadrecarga::escaparlike(cod));
-        c.open();
-        if (c.isEmpty())
-            return;
-        q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
-        q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
-        if (q->asString(QStringLiteral("SOLICITANTE")).isEmpty())
-            q->setValue(QStringLiteral("SOLICITANTE"), c.value(QStringLiteral("CONTATO")));
-        focusNextChild();
+        if (m_cliente->enter())
+            focusNextChild();
     });
-}
-
-void TCadRecargaForm::funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo)
-{
-    db::Dataset *q = cadrecarga::recarga();
-    ui::DBEdit *ed = tipo == 1 ? ed_idvendedor : ed_idtecnico;
-    ed->commitText();
-    if (!q->editing())
-        q->edit();
-    q->setValue(QString::fromLatin1(campoNome), QVariant());
-    if (q->isNull(QString::fromLatin1(campoId))) {
-        buscafunc(tipo);
-        return;
-    }
-    const QVariant nome = db::Query::scalar(
-        DM->Transaction,
-        QStringLiteral("select NOME from FUNCIONARIOS where EMPRESA = :pempresa and IDFUNCIONARIO = :id and %1 = 'Sim'")
-            .arg(QString::fromLatin1(flag)),
-        {{QStringLiteral("pempresa"), empresaatual()}, {QStringLiteral("id"), q->value(QString::fromLatin1(campoId))}});
-    if (nome.isValid() && !nome.isNull()) {
-        q->setValue(QString::fromLatin1(campoNome), nome);
-        focusNextChild();
-    }
 }
 
 void TCadRecargaForm::ed_idvendedorEnter()
 {
-    executar([this] { funcionario("VENDEDOR", "IDVENDEDOR", "VENDEDOR", 1); });
+    executar([this] {
+        if (registros::funcionario(cadrecarga::recarga(), ed_idvendedor, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
+                                  QStringLiteral("VENDEDOR"), 1, this))
+            focusNextChild();
+    });
 }
 
 void TCadRecargaForm::ed_idtecnicoEnter()
 {
-    executar([this] { funcionario("TECNICO", "IDTECNICO", "TECNICO", 2); });
+    executar([this] {
+        if (registros::funcionario(cadrecarga::recarga(), ed_idtecnico, QStringLiteral("IDTECNICO"), QStringLiteral("TECNICO"),
+                                  QStringLiteral("TECNICO"), 2, this))
+            focusNextChild();
+    });
 }
 
 void TCadRecargaForm::buscafunc(int tipo)
 {
-    cadrecarga::tela(QStringLiteral("TBuscaFuncForm"), QStringLiteral("Localizar Funcionário"), this,
-                     [tipo](QDialog &d) { d.setProperty("tipo", tipo); });
+    registros::buscafuncionario(tipo, this);
 }
 
 void TCadRecargaForm::bt_cadcliClick()
 {
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TCadCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Cadastro de Clientes"), this);
-        return;
-    }
-    db::Dataset *cli = DM->CliQuery;
-    ui::runModal(
-        QStringLiteral("TCadCliForm"),
-        [cli](QDialog &) {
-            if (!cli->active())
-                cli->open();
-            cli->append();
-        },
-        this);
-    if (cli->editing())
-        cli->cancel();
+    registros::cadastrarcliente(this);
 }
 
 void TCadRecargaForm::bt_gravarClick()

@@ -10,6 +10,8 @@
 #include "Documento.h"
 #include "ui/DBControls.h"
 
+namespace campospessoa { class CodigoCliente; }
+
 class TCadRecargaForm : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +42,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    campospessoa::CodigoCliente *m_cliente = nullptr;
     bool m_mostrado = false;
-    void funcionario(const char *flag, const char *campoId, const char *campoNome, int tipo);
     void executar(const std::function<void()> &acao);
     Documento doc;
 };

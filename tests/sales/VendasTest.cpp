@@ -239,6 +239,24 @@ TEST_F(Vendas, StockLimitOnEntry)
     }
 }
 
+TEST_F(Vendas, TypedValuesRoundAsInTheQuotationAndThePreSale)
+{
+    // the quantity as three decimals before the total, the line and the order to the cent
+    auto f = abrir();
+    QTest::mouseClick(f->sBitBtn2, Qt::LeftButton);
+    escrever(f->ed_codprod, "10");
+    enter(f->ed_codprod);
+    escrever(f->ed_qtde, "1,2346");
+    escrever(f->ed_unitario, "100,00");
+    EXPECT_EQ(f->ed_total->text(), "123,50");
+    QTest::mouseClick(f->bt_prod_incluir, Qt::LeftButton);
+    ASSERT_EQ(DM->IVendasQuery->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(DM->IVendasQuery->asFloat("QTDE"), 1.235);
+    EXPECT_DOUBLE_EQ(DM->IVendasQuery->asFloat("VALORTOTAL"), 123.5);
+    EXPECT_DOUBLE_EQ(total("TOTALPROD"), 123.5);
+    QTest::mouseClick(f->sBitBtn1, Qt::LeftButton);
+}
+
 TEST_F(Vendas, CodesWithoutLeadingZerosStayInTheCompany)
 {
     auto f = abrir();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "AmbienteOS.h"
 #include "CadRecarga.h"
@@ -148,10 +149,24 @@ TEST_F(Recarga_, TypedCustomerCodeTakesTheFirstActiveEndingWithIt)
     EXPECT_EQ(q->asString("IDCLIENTE"), "0212");
     EXPECT_EQ(q->asString("NOMECLIENTE"), "LOJA AZUL");
     EXPECT_EQ(q->asString("SOLICITANTE"), "MARIA");
-    c.ed_idcliente->setText("999");
-    emit c.ed_idcliente->textEdited("999");
-    c.ed_idclienteEnter();
-    EXPECT_TRUE(q->asString("NOMECLIENTE").isEmpty());
+    // a wildcard is a plain character of the code
+    for (const char *cod : {"999", "_2", "%"}) {
+        c.ed_idcliente->setText(cod);
+        emit c.ed_idcliente->textEdited(cod);
+        c.ed_idclienteEnter();
+        EXPECT_TRUE(q->asString("NOMECLIENTE").isEmpty()) << cod;
+    }
+
+    // a code left by Tab is looked up as Enter looks it up
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    c.ed_idcliente->setFocus();
+    c.ed_idcliente->clear();
+    QTest::keyClicks(c.ed_idcliente, "212");
+    QTest::keyClick(c.ed_idcliente, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(q->asString("IDCLIENTE"), "0212");
+    EXPECT_EQ(q->asString("NOMECLIENTE"), "LOJA AZUL");
     c.bt_cancelar->click();
 }
 
