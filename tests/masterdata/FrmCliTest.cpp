@@ -276,6 +276,7 @@ TEST_F(FrameCliente, TheColumnChooserAndColumnWidthsAreKeptInTabelasIni)
     EXPECT_FALSE(frame->bt_alterar->isEnabled()) << "an empty list has nothing to change";
     EXPECT_FALSE(frame->bt_excluir->isEnabled());
     gravarcliente(DM->Transaction, {"0001", "ANA", "Ativo", 1});
+    DM->Transaction->commitRetaining(); // lists read committed rows
     QTest::mouseClick(frame->bt_pesquisar, Qt::LeftButton);
     EXPECT_TRUE(frame->bt_alterar->isEnabled());
     EXPECT_FALSE(frame->bt_excluir->isEnabled()) << "denied, row or not";
