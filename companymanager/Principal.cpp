@@ -125,6 +125,7 @@ void TPrincipalForm::showEvent(QShowEvent *event)
 
 void TPrincipalForm::FormShow()
 {
+    TDM::avisarconfigaberto(this);
     const IniFile ini(configIniPath());
     Database->setDatabaseName(ini.readString(QStringLiteral("geral"), QStringLiteral("base")));
     Database->setPassword(TDM::databasePassword());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QTabWidget>
 
+#include "Comandos.h"
 #include "DM.h"
 #include "IniFile.h"
 #include "Principal.h"
@@ -91,7 +92,73 @@ QStringList lista(const char *s)
     return QString::fromLatin1(s).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// Every flag of the rule is 2 in the user's level.
+bool nivelnega(const Regra &r, const TPrincipalForm &p)
+{
+    if (r.fonte != Fonte::Nivel)
+        return false;
+    for (const QString &flag : lista(r.condicao))
+        if (p.permitido(flag))
+            return false;
+    return true;
+}
+
+// The controls whose hiding takes the command away: its own, the button or application-menu
+// entry that holds it, the toolbar and the ribbon page; for the application menu its button.
+// The last one is the command's page.
+QStringList cadeia(const comandos::Comando &comando, const TPrincipalForm &p)
+{
+    QStringList r;
+    for (const comandos::Comando *c = &comando; c;) {
+        r << QString::fromLatin1(c->controle);
+        const QString local = QString::fromLatin1(c->local);
+        if (local == QLatin1String("MenuAplicacao")) {
+            r << p.bt_menu->objectName();
+            break;
+        }
+        c = comandos::comando(local);
+        if (!c) {
+            r << local;
+            if (auto *barra = p.findChild<TRibbonToolbar *>(local); barra && barra->parentWidget())
+                r << barra->parentWidget()->objectName();
+        }
+    }
+    return r;
+}
+
+// What the level denies of the given controls.
+bool negados(const QStringList &alvos, const TPrincipalForm &p)
+{
+    for (const Regra &r : regras)
+        if (nivelnega(r, p))
+            for (const QString &alvo : lista(r.alvos))
+                if (alvos.contains(alvo))
+                    return true;
+    return false;
+}
+
 } // namespace
+
+bool TPrincipalForm::comandopermitido(const comandos::Comando &c) const
+{
+    if (negados(cadeia(c, *this), *this))
+        return false;
+    const comandos::Comando &original = comandos::acaode(c);
+    return &original == &c || !negados(cadeia(original, *this), *this);
+}
+
+bool TPrincipalForm::telapermitida(const QString &tela) const
+{
+    bool aberta = false;
+    for (const comandos::Comando &c : comandos::tabela()) {
+        if (c.repete || !c.tela || tela != QLatin1String(c.tela))
+            continue;
+        aberta = true;
+        if (!negados({cadeia(c, *this).constLast()}, *this))
+            return true;
+    }
+    return !aberta;
+}
 
 void TPrincipalForm::aplicaracesso(bool soMeuMenu)
 {
@@ -106,10 +173,7 @@ void TPrincipalForm::aplicaracesso(bool soMeuMenu)
             return config->active() && config->recNo() >= 0 && config->hasField(condicao.value(0))
                    && config->value(condicao.value(0)).toString() == QLatin1String("2");
         case Fonte::Nivel:
-            for (const QString &flag : condicao)
-                if (permitido(flag))
-                    return false;
-            return true;
+            return nivelnega(r, *this);
         }
         return false;
     };
@@ -125,7 +189,11 @@ void TPrincipalForm::aplicaracesso(bool soMeuMenu)
                 if (Ribbon->widget(i)->objectName() == alvo)
                     pagina = i;
             if (pagina >= 0) {
+                // a hidden tab that is still enabled is where Ctrl+Tab and the wheel go; a page
+                // a setting hides (not a right) is left enabled, and the ribbon turns back from it
                 Ribbon->setTabVisible(pagina, false);
+                if (r.fonte == Fonte::Nivel)
+                    Ribbon->setTabEnabled(pagina, false);
             } else if (QWidget *w = findChild<QWidget *>(alvo)) {
                 if (r.efeito == Efeito::Desabilitar)
                     w->setEnabled(false);
@@ -139,4 +207,9 @@ void TPrincipalForm::aplicaracesso(bool soMeuMenu)
             }
         }
     }
+    // a "Meu Menu" button of a command the level denies elsewhere (its page, its toolbar)
+    for (const comandos::Comando &c : comandos::tabela())
+        if (c.repete && !comandopermitido(c))
+            if (QWidget *b = findChild<QWidget *>(QString::fromLatin1(c.controle)))
+                b->setVisible(false);
 }

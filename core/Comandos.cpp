@@ -498,6 +498,13 @@ void TPrincipalForm::naodisponivel(const Comando &c)
 void TPrincipalForm::executarcomando(const Comando &comando)
 {
     const Comando &c = comandos::acaode(comando);
+    const bool age = c.acao != Acao::Nenhuma && c.acao != Acao::Menu && c.acao != Acao::Titulo
+                     && c.acao != Acao::Separador && c.acao != Acao::Submenu;
+    // whatever started it (a button, a key, a hidden page, a call by name): the level decides
+    if (age && !comandopermitido(comando)) {
+        ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
+        return;
+    }
     const QString tela = QString::fromLatin1(c.tela);
     auto docar = [this, &c, &tela] {
         const ui::ScreenRegistry::Screen *s = ui::ScreenRegistry::find(tela);
@@ -572,10 +579,6 @@ void TPrincipalForm::executarcomando(const Comando &comando)
         const ui::ScreenRegistry::Screen *s = ui::ScreenRegistry::find(tela);
         if (!s || s->kind != ui::ScreenRegistry::Kind::Modal) {
             naodisponivel(c);
-            break;
-        }
-        if (c.preset == Preset::NovaOS && !permitido(QStringLiteral("OS_OS_CAD"))) {
-            ui::error(ui::ERRO, QStringLiteral("Sem permissão de acesso."), this);
             break;
         }
         // the row a form was handed and left unsaved is not left pending

@@ -1277,7 +1277,7 @@ void TConfigFinForm::carregarconexoes()
 {
     const IniFile ini(configIniPath());
     escolhertls(cb_oswtls, remoto::lertls(ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_tls")),
-                                          remoto::Tls::Desligado));
+                                          remoto::TLS_PADRAO));
     ed_oswcertificado->setText(ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_certificado")));
 
     const remoto::Parametros p = remoto::parametrosmobile();

@@ -1,5 +1,8 @@
 #include "DM.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "IniFile.h"
 #include "Upgrade.h"
 #include "ui/Messages.h"
@@ -159,8 +162,23 @@ QString TDM::databasePassword()
     return IniFile(configIniPath()).readString(QStringLiteral("geral"), QStringLiteral("senhabd"));
 }
 
+bool TDM::avisarconfigaberto(QWidget *parent)
+{
+    const QFileInfo arquivo(configIniPath());
+    if (!arquivo.exists() || !(arquivo.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return false;
+    ui::warning(QStringLiteral("ATENÇÃO"),
+                QStringLiteral("O arquivo %1 pode ser lido por outros usuários deste computador, e ele guarda a "
+                               "senha do banco de dados e a chave das senhas gravadas.\nRestrinja-o ao seu usuário "
+                               "(chmod 600 %1).")
+                    .arg(QDir::toNativeSeparators(arquivo.absoluteFilePath())),
+                parent);
+    return true;
+}
+
 bool TDM::DataModuleCreate(const QStringList &arguments)
 {
+    avisarconfigaberto();
     const IniFile ini(configIniPath());
     // the configured path always replaces whatever was set before, also when empty
     Database->setDatabaseName(ini.readString(QStringLiteral("geral"), QStringLiteral("base")));

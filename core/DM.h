@@ -10,6 +10,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+class QWidget;
+
 // Table datasets of DM: dataset, table, key, whether the key comes from GEN_<table>_ID.
 #define BREVANT_DM_TABLES(X) \
     X(CliQuery, CLIENTES, IDCLIENTE, true) \
@@ -150,6 +152,9 @@ public:
 
     // The database password setting of config.ini ("geral"/"senhabd").
     static QString databasePassword();
+    // config.ini keeps the database password and the key of the stored secrets: warns when
+    // another user of this computer can read it. True when it warned.
+    static bool avisarconfigaberto(QWidget *parent = nullptr);
 
 private:
     db::Dataset *makeDataset(const DatasetEntry &e);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -205,11 +206,15 @@ void IniFile::eraseSection(const QString &section)
         m_lines = lines;
 }
 
-// Writes the lines as UTF-8; on failure the object keeps what the file holds.
+// Writes the lines as UTF-8; on failure the object keeps what the file holds. A config.ini
+// (this program's or one written for a program in another folder) keeps the database password
+// and the key of the stored secrets: it is written for its owner alone, whatever mode it had.
 bool IniFile::save(const QStringList &lines)
 {
     QSaveFile f(m_path);
     bool ok = f.open(QIODevice::WriteOnly);
+    if (ok && QFileInfo(m_path).fileName() == QFileInfo(configIniPath()).fileName())
+        ok = f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (ok) {
         if (!lines.isEmpty())
             f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());

@@ -20,7 +20,7 @@ public:
 
     // Write through to the file at once, keeping every other line as it is (comments and
     // blank lines too) and creating the file when it is missing. False when the file
-    // cannot be written.
+    // cannot be written. a config.ini (in any folder) is left readable by its owner alone.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     // Removes the section's header and every line up to the next section.

@@ -208,7 +208,7 @@ Parametros parametrosmobile()
     p.host = ini.readString(SECAO_CONFIG2, QStringLiteral("host")).trimmed();
     const int porta = ini.readInteger(SECAO_CONFIG2, QStringLiteral("porta"), 0);
     p.porta = porta > 0 ? porta : 3306;
-    p.tls = lertls(ini.readString(SECAO_CONFIG2, QStringLiteral("tls")), Tls::Preferido);
+    p.tls = lertls(ini.readString(SECAO_CONFIG2, QStringLiteral("tls")), TLS_PADRAO);
     p.certificado = ini.readString(SECAO_CONFIG2, QStringLiteral("certificado")).trimmed();
     return p;
 }

@@ -24,6 +24,9 @@ namespace remoto {
 
 enum class Tls { Desligado, Preferido, Verificado };
 
+// Where config.ini names no choice: encrypted whenever the server offers it.
+inline constexpr Tls TLS_PADRAO = Tls::Preferido;
+
 // "desligado", "preferido", "verificado"; anything else reads as the default given.
 QString textotls(Tls tls);
 Tls lertls(const QString &texto, Tls padrao);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
+#include <utility>
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -59,7 +60,26 @@ void conferirnome(const QString &nome)
         throw db::DbError(QStringLiteral("Numeração de documento: nome inválido \"%1\".").arg(nome));
 }
 
+PausaConflito &pausaconflitoatual()
+{
+    static PausaConflito pausa;
+    return pausa;
+}
+
 } // namespace
+
+PausaConflito definirpausaconflito(PausaConflito pausa)
+{
+    return std::exchange(pausaconflitoatual(), std::move(pausa));
+}
+
+void pausaconflito(unsigned long ms)
+{
+    if (const PausaConflito &p = pausaconflitoatual())
+        p(ms);
+    else
+        QThread::msleep(ms);
+}
 
 QString proximonumero(db::Transaction *tra, const Numeracao &doc, qint64 empresa)
 {
@@ -109,7 +129,7 @@ QString proximonumero(db::Transaction *tra, const Numeracao &doc, qint64 empresa
                                                  "Aguarde um instante e tente gravar novamente."),
                                   {db::DbError::CounterBusy}, e.sqlCode(), e.engineMessage());
             cursor.por();
-            QThread::msleep(qMin<unsigned long>(pausa, qMax<qint64>(1, prazo.remainingTime())));
+            pausaconflito(qMin<unsigned long>(pausa, qMax<qint64>(1, prazo.remainingTime())));
             pausa = qMin<unsigned long>(pausa * 2, 200);
         }
     }

@@ -18,6 +18,7 @@
 // Other paths (imports, older programs) may write numbers without the counter: the highest
 // number in the table is read on every call, so they are always counted.
 #include <QString>
+#include <functional>
 
 namespace db { class Transaction; }
 
@@ -39,3 +40,10 @@ struct Numeracao {
 
 // The next number of the document within the company (or other scope value).
 QString proximonumero(db::Transaction *transacao, const Numeracao &documento, qint64 empresa);
+
+// The pause between two attempts at a row another workstation's save holds (the counter row
+// here, the slip counter of an account): the thread sleeps. A test puts its own in place to
+// learn that an attempt met the hold; answers the one replaced (an empty one: the sleep).
+using PausaConflito = std::function<void(unsigned long ms)>;
+PausaConflito definirpausaconflito(PausaConflito pausa);
+void pausaconflito(unsigned long ms);

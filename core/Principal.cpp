@@ -153,6 +153,8 @@ TPrincipalForm::TPrincipalForm(QWidget *parent)
                                 {tb_fer_ferramentas, tb_fer_importacoes, tb_fer_integracao}),
                    QStringLiteral("Ferramentas"));
 
+    connect(Ribbon, &QTabWidget::currentChanged, this, &TPrincipalForm::paginamudou);
+
     // Application menu, at the left end of the ribbon.
     MenuAplicacao = new QMenu(this);
     MenuAplicacao->setObjectName(QStringLiteral("MenuAplicacao"));
@@ -241,6 +243,20 @@ void TPrincipalForm::travarribbon()
         Ribbon->setTabEnabled(i, i == Relatorios);
     Ribbon->setCurrentIndex(Relatorios);
     bt_menu->setEnabled(false);
+}
+
+void TPrincipalForm::paginamudou(int index)
+{
+    if (index < 0 || Ribbon->isTabVisible(index)) {
+        m_pagina = index;
+        return;
+    }
+    int volta = m_pagina >= 0 && m_pagina < Ribbon->count() && Ribbon->isTabVisible(m_pagina) ? m_pagina : -1;
+    for (int i = 0; i < Ribbon->count() && volta < 0; ++i)
+        if (Ribbon->isTabVisible(i) && Ribbon->isTabEnabled(i))
+            volta = i;
+    if (volta >= 0)
+        Ribbon->setCurrentIndex(volta);
 }
 
 void TPrincipalForm::FormShow()
@@ -341,6 +357,8 @@ bool TPrincipalForm::abrirtela(const QString &nome, const std::function<void(QDi
     const ui::ScreenRegistry::Screen *s = ui::ScreenRegistry::find(nome);
     if (!s)
         return false;
+    if (!ui::screenAllowed(nome, this))
+        return true;
     if (s->kind == ui::ScreenRegistry::Kind::Frame) {
         const ui::ScreenRegistry::FrameFactory criar = s->frame;
         abrirframe(s->title, criar);

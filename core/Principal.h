@@ -112,8 +112,17 @@ public:
     // Rebuilds the "Meu Menu" page for the logged-in user from its MEUMENU row.
     void montarmenu();
     // Hides what the user's access level, the company's settings and the workstation's
-    // config.ini switch off (only the "Meu Menu" buttons when soMeuMenu).
+    // config.ini switch off (only the "Meu Menu" buttons when soMeuMenu). A ribbon page it
+    // hides is shut as well, so that no key or wheel moves onto it.
     void aplicaracesso(bool soMeuMenu = false);
+    // Whether the user's level lets a command run: the rights of its own control, of the
+    // button whose drop-down holds it, of its toolbar and of its ribbon page (for the entries
+    // of the application menu, "Configurações"); a "Meu Menu" button needs those of the
+    // command it repeats as well. Checked by every run of a command, whatever started it.
+    bool comandopermitido(const comandos::Comando &c) const;
+    // Whether a screen that commands of the ribbon open may open from elsewhere (a list's
+    // menu, another screen): not when every such command sits on a page the level forbids.
+    bool telapermitida(const QString &tela) const;
     // The start arguments of the outside programs: "-sc", user id, company code, file version.
     QStringList argumentosprograma() const;
 
@@ -133,6 +142,9 @@ private:
     // Only "Relatórios" usable and the application menu shut, until the database is found connected.
     void travarribbon();
     void fechartab(int index);
+    // The ribbon never shows a page it hid: back to the last page shown.
+    void paginamudou(int index);
+    int m_pagina = -1;
     bool m_mostrado = false;
     struct Tecla {
         const QEvent *evento = nullptr;

@@ -25,9 +25,11 @@ QByteArray chavebytes(const QString &chavehex)
     const QString t = chavehex.trimmed();
     if (t.size() != 2 * int(crypto_secretbox_KEYBYTES))
         return {};
-    for (const QChar c : t)
-        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
             return {};
+    }
     return QByteArray::fromHex(t.toLatin1());
 }
 

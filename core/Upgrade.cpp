@@ -1,5 +1,7 @@
 #include "Upgrade.h"
 
+#include <utility>
+
 #include <QApplication>
 
 #include <chrono>
@@ -70,6 +72,21 @@ void insertRow(db::Transaction *tra, const QString &table, const QString &key, i
 
 } // namespace
 
+namespace {
+
+PausaInicio &pausainicio()
+{
+    static PausaInicio pausa;
+    return pausa;
+}
+
+} // namespace
+
+PausaInicio definirpausainicio(PausaInicio pausa)
+{
+    return std::exchange(pausainicio(), std::move(pausa));
+}
+
 bool inicioSilencioso(const QStringList &arguments)
 {
     return arguments.size() > 1 && arguments.at(1).trimmed() == QLatin1String("-sc");
@@ -86,7 +103,11 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     splash->repaint();
     // A fixed pause with the splash up; no window messages are handled meanwhile.
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+    const std::chrono::milliseconds pausa(3000);
+    if (pausainicio())
+        pausainicio()(pausa);
+    else
+        std::this_thread::sleep_for(pausa);
     try {
         executarpassos(transaction);
     } catch (const db::DbError &) {

@@ -2,6 +2,8 @@
 
 // Building and upgrading the database schema described by core/schema.
 #include <QStringList>
+#include <chrono>
+#include <functional>
 
 #include "Schema.h"
 
@@ -24,6 +26,11 @@ void alargarsegredos(db::Transaction *transaction);
 // Widens ICONTAS.NDOC, where an older database keeps it at 20 characters, to hold a bank
 // statement's whole transaction identifier.
 void alargarextrato(db::Transaction *transaction);
+
+// The pause with the splash up before the steps. Tests put their own in place (an empty one:
+// the thread sleeps); answers the one replaced.
+using PausaInicio = std::function<void(std::chrono::milliseconds)>;
+PausaInicio definirpausainicio(PausaInicio pausa);
 
 // True when the arguments ask for the quiet start ("-sc" first).
 bool inicioSilencioso(const QStringList &arguments);

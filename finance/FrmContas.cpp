@@ -258,7 +258,12 @@ TFrameContas::TFrameContas(QWidget *parent)
     });
 }
 
-TFrameContas::~TFrameContas() = default;
+TFrameContas::~TFrameContas()
+{
+    // the grid goes with the children, after this object's members: its header must not
+    // reach them as it reports the columns going
+    grid->horizontalHeader()->disconnect(this);
+}
 
 void TFrameContas::erro(const std::exception &e)
 {

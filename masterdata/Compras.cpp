@@ -411,7 +411,12 @@ TComprasForm::TComprasForm(QWidget *parent)
     connect(bt_cancelar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
-TComprasForm::~TComprasForm() = default;
+TComprasForm::~TComprasForm()
+{
+    // the grid goes with the children, after this object's members: its header must not
+    // reach them as it reports the columns going
+    grid_itens->horizontalHeader()->disconnect(this);
+}
 
 bool TComprasForm::executar(const std::function<void()> &f)
 {

@@ -448,6 +448,9 @@ void TFrameCompras::ac_etiquetasClick()
         ui::screenNotAvailable(QStringLiteral("Gerar Etiquetas"), this);
         return;
     }
+    // the label queue is left as it is for a user who may not print it
+    if (!ui::screenAllowed(QStringLiteral("TEtiquetasImpForm"), this))
+        return;
     try {
         db::Transaction *tra = DM->Transaction;
         db::SavepointGuard sp(tra);

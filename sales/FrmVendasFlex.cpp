@@ -145,6 +145,13 @@ TFrameVendasFlex::TFrameVendasFlex(QWidget *parent)
     bt_excluir->setEnabled(frmvendasflex::podeexcluir());
 }
 
+TFrameVendasFlex::~TFrameVendasFlex()
+{
+    // the grid goes with the children, after this object's members: its header must not
+    // reach them as it reports the columns going
+    grid->horizontalHeader()->disconnect(this);
+}
+
 void TFrameVendasFlex::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -18,6 +18,7 @@ class TFrameVendasFlex : public QWidget {
     Q_OBJECT
 public:
     explicit TFrameVendasFlex(QWidget *parent = nullptr);
+    ~TFrameVendasFlex() override;
 
     ui::DBNavigator *DBNavigator1;
     QPushButton *bt_incluir;   // "Incluir Flex" (shown disabled)

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QSet>
 #include <QTimer>
 #include <QKeyEvent>
@@ -558,7 +559,12 @@ TCadOSForm::TCadOSForm(QWidget *parent)
     executar([this] { FormCreate(); });
 }
 
-TCadOSForm::~TCadOSForm() = default;
+TCadOSForm::~TCadOSForm()
+{
+    // the grid goes with the children, after this object's members: its header must not
+    // reach them as it reports the columns going
+    DBGridHoras->horizontalHeader()->disconnect(this);
+}
 
 QString TCadOSForm::config(const char *campo) const
 {

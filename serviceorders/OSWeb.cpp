@@ -39,7 +39,7 @@ remoto::Parametros parametros()
     }
     const IniFile ini(configIniPath());
     p.tls = remoto::lertls(ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_tls")),
-                           remoto::Tls::Desligado);
+                           remoto::TLS_PADRAO);
     p.certificado = ini.readString(QStringLiteral("ordemservico"), QStringLiteral("osweb_certificado")).trimmed();
     return p;
 }

@@ -1,20 +1,51 @@
 #include "Servidor.h"
 
 #include "Icone.h"
+#include "IniFile.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
-TServidorForm::TServidorForm(quint16 porta, QWidget* parent) : QWidget(parent)
+QString tralvahubini()
+{
+  return QDir(appDir()).filePath(QStringLiteral("tralvahub.ini"));
+}
+
+namespace {
+
+// The cap asked for (or set in tralvahub.ini), kept below the descriptors the process may open.
+int limiteconexoes(int pedido)
+{
+  if (pedido <= 0)
+    pedido = IniFile(tralvahubini()).readInteger(QStringLiteral("servidor"), QStringLiteral("maxconexoes"),
+                                                 TServidorForm::maxconexoespadrao);
+  if (pedido <= 0)
+    pedido = TServidorForm::maxconexoespadrao;
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+    pedido = int(std::min<rlim_t>(rlim_t(pedido), std::max<rlim_t>(r.rlim_cur, 2 * TServidorForm::reservadescritores)
+                                                       - TServidorForm::reservadescritores));
+  return std::max(pedido, 1);
+}
+
+} // namespace
+
+TServidorForm::TServidorForm(quint16 porta, int maxconexoes, QWidget* parent)
+  : QWidget(parent), limite(limiteconexoes(maxconexoes))
 {
   setObjectName(QStringLiteral("ServidorForm"));
   setWindowTitle(QStringLiteral("Servidor Chat - Vexa Vadedizi"));
@@ -22,6 +53,7 @@ TServidorForm::TServidorForm(quint16 porta, QWidget* parent) : QWidget(parent)
   Servidor = new QTcpServer(this);
   Servidor->setObjectName(QStringLiteral("Servidor"));
   connect(Servidor, &QTcpServer::newConnection, this, &TServidorForm::ServidorClientConnect);
+  connect(Servidor, &QTcpServer::acceptError, this, &TServidorForm::ServidorAcceptError);
 
   pm1 = new QMenu(this);
   pm1->setObjectName(QStringLiteral("pm1"));
@@ -84,6 +116,12 @@ void TServidorForm::FormCreate(quint16 porta)
 void TServidorForm::ServidorClientConnect()
 {
   while (QTcpSocket* conexao = Servidor->nextPendingConnection()) {
+    if (clientes.size() >= limite) {
+      // over the cap: closed at once, its descriptor with it
+      conexao->abort();
+      conexao->deleteLater();
+      continue;
+    }
     clientes.append(conexao);
     mantervivo(conexao);
     connect(conexao, &QTcpSocket::readyRead, this, [this, conexao] { ServidorClientRead(conexao); });
@@ -119,6 +157,14 @@ void TServidorForm::ServidorClientDisconnect(QTcpSocket* conexao)
     conexao->disconnect(this);
     conexao->deleteLater();
   }
+}
+
+// The listening socket has stopped accepting (the system refused a descriptor): the waiting
+// connections stay queued, and accepting starts again a moment later.
+void TServidorForm::ServidorAcceptError()
+{
+  Servidor->pauseAccepting();
+  QTimer::singleShot(esperaaceitar, Servidor, [this] { Servidor->resumeAccepting(); });
 }
 
 void TServidorForm::pmnuiExitClick()

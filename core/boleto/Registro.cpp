@@ -2,8 +2,8 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
-#include <QThread>
 
+#include "Numeracao.h"
 #include "Titulo.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -33,7 +33,7 @@ qint64 proximonossonumero(db::Transaction *transacao, qint64 idconta, int espera
                 throw db::DbError(QStringLiteral("Outro terminal está gerando boletos desta conta. "
                                                  "Aguarde um instante e tente novamente."),
                                   {db::DbError::LockConflict}, e.sqlCode(), e.engineMessage());
-            QThread::msleep(qMin<unsigned long>(pausa, qMax<qint64>(1, prazo.remainingTime())));
+            pausaconflito(qMin<unsigned long>(pausa, qMax<qint64>(1, prazo.remainingTime())));
             pausa = qMin<unsigned long>(pausa * 2, 200);
         }
     }

@@ -65,7 +65,12 @@ FormBusca::FormBusca(QWidget *parent)
     });
 }
 
-FormBusca::~FormBusca() = default;
+FormBusca::~FormBusca()
+{
+    // the grid goes with the widget's children, after this object's members: its header
+    // reports the columns shrinking as it goes, and nothing here may answer it any more
+    grid->horizontalHeader()->disconnect(this);
+}
 
 int FormBusca::empresa()
 {

@@ -186,7 +186,12 @@ FrameLista::FrameLista(QWidget *parent)
     });
 }
 
-FrameLista::~FrameLista() = default;
+FrameLista::~FrameLista()
+{
+    // the grid goes with the widget's children, after this object's members: its header
+    // reports the columns shrinking as it goes, and nothing here may answer it any more
+    grid->horizontalHeader()->disconnect(this);
+}
 
 void FrameLista::configurar(const Config &config)
 {

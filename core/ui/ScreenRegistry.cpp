@@ -1,6 +1,7 @@
 #include "ScreenRegistry.h"
 #include "FormsAbertos.h"
 #include "Messages.h"
+#include "Principal.h"
 
 #include <QHash>
 #include <memory>
@@ -63,10 +64,20 @@ void ScreenRegistry::remove(const QString &name)
     screens().remove(name);
 }
 
+bool screenAllowed(const QString &name, QWidget *parent)
+{
+    if (!PrincipalForm || PrincipalForm->telapermitida(name))
+        return true;
+    error(ERRO, QStringLiteral("Sem permissão de acesso."), parent);
+    return false;
+}
+
 int runModal(const QString &name, const std::function<void(QDialog &)> &preset, QWidget *parent)
 {
     const ScreenRegistry::Screen *s = ScreenRegistry::find(name);
     if (!s || s->kind != ScreenRegistry::Kind::Modal || !s->dialog)
+        return QDialog::Rejected;
+    if (!screenAllowed(name, parent))
         return QDialog::Rejected;
     const ScreenRegistry::DialogFactory create = s->dialog;
     std::unique_ptr<QDialog> dialog(create(parent));

@@ -91,8 +91,13 @@ public:
     static void remove(const QString &name);
 };
 
+// Whether the logged-in user may open the screen: a screen of a ribbon page the user's level
+// forbids opens from nowhere else either. Says "Sem permissão de acesso." when not.
+bool screenAllowed(const QString &name, QWidget *parent = nullptr);
+
 // Creates the registered modal screen, lets preset fill it, runs it and frees it. Answers
-// the dialog's result; QDialog::Rejected when no modal screen has that name.
+// the dialog's result; QDialog::Rejected when no modal screen has that name or the user may
+// not open it (screenAllowed).
 int runModal(const QString &name, const std::function<void(QDialog &)> &preset = {}, QWidget *parent = nullptr);
 
 // Tells the user that a screen (by the caption the user knows it by) is not available yet:

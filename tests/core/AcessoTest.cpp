@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -245,6 +247,106 @@ TEST_F(Acesso, CadProdDeniedLeavesBothProdutosButtonsThatOpenNothing)
     EXPECT_EQ(principal->PageControl->count(), 1);
     EXPECT_TRUE(mensagens.shown.isEmpty());
     EXPECT_TRUE(oculto("mi_prod_listagem"));
+}
+
+// The level of a clerk who must not reach the tools, the reports or the settings.
+const QStringList RESTRITO = {"ABA_FERRAMENTAS", "ABA_RELATORIOS", "OUT_CONFIG", "CAD_USUARIOS", "CAD_NIVELACESSO"};
+
+TEST_F(Acesso, NeitherKeysNorTheWheelMoveOntoAPageTheLevelHides)
+{
+    negar(RESTRITO);
+    abrir();
+    QTabWidget *ribbon = principal->Ribbon;
+    QList<int> vistas;
+    QObject::connect(ribbon, &QTabWidget::currentChanged, [&](int i) { vistas << i; });
+    auto passou = [&] {
+        return vistas.contains(TPrincipalForm::Ferramentas) || vistas.contains(TPrincipalForm::Relatorios)
+               || ribbon->currentIndex() == TPrincipalForm::Ferramentas;
+    };
+
+    // Ctrl+Tab, forwards and back, with the focus on the ribbon's page (as after "Configurar Menu")
+    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        for (int i = 0; i < 2 * ribbon->count(); ++i)
+            QTest::keyClick(ribbon->currentWidget(), Qt::Key_Tab, m);
+    }
+    EXPECT_TRUE(vistas.contains(TPrincipalForm::Comercial)) << "the keys do move across the pages";
+    EXPECT_FALSE(passou());
+
+    // the wheel over the tab bar, both ways
+    vistas.clear();
+    QTabBar *abas = ribbon->tabBar();
+    for (int sentido : {-120, 120})
+        for (int i = 0; i < 2 * ribbon->count(); ++i) {
+            const QPointF ponto(abas->tabRect(0).center());
+            QWheelEvent roda(ponto, abas->mapToGlobal(ponto), QPoint(), QPoint(0, sentido), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(abas, &roda);
+        }
+    EXPECT_TRUE(vistas.contains(TPrincipalForm::OrdemServico)) << "the wheel does move across the pages";
+    EXPECT_FALSE(passou());
+
+    // nor does a call that names the page
+    ribbon->setCurrentIndex(TPrincipalForm::Ferramentas);
+    EXPECT_NE(ribbon->currentIndex(), TPrincipalForm::Ferramentas);
+    EXPECT_TRUE(mensagens.shown.isEmpty()) << mensagens.texts().join('|').toStdString();
+}
+
+TEST_F(Acesso, ACommandChecksItsPageAndItsOwnRightWhenItRuns)
+{
+    negar(RESTRITO);
+    abrir();
+    // the SQL console, a report, the settings and the access levels, each by its table entry and
+    // by a click on its hidden control
+    for (const char *controle : {"AdvGlowButton37", "mi_rel_1_1", "mi_config", "bt_cad_nivelacesso", "bt_cad_usuarios"}) {
+        SCOPED_TRACE(controle);
+        mensagens.shown.clear();
+        DialogoModal nada([](QDialog &) {});
+        EXPECT_TRUE(principal->executarcomando(controle));
+        if (auto *b = principal->findChild<QToolButton *>(controle))
+            b->click();
+        EXPECT_FALSE(nada.abriu()) << nada.nome().toStdString();
+        ASSERT_FALSE(mensagens.shown.isEmpty());
+        EXPECT_EQ(mensagens.last().title, "ERRO");
+        EXPECT_EQ(mensagens.last().text, "Sem permissão de acesso.");
+    }
+    // the same screens opened from elsewhere (a list's menu, another screen)
+    mensagens.shown.clear();
+    {
+        DialogoModal console([](QDialog &) {});
+        EXPECT_EQ(ui::runModal("TSQLForm", {}, principal.get()), QDialog::Rejected);
+        EXPECT_FALSE(console.abriu());
+        EXPECT_EQ(mensagens.texts(), QStringList({"Sem permissão de acesso."}));
+    }
+
+    // the keys' commands without the "Comercial" page, and a command whose rights hold
+    db::Query::exec(DM->Transaction, "update NIVELACESSO set " + RESTRITO.join(" = 1, ") + " = 1 where IDNIVEL = 1");
+    negar({"ABA_COMERCIAL"});
+    abrir();
+    mensagens.shown.clear();
+    for (const char *controle : {"bt_com_venda", "bt_com_pdv"}) {
+        DialogoModal nada([](QDialog &) {});
+        principal->executarcomando(controle);
+        EXPECT_FALSE(nada.abriu()) << controle;
+    }
+    EXPECT_EQ(mensagens.texts(), QStringList({"Sem permissão de acesso.", "Sem permissão de acesso."}));
+    DialogoModal usuarios([](QDialog &) {});
+    principal->executarcomando("bt_cad_usuarios");
+    EXPECT_TRUE(usuarios.abriu()) << "a command whose rights hold runs";
+}
+
+TEST_F(Acesso, AMeuMenuButtonOfAForbiddenPageNeitherShowsNorRuns)
+{
+    meumenu({"FIN_REC", "CAD_CLIENTES"});
+    negar({"ABA_FINANCEIRO"});
+    abrir();
+    EXPECT_EQ(botoesMeuMenu(), QStringList({"bt_meumenu_cad_cli", "bt_meumenu_conf"}));
+    filho<QToolButton>(principal.get(), "bt_meumenu_fin_rec")->click();
+    EXPECT_EQ(principal->PageControl->count(), 1) << "no list docked";
+    EXPECT_EQ(mensagens.texts(), QStringList({"Sem permissão de acesso."}));
+
+    // and after the menu is built again by "Configurar Menu"
+    principal->montarmenu();
+    EXPECT_EQ(botoesMeuMenu(), QStringList({"bt_meumenu_cad_cli", "bt_meumenu_conf"}));
 }
 
 // "Meu Menu"

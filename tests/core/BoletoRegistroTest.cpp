@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QThread>
 
+#include "Conflito.h"
+#include "Hoje.h"
 #include "TestDb.h"
 #include "boleto/Registro.h"
 #include "boleto/Titulo.h"
@@ -34,6 +36,7 @@ TEST(BoletoRegistro, ANewSlipTakesTheNextNumberOfItsAccountAndStartsNew)
     auto d = t->connect();
     Transaction *tr = d->defaultTransaction();
     // a counter never set starts at 1
+    const Hoje hoje;
     const qint64 id = boleto::criarboleto(tr, 100, 1, 2.0);
     EXPECT_EQ(boleto::criarboleto(tr, 101, 1), id + 1);
     EXPECT_EQ(boleto::proximonossonumero(tr, 2), 42);
@@ -48,7 +51,7 @@ TEST(BoletoRegistro, ANewSlipTakesTheNextNumberOfItsAccountAndStartsNew)
     EXPECT_EQ(q.asInteger("NOSSONUMERO"), 1);
     EXPECT_EQ(q.asString("SITUACAO2"), "Novo");
     EXPECT_EQ(q.asString("ACEITE"), "Não");
-    EXPECT_EQ(q.asDate("DATAGERA"), QDate::currentDate());
+    EXPECT_TRUE(hoje.contem(q.asDate("DATAGERA")));
     EXPECT_EQ(q.asString("INSTRUCAO"), "Não receber após 30 dias");
     EXPECT_DOUBLE_EQ(q.asFloat("MULTA"), 2.0);
     q.next();
@@ -114,13 +117,17 @@ TEST(BoletoRegistro, TheSecondWorkstationWaitsForTheFirstOnesCommit)
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isRowInUse());
     }
+    // the first one commits once the second has met its hold, and not before
+    EsperaConflito conflito;
+    bool esperou = false;
     std::unique_ptr<QThread> fim(QThread::create([&] {
-        QThread::msleep(200);
+        esperou = conflito.esperar();
         a->defaultTransaction()->commitRetaining();
     }));
     fim->start();
-    EXPECT_EQ(boleto::proximonossonumero(b->defaultTransaction(), 2, 10000), 43);
+    EXPECT_EQ(boleto::proximonossonumero(b->defaultTransaction(), 2, 30000), 43);
     fim->wait();
+    EXPECT_TRUE(esperou);
 }
 
 int main(int argc, char **argv)

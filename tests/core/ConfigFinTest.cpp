@@ -574,6 +574,26 @@ TEST(Segredo, OnlyTheSameKeyOpensAStoredSecret)
     EXPECT_FALSE(segredo::decifrar("texto gravado como digitado", CHAVE));
     EXPECT_EQ(segredo::decifrar("", CHAVE).value_or("?"), "");
     EXPECT_THROW(segredo::cifrar("x", "curta"), segredo::Erro);
+    // a key is 64 of 0-9, a-f and A-F: other digits of Unicode are refused
+    const struct {
+        QString chave;
+        bool aceita;
+    } chaves[] = {
+        {CHAVE.toUpper(), true},
+        {QString(64, QChar(0x0663)), false},   // ARABIC-INDIC DIGIT THREE
+        {QString(64, QChar(0xFF11)), false},   // FULLWIDTH DIGIT ONE
+        {QString(63, 'a') + QChar(0x00B2), false}, // SUPERSCRIPT TWO
+        {QString(63, 'a'), false},
+        {QString(65, 'a'), false},
+        {QString(63, 'a') + 'g', false},
+    };
+    for (const auto &c : chaves) {
+        SCOPED_TRACE(c.chave.toStdString());
+        if (c.aceita)
+            EXPECT_EQ(segredo::decifrar(segredo::cifrar("x", c.chave), c.chave).value_or("?"), "x");
+        else
+            EXPECT_THROW(segredo::cifrar("x", c.chave), segredo::Erro);
+    }
     EXPECT_EQ(segredo::novachave().size(), 64);
     EXPECT_NE(segredo::novachave(), segredo::novachave());
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include "Conflito.h"
 #include "AmbienteLogin.h"
 #include "Faturamento.h"
 #include "Principal.h"
@@ -304,6 +305,8 @@ TEST_F(FaturamentoTest, TwoAttachmentsBillingSlipsOnOneAccountAtOnceNeverShareAN
     const qint64 primeiro = a.faturarparcela(parcela("BOLETO", 100, 1)).nossonumero;
     qint64 segundo = 0;
     QString erro;
+    // this one commits once the other has met its hold on the account
+    EsperaConflito conflito;
     QThread *t = QThread::create([&] {
         try {
             db::Transaction *tb = outra->defaultTransaction();
@@ -317,7 +320,7 @@ TEST_F(FaturamentoTest, TwoAttachmentsBillingSlipsOnOneAccountAtOnceNeverShareAN
         }
     });
     t->start();
-    QThread::msleep(150);
+    EXPECT_TRUE(conflito.esperar());
     DM->Transaction->commitRetaining();
     t->wait();
     delete t;

@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include "Hoje.h"
 #include "AmbienteLogin.h"
 #include "Auditoria.h"
 #include "DialogoModal.h"
@@ -354,6 +355,7 @@ TEST_F(Importacao, CustomersWithoutACodeAreNumberedAfterTheCompanysHighestAndFil
     f.show();
     previsualizar(f, arquivo("tres.xlsx"));
     EXPECT_EQ(f.lb_qtde->text(), "Qtde de Registros: 4");
+    const Hoje hoje;
     importar(f);
     EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n3 registro(s) importado(s).\n"
                                      "1 linha(s) sem \"Nome / Razão:\" não foram importadas.");
@@ -379,7 +381,7 @@ TEST_F(Importacao, CustomersWithoutACodeAreNumberedAfterTheCompanysHighestAndFil
         EXPECT_EQ(q.asDate("DATANASC"), e.nasc) << e.cod;
         EXPECT_EQ(q.asInteger("EMPRESA"), 1);
         EXPECT_EQ(q.asString("BLOQUEADO"), "Ativo");
-        EXPECT_EQ(q.asDate("DATACAD"), QDate::currentDate());
+        EXPECT_TRUE(hoje.contem(q.asDate("DATACAD")));
         q.next();
     }
     q.first();

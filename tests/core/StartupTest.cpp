@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "DM.h"
@@ -128,6 +129,38 @@ TEST(Startup, QuietStartConnectsWithoutSplashOrUpgradeAndClosingTheMainWindowDis
     delete DM_OS;
     DM_OS = nullptr;
     delete DM;
+}
+
+// config.ini keeps the database password: the program writes it for its owner alone, and a
+// start on a file others can read says so before it goes on.
+TEST(Startup, AConfigFileOtherUsersCanReadIsWarnedAboutAndTheStartGoesOn)
+{
+    auto t = TestDb::empty();
+    ProgramDir program(t->path());
+    QFile ini(configIniPath());
+    EXPECT_EQ(ini.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ASSERT_TRUE(ini.setPermissions(ini.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        MessageRecorder rec;
+        TDM dm;
+        EXPECT_TRUE(dm.DataModuleCreate({"brevant", "-sc"}));
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.last().title, "ATENÇÃO");
+        EXPECT_EQ(rec.last().icon, ui::Icon::Warning);
+        EXPECT_TRUE(rec.last().text.contains(configIniPath())) << rec.last().text.toStdString();
+        EXPECT_TRUE(dm.Database->connected());
+        dm.Database->disconnect();
+    }
+    // a write by the program closes it again, and the next start is quiet
+    IniFile(configIniPath()).writeString("geral", "login_usuario", "ADMIN");
+    EXPECT_FALSE(ini.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    MessageRecorder rec;
+    TDM dm;
+    EXPECT_TRUE(dm.DataModuleCreate({"brevant", "-sc"}));
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+    dm.Database->disconnect();
 }
 
 int main(int argc, char **argv)

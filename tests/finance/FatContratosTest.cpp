@@ -68,10 +68,13 @@ protected:
     // Runs the dialog from the receivables list for the month, with or without slips.
     void lancar(int mes, int ano, bool boleto, const QList<QMessageBox::StandardButton> &respostas)
     {
+        const int anoantes = QDate::currentDate().year();
         TFrameRec f;
         DialogoModal d([&](QDialog &dlg) {
             auto &c = static_cast<TFatContratosForm &>(dlg);
-            EXPECT_EQ(c.ed_ano->text(), QString::number(QDate::currentDate().year()));
+            // this year, also when the new year began meanwhile
+            const int preset = c.ed_ano->text().toInt();
+            EXPECT_TRUE(preset == anoantes || preset == QDate::currentDate().year()) << preset;
             c.cb_mes->setCurrentIndex(mes - 1);
             c.ed_ano->setText(QString::number(ano));
             c.ck_boleto->setChecked(boleto);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Conflito.h"
 #include "CadCli.h"
 #include "Clientes.h"
 #include "DialogoModal.h"
@@ -109,8 +110,11 @@ TEST_F(CadCliente, TwoWorkstationsSavingNewCustomersAtOnceGetTwoNumbers)
     db::Transaction *tb = outra->defaultTransaction();
     const QString delas = proximonumero(tb, Numeracao("CLIENTES", "COD", 4), 1);
     gravarcliente(tb, {delas, "DA OUTRA ESTACAO"});
-    std::thread termina([tb] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // it commits once this workstation's save has met its hold on the number
+    EsperaConflito conflito;
+    bool esperou = false;
+    std::thread termina([&] {
+        esperou = conflito.esperar();
         tb->commit();
     });
     novo();
@@ -119,6 +123,7 @@ TEST_F(CadCliente, TwoWorkstationsSavingNewCustomersAtOnceGetTwoNumbers)
     QTest::keyClicks(f.ed_razao, "DESTA ESTACAO");
     QTest::mouseClick(f.bt_gravar, Qt::LeftButton);
     termina.join();
+    EXPECT_TRUE(esperou);
     EXPECT_EQ(delas, "0042");
     EXPECT_EQ(salvo("DESTA ESTACAO", "COD"), "0043");
     EXPECT_EQ(salvo("DA OUTRA ESTACAO", "COD"), "0042");

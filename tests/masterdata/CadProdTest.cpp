@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Hoje.h"
 #include "CadProd.h"
 #include "DM.h"
 #include "Produtos.h"
@@ -69,11 +70,12 @@ protected:
 
 TEST_F(CadastroProduto, NewProductsAreNumberedToTheConfiguredDigitsAndTypedCodesKept)
 {
+    const Hoje hoje;
     EXPECT_EQ(gravarnovo("PRIMEIRO"), "0001");
     EXPECT_EQ(p->asString("DESCRICAO"), "PRIMEIRO");
     EXPECT_EQ(p->asString("SITUACAO"), "Ativo");
     EXPECT_EQ(p->asString("VAR_MOBILE"), "N");
-    EXPECT_EQ(p->value("DATAALT").toDate(), QDate::currentDate());
+    EXPECT_TRUE(hoje.contem(p->value("DATAALT").toDate()));
     EXPECT_DOUBLE_EQ(p->asFloat("PLUCRO"), 50) << "the table's default margin";
     EXPECT_EQ(gravarnovo("DIGITADO", "0099"), "0099") << "a typed code is kept";
     EXPECT_EQ(gravarnovo("SEGUINTE"), "0100");

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Hoje.h"
 #include "CadForne.h"
 #include "Cadastros.h"
 #include "DialogoModal.h"
@@ -88,12 +89,13 @@ TEST_F(Fornecedores, ANewSupplierIsNumberedFromTheHighestCodeOfItsCompany)
         DM->Transaction->commitRetaining();
         DM->ForneQuery->close();
         const QString razao = QString("NOVO %1").arg(++n);
+        const Hoje hoje;
         cadastrar(razao);
         EXPECT_EQ(salvo(razao, "COD"), c.esperado);
         EXPECT_EQ(salvo(razao, "EMPRESA"), "1");
         EXPECT_EQ(salvo(razao, "TIPO"), "J");
         EXPECT_EQ(salvo(razao, "STATUS"), "Ativo");
-        EXPECT_EQ(salvo(razao, "DATACAD"), QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_TRUE(hoje.contem(QDate::fromString(salvo(razao, "DATACAD"), Qt::ISODate)));
     }
     // a typed code is kept as typed; letters never reach it
     cadastrar("COM CODIGO", "07a7");

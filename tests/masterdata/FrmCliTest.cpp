@@ -18,6 +18,7 @@
 #include "Widgets.h"
 #include "ui/ColunasGrade.h"
 #include "ui/DBControls.h"
+#include "ui/ScreenRegistry.h"
 
 using namespace ambiente;
 
@@ -262,6 +263,29 @@ TEST_F(FrameCliente, TheColumnChooserAndColumnWidthsAreKeptInTabelasIni)
     EXPECT_FALSE(frame->bt_excluir->isEnabled());
     EXPECT_TRUE(frame->ac_pedido->isEnabled());
     EXPECT_FALSE(frame->ac_orcamento->isEnabled()) << "the quotation entry checks COM_ORC_CAD as the ribbon does";
+}
+
+TEST_F(FrameCliente, TheMenuOpensNoScreenOfAPageTheLevelForbids)
+{
+    gravarcliente(DM->Transaction, {"0001", "ANA", "Ativo", 1});
+    DM->Transaction->commitRetaining();
+    for (const char *tela : {"TVendasForm", "TCadOSForm"})
+        ui::ScreenRegistry::registerModal(tela, [](QWidget *p) { return new QDialog(p); });
+    db::Query::exec(DM->Transaction, "update NIVELACESSO set ABA_COMERCIAL = 2, ABA_OS = 2 where IDNIVEL = 1");
+    amb.usuario(ADMIN);
+    abrir();
+    pesquisar("Razão Social", "");
+    for (QAction *entrada : {frame->ac_pedido, frame->ac_os}) {
+        SCOPED_TRACE(entrada->text().toStdString());
+        amb.mensagens.shown.clear();
+        DialogoModal nada([](QDialog &) {});
+        entrada->trigger();
+        EXPECT_FALSE(nada.abriu());
+        EXPECT_EQ(amb.mensagens.texts(), QStringList({"Sem permissão de acesso."}));
+    }
+    EXPECT_FALSE(DM_OS->OSQuery->editing()) << "no service order left started";
+    for (const char *tela : {"TVendasForm", "TCadOSForm"})
+        ui::ScreenRegistry::remove(tela);
 }
 
 TEST_F(FrameCliente, TheEmailExportWritesEachAddressOnItsOwnLine)

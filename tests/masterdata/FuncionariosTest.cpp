@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Hoje.h"
 #include "CadFunc.h"
 #include "Cadastros.h"
 #include "Cep.h"
@@ -45,6 +46,7 @@ protected:
 
 TEST_F(Funcionarios, ANewEmployeeIsSalesmanAndTechnicianWithCommissionsOff)
 {
+    const Hoje hoje;
     abrir();
     DialogoModal form([&](QDialog &d) {
         auto &f = static_cast<TCadFuncForm &>(d);
@@ -87,7 +89,7 @@ TEST_F(Funcionarios, ANewEmployeeIsSalesmanAndTechnicianWithCommissionsOff)
     EXPECT_EQ(salvo("MARIA TECNICA", "TECNICO").toString(), "Não");
     EXPECT_EQ(salvo("MARIA TECNICA", "COMS").toInt(), 2);
     EXPECT_EQ(salvo("MARIA TECNICA", "COMP").toInt(), 1);
-    EXPECT_EQ(salvo("MARIA TECNICA", "DATACAD").toDate(), QDate::currentDate());
+    EXPECT_TRUE(hoje.contem(salvo("MARIA TECNICA", "DATACAD").toDate()));
     EXPECT_GT(salvo("MARIA TECNICA", "IDFUNCIONARIO").toInt(), 0);
 }
 

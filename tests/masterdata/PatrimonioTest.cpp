@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Hoje.h"
 #include "CadPatrimonio.h"
 #include "Cadastros.h"
 #include "DialogoModal.h"
@@ -87,11 +88,12 @@ TEST_F(Patrimonio, ExportarOnAListNeverSearchedDoesNothing)
 
 TEST_F(Patrimonio, TheFormSavesWithADescriptionAndLooksUpTheEmployeeAndSupplier)
 {
+    const Hoje hoje;
     DM->FerramentasQuery->close();
     DialogoModal form([&](QDialog &d) {
         auto &f = static_cast<TCadPatrimonioForm &>(d);
         EXPECT_EQ(f.windowTitle(), "Cadastro de Patrimônio");
-        EXPECT_EQ(f.ed_datacad->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        EXPECT_TRUE(hoje.contem(QDate::fromString(f.ed_datacad->text(), "dd/MM/yyyy")));
         EXPECT_EQ(f.rg_status->itemIndex(), 0);
         EXPECT_GE(f.cb_localizaint->findText("DEPOSITO"), 0);
         EXPECT_GE(f.cb_departamento->findText("OFICINA"), 0);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "Conflito.h"
 #include "AmbienteVendas.h"
 #include "BuscaPrevenda.h"
 #include "DialogoModal.h"
@@ -183,6 +184,9 @@ TEST_F(PreVenda, TwoWorkstationsSavingAtOnceGetTwoNumbers)
     // the other workstation takes the first number and saves a moment later
     QSemaphore tomou;
     QString outro;
+    // it commits once this workstation's save has met its hold on the number
+    EsperaConflito conflito;
+    bool esperou = false;
     std::unique_ptr<QThread> estacao(QThread::create([&] {
         auto d = amb.outraEstacao();
         db::Transaction *tr = d->defaultTransaction();
@@ -190,7 +194,7 @@ TEST_F(PreVenda, TwoWorkstationsSavingAtOnceGetTwoNumbers)
         db::Query::exec(tr, "insert into PREVENDA (IDPREVENDA, CODIGO, EMPRESA, TOTAL) values "
                             "(gen_id(GEN_PREVENDA_ID, 1), :c, 1, 10)", {{"c", outro}});
         tomou.release();
-        QThread::msleep(300);
+        esperou = conflito.esperar();
         tr->commitRetaining();
         d->disconnect();
     }));
@@ -198,6 +202,7 @@ TEST_F(PreVenda, TwoWorkstationsSavingAtOnceGetTwoNumbers)
     tomou.acquire();
     ASSERT_TRUE(f->sBitBtn2Click());
     estacao->wait();
+    EXPECT_TRUE(esperou);
     EXPECT_EQ(outro, "000001");
     EXPECT_EQ(f->ed_codigo->text(), "000002");
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "Hoje.h"
 #include "AmbienteLogin.h"
 #include "CadAgenda.h"
 #include "DialogoModal.h"
@@ -80,6 +81,7 @@ protected:
 
 TEST_F(Agenda, ANewAppointmentIsNumberedAndSummarisedInThreeLines)
 {
+    const Hoje hoje;
     abrir();
     EXPECT_EQ(frame->dia->lb_legenda->text(), "<b>[Insert]</b> para Adicionar");
     // 09:00 to 10:30: slots 12 to 20 of the day that starts at 07:00
@@ -107,7 +109,7 @@ TEST_F(Agenda, ANewAppointmentIsNumberedAndSummarisedInThreeLines)
     EXPECT_EQ(salvo("RESUMO", "0001").toString(), "09:00 / 10:30\r\nVisita\r\nLOJA AZUL");
     EXPECT_EQ(salvo("IDCLIENTE", "0001").toString(), "0007");
     EXPECT_EQ(salvo("STATUS", "0001").toString(), "Pendente");
-    EXPECT_EQ(salvo("DATACAD", "0001").toDate(), QDate::currentDate());
+    EXPECT_TRUE(hoje.contem(salvo("DATACAD", "0001").toDate()));
     EXPECT_EQ(salvo("EMPRESA", "0001").toInt(), 1);
     EXPECT_EQ(salvo("TIMESTART", "0001").toDateTime(), QDateTime(base, QTime(9, 0)));
     EXPECT_FALSE(salvo("CHAVE", "0001").toString().isEmpty());

@@ -93,6 +93,7 @@ protected:
 
 TEST_F(OSWeb, PostingCreatesThenUpdatesTheWebRowsAndStampsTheOrder)
 {
+    EXPECT_EQ(osweb::parametros().tls, remoto::Tls::Preferido) << "encrypted when config.ini names no choice";
     QStringList t = postar({"000012"});
     ASSERT_EQ(t, QStringList{"Ordens de Serviço postada(s) com sucesso!"});
     EXPECT_EQ(amb.mensagens.last().title, "Informação");

@@ -22,7 +22,11 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include "IniFile.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -30,6 +34,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,7 +50,7 @@ protected:
   void SetUp() override
   {
     mensagensvistas().clear();
-    servidor = std::make_unique<TServidorForm>(0); // any free port
+    servidor = std::make_unique<TServidorForm>(0, 500); // any free port
     ASSERT_TRUE(servidor->ativo());
     porta = servidor->Servidor->serverPort();
   }
@@ -176,6 +181,38 @@ int conectarsemler(quint16 porta)
   return s;
 }
 
+// Waits until the server has accepted each peer: a probe the first one sends (again and
+// again, as a connection the server has not yet accepted misses it) reaches every reader and
+// the raw connection `parado`; then a mark sent after it, read up to by every reader, leaves
+// nothing of the probes to read.
+bool aceitos(QTcpSocket* emissor, const std::vector<QTcpSocket*>& leitores, int parado = -1)
+{
+  std::vector<QByteArray> lido(leitores.size());
+  const bool todos = QTest::qWaitFor([&] {
+    emissor->write(".");
+    emissor->flush();
+    bool ok = true;
+    for (size_t i = 0; i < leitores.size(); ++i) {
+      lido[i] += leitores[i]->readAll();
+      ok = ok && !lido[i].isEmpty();
+    }
+    char c;
+    return ok && (parado < 0 || ::recv(parado, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 1);
+  }, 10000);
+  if (!todos)
+    return false;
+  emissor->write("#");
+  return QTest::qWaitFor([&] {
+    bool ok = true;
+    for (size_t i = 0; i < leitores.size(); ++i) {
+      if (!lido[i].endsWith('#'))
+        lido[i] += leitores[i]->readAll();
+      ok = ok && lido[i].endsWith('#');
+    }
+    return ok;
+  }, 10000);
+}
+
 // The listening socket's queue of connections not yet accepted, and its size.
 tcp_info infotcp(qintptr s)
 {
@@ -217,6 +254,89 @@ TEST_F(Relay, EveryConnectionIsWatchedByKeepalive)
   EXPECT_EQ(valor, 1);
   ASSERT_EQ(getsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &valor, &n), 0);
   EXPECT_LE(valor, 300) << "a dead peer goes within minutes, not hours";
+}
+
+TEST(Limite, ConnectionsOverTheCapAreClosedAtOnceWhileTheOthersAreServed)
+{
+  mensagensvistas().clear();
+  QTemporaryDir pasta;
+  setAppDir(pasta.path());
+  rlimit descritores{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &descritores), 0);
+  const int cabem = int(descritores.rlim_cur) - TServidorForm::reservadescritores;
+  {
+    TServidorForm padrao(0);
+    EXPECT_EQ(padrao.maxconexoes(), std::min(TServidorForm::maxconexoespadrao, cabem));
+    // a setting past the process's descriptors is kept within them
+    IniFile(tralvahubini()).writeString("servidor", "maxconexoes", "100000000");
+    TServidorForm grande(0);
+    EXPECT_EQ(grande.maxconexoes(), cabem);
+  }
+  IniFile(tralvahubini()).writeString("servidor", "maxconexoes", "3");
+  TServidorForm servidor(0);
+  setAppDir(QString());
+  EXPECT_EQ(servidor.maxconexoes(), 3);
+  const quint16 porta = servidor.Servidor->serverPort();
+
+  std::vector<std::unique_ptr<QTcpSocket>> dentro;
+  for (int i = 0; i < 3; ++i)
+    dentro.emplace_back(conectarbruto(porta));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 3; }, 5000));
+  // two more: the server closes each at once instead of leaving it connected and unserved
+  std::vector<std::unique_ptr<QTcpSocket>> fora;
+  for (int i = 0; i < 2; ++i)
+    fora.emplace_back(conectarbruto(porta));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    for (auto& f : fora)
+      if (f->state() != QAbstractSocket::UnconnectedState)
+        return false;
+    return true;
+  }, 10000));
+  EXPECT_EQ(servidor.conexoes().size(), 3);
+  dentro[0]->write("oi");
+  for (auto& p : dentro)
+    EXPECT_EQ(receber(p.get(), 2), QByteArray("oi"));
+
+  // a place that frees up is taken by the next one
+  dentro[2]->disconnectFromHost();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 2; }, 5000));
+  dentro[2].reset(conectarbruto(porta));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 3; }, 5000));
+  dentro[2]->write("de novo");
+  EXPECT_EQ(receber(dentro[0].get(), 7), QByteArray("de novo"));
+  EXPECT_TRUE(mensagensvistas().empty());
+}
+
+TEST(Limite, WithoutDescriptorsTheServerWaitsInsteadOfRetryingAtOnceAndServesWhenTheyReturn)
+{
+  TServidorForm servidor(0);
+  ASSERT_TRUE(servidor.ativo());
+  const quint16 porta = servidor.Servidor->serverPort();
+  QSignalSpy erros(servidor.Servidor, &QTcpServer::acceptError);
+
+  // every descriptor of the process is taken but one, which the client's connection takes:
+  // the server's accept finds none
+  std::vector<int> tomados;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    tomados.push_back(fd);
+  ASSERT_FALSE(tomados.empty());
+  ::close(tomados.back());
+  tomados.pop_back();
+  const int cliente = conectarsemler(porta);
+  const bool falhou = QTest::qWaitFor([&] { return erros.count() >= 1; }, 10000);
+  // a server that tried again at once would fail again on every turn of its loop
+  for (int i = 0; i < 200; ++i)
+    QCoreApplication::processEvents();
+  const int tentativas = erros.count();
+  for (int fd : tomados)
+    ::close(fd);
+  ASSERT_GE(cliente, 0);
+  ASSERT_TRUE(falhou);
+  EXPECT_LE(tentativas, 2);
+
+  // descriptors back: the connection that waited is served
+  EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.conexoes().size() == 1; }, 10000));
+  ::close(cliente);
 }
 
 // /proc/<pid>/status in kB: VmRSS (now) or VmHWM (the peak since the last reset).
@@ -269,7 +389,7 @@ TEST(ServidorSozinho, AClientThatNeverReadsIsClosedAndTheServerStaysSmallWhileTh
   std::unique_ptr<QTcpSocket> remetente(conectarbruto(porta));
   std::unique_ptr<QTcpSocket> leitor(conectarbruto(porta));
   const int parado = conectarsemler(porta);
-  QTest::qWait(200); // all three accepted
+  ASSERT_TRUE(aceitos(remetente.get(), {remetente.get(), leitor.get()}, parado));
   const qint64 base = memoria(pid, "VmRSS");
   ASSERT_GT(base, 0);
   QFile zerar(QStringLiteral("/proc/%1/clear_refs").arg(pid));
@@ -384,7 +504,7 @@ TEST(Programa, TralvahubRelaysOnPort3333WithoutANotificationArea)
   ASSERT_EQ(a->state(), QAbstractSocket::ConnectedState);
   b.reset(conectarbruto(chat::portachat));
   ASSERT_EQ(b->state(), QAbstractSocket::ConnectedState);
-  QTest::qWait(200); // both accepted
+  ASSERT_TRUE(aceitos(a.get(), {a.get(), b.get()}));
 
   const QByteArray mensagem = paraansi(u"Davi diz: está funcionando");
   a->write(mensagem);

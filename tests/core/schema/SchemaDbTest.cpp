@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -606,34 +605,40 @@ TEST_F(SchemaDb, StartUpUpgradeRunsBehindTheSplashAfterThreeSecondsUnlessQuiet)
 
     SplashWatcher watcher;
     qApp->installEventFilter(&watcher);
-    QList<bool> splashUpAtCommit;
-    QList<qint64> commitAt;
-    QElapsedTimer clock;
+    // the pause, as the upgrade asks for it: how long, and whether the splash is up by then
+    QList<qint64> pausas;
+    bool splashUpAtPause = false;
+    const PausaInicio anterior = definirpausainicio([&](std::chrono::milliseconds ms) {
+        pausas << ms.count();
+        splashUpAtPause = SplashForm && SplashForm->isVisible();
+    });
+    QList<bool> splashUpAtCommit, pausedBeforeCommit;
     const auto watch = QObject::connect(m_tr, &db::Transaction::committed, m_tr, [&] {
         splashUpAtCommit << (SplashForm && SplashForm->isVisible());
-        commitAt << clock.elapsed();
+        pausedBeforeCommit << !pausas.isEmpty();
     });
 
-    clock.start();
     atualizarbanco(m_tr, {"brevant", "-sc"});
     EXPECT_EQ(watcher.shown, 0);
-    EXPECT_TRUE(commitAt.isEmpty());
+    EXPECT_TRUE(pausas.isEmpty());
+    EXPECT_TRUE(splashUpAtCommit.isEmpty());
     EXPECT_FALSE(snapshot(m_tr).tables["ORDEMSERVICO"].contains("VAR_OSWEB"));
     EXPECT_EQ(SplashForm, nullptr);
 
-    clock.restart();
     atualizarbanco(m_tr, {"brevant"});
     qApp->removeEventFilter(&watcher);
     QObject::disconnect(watch);
-    EXPECT_GE(clock.elapsed(), 3000);
+    definirpausainicio(anterior);
+    EXPECT_EQ(pausas, QList<qint64>({3000}));
+    EXPECT_TRUE(splashUpAtPause);
     EXPECT_EQ(watcher.shown, 1);
     EXPECT_TRUE(watcher.frameless);
     EXPECT_EQ(watcher.geometry.size(), QSize(500, 280));
     EXPECT_EQ(watcher.geometry.center(), QGuiApplication::primaryScreen()->geometry().center());
     // the missing column's step, then the municipalities of the empty city table
-    ASSERT_EQ(commitAt.size(), 2);
-    for (int i = 0; i < commitAt.size(); ++i) {
-        EXPECT_GE(commitAt[i], 3000);
+    ASSERT_EQ(splashUpAtCommit.size(), 2);
+    for (int i = 0; i < splashUpAtCommit.size(); ++i) {
+        EXPECT_TRUE(pausedBeforeCommit[i]);
         EXPECT_TRUE(splashUpAtCommit[i]);
     }
     EXPECT_EQ(SplashForm, nullptr);
