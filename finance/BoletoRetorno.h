@@ -28,7 +28,7 @@ public:
     QTableWidget *sg_transacoes;    // key, date, amount paid, the fee (hidden)
     QLabel *lb_boletos;             // "Boletos presentes no retorno"
     QTableWidget *sg_boletos;
-    ui::DateEdit *dt_baixa;            // "Data da Baixa:"
+    ui::DateEdit *dt_baixa;         // "Data da Baixa:"
     QLineEdit *ed_total;            // "Valor Total dos Boletos:"
     CampoValor *ed_taxas;           // "Total de Taxas:"
     QLineEdit *ed_conta;            // "Conta:"

@@ -260,6 +260,11 @@ void FormEndereco::linhasendereco(QGridLayout *g, int &r)
     g->addWidget(rotulo(QStringLiteral("UF")), r, 0);
     g->addWidget(cb_uf, r, 1);
     g->addWidget(rotulo(QStringLiteral("Cidade")), r, 2);
+    if (!ed_complemento) {
+        g->addWidget(cb_cidade, r, 3, 1, 3);
+        ++r;
+        return;
+    }
     g->addWidget(cb_cidade, r, 3);
     g->addWidget(rotulo(QStringLiteral("Complemento")), r, 4);
     g->addWidget(ed_complemento, r, 5);

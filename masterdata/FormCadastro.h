@@ -117,7 +117,8 @@ protected:
     // Creates the address controls in the order Enter visits them: street, number, district,
     // CEP with its buttons, state, city, and, when asked, complement and country.
     void criarendereco(bool complemento);
-    // The rows of the complete address in a grid of six columns, from row r on.
+    // The rows of the address in a grid of six columns, from row r on (complement and country
+    // when criarendereco made them).
     void linhasendereco(QGridLayout *g, int &r);
     // Reopens the city list: every city, or the statement it holds (the state last chosen).
     static void reabrircidades(bool todas);
