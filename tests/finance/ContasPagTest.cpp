@@ -261,8 +261,8 @@ TEST_F(ContasPagTest, CadastroPeloListaComFornecedorPorCodigo)
         EXPECT_FALSE(c.gb_anexos->isVisible());
         EXPECT_EQ(DM->ContasPagQuery->asString("FORNEORFUNC"), "Fornecedor");
         QTest::keyClicks(c.ed_nomeconta, "ENERGIA");
-        c.ed_idforne->setText("12");
-        QTest::keyClick(c.ed_idforne, Qt::Key_Return);
+        c.ed_cod->setText("12");
+        QTest::keyClick(c.ed_cod, Qt::Key_Return);
         EXPECT_EQ(DM->ContasPagQuery->asString("FORNECEDOR"), "IMOBILIARIA");
         EXPECT_EQ(DM->ContasPagQuery->asString("IDFORNE"), "0012");
         c.cb_tipo->setCurrentIndex(1);
