@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
+#include "Parcelas.h"
 #include "VexaUtils.h"
 #include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
