@@ -15,6 +15,7 @@
 
 #include "DM.h"
 #include "FormConta.h"
+#include "Parcelas.h"
 #include "VexaUtils.h"
 #include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"

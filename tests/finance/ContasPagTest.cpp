@@ -109,7 +109,7 @@ TEST_F(ContasPagTest, DuplicarMensalNoFimDoMes)
             EXPECT_EQ(dup.ed_final->text(), "4");
             EXPECT_FALSE(dup.ed_dias->isEnabled());
             mensagens.answer(QMessageBox::Yes);
-            dup.bt_duplicar->click();
+            dup.bt_confirmar->click();
         });
         f.ac_duplicar->trigger();
         EXPECT_TRUE(d.abriu());
