@@ -1,15 +1,12 @@
 #include "CadIConta.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "Baixa.h"
 #include "CampoValor.h"
-#include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "Pagamento.h"
 #include "Recebimento.h"
@@ -23,27 +20,6 @@ TCadIContaForm *CadIContaForm = nullptr;
 TCadIConta2Form *CadIConta2Form = nullptr;
 TTransfForm *TransfForm = nullptr;
 TConferenciaMovForm *ConferenciaMovForm = nullptr;
-
-namespace {
-
-QString cadicontaMoeda(double v)
-{
-    return formatarvalor(v);
-}
-
-// The current company's accounts into a selector (item data IDCONTA).
-void cadicontaContas(QComboBox *cb)
-{
-    db::Query q(DM->Database, DM->Transaction);
-    q.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
-    q.setParam(QStringLiteral("pempresa"), empresaatual());
-    q.open();
-    cb->clear();
-    for (q.first(); !q.eof(); q.next())
-        cb->addItem(q.asString(QStringLiteral("NOME")), q.asInteger(QStringLiteral("IDCONTA")));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- LancamentoCaixa
 
@@ -207,8 +183,8 @@ TTransfForm::TTransfForm(QWidget *parent)
     l->addWidget(mm_obs);
     l->addLayout(b);
     try {
-        cadicontaContas(cb_origem);
-        cadicontaContas(cb_destino);
+        baixa::listarcontas(cb_origem);
+        baixa::listarcontas(cb_destino);
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -237,9 +213,9 @@ void TTransfForm::bt_confirmarClick()
     const QString origem = cb_origem->currentText();
     const QString destino = cb_destino->currentText();
     const QString pergunta = QStringLiteral("Confirma transferência entre contas?\n\nConta Origem: ") + origem
-                             + QStringLiteral("\nValor Saída: ") + cadicontaMoeda(valor)
+                             + QStringLiteral("\nValor Saída: ") + formatarvalor(valor)
                              + QStringLiteral("\n\nConta Destino: ") + destino + QStringLiteral("\nValor Entrada: ")
-                             + cadicontaMoeda(valor);
+                             + formatarvalor(valor);
     if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::NoButton, this)
         != QMessageBox::Yes)
@@ -329,7 +305,7 @@ void TConferenciaMovForm::bt_gravarClick()
 {
     const double valor = ed_valor->valor();
     if (ui::messageBox(QStringLiteral("Atenção"),
-                       QStringLiteral("Confirma conferência da conta?\n\nValor: ") + cadicontaMoeda(valor),
+                       QStringLiteral("Confirma conferência da conta?\n\nValor: ") + formatarvalor(valor),
                        ui::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
         != QMessageBox::Yes)
         return;
@@ -337,7 +313,7 @@ void TConferenciaMovForm::bt_gravarClick()
         MovConta m;
         m.idconta = idconta();
         m.data = dt_data->date();
-        m.descricao = QStringLiteral("Conferência de Movimentação - Valor: ") + cadicontaMoeda(valor);
+        m.descricao = QStringLiteral("Conferência de Movimentação - Valor: ") + formatarvalor(valor);
         m.valor = 0;
         m.obsfaturamento = mm_obs->toPlainText().left(200);
         lancarmovimento(DM->Transaction, m);
