@@ -22,16 +22,21 @@ QLineEdit *leitura(QWidget *pai, const char *nome)
     return e;
 }
 
+void listarcontas(QComboBox *cb)
+{
+    db::Query contas(DM->Database, DM->Transaction);
+    contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
+    contas.setParam(QStringLiteral("pempresa"), empresaatual());
+    contas.open();
+    cb->clear();
+    for (contas.first(); !contas.eof(); contas.next())
+        cb->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
+}
+
 void carregarcontas(QComboBox *cb, qint64 preferida, QWidget *pai)
 {
     try {
-        db::Query contas(DM->Database, DM->Transaction);
-        contas.setSQL(QStringLiteral("select IDCONTA, NOME from CONTAS where EMPRESA = :pempresa order by NOME"));
-        contas.setParam(QStringLiteral("pempresa"), empresaatual());
-        contas.open();
-        cb->clear();
-        for (contas.first(); !contas.eof(); contas.next())
-            cb->addItem(contas.asString(QStringLiteral("NOME")), contas.asInteger(QStringLiteral("IDCONTA")));
+        listarcontas(cb);
         const QVariant escolhida =
             preferida != 0 ? QVariant(preferida)
                            : db::Query::scalar(DM->Transaction,

@@ -17,6 +17,9 @@ namespace baixa {
 // A read-only field of the account shown.
 QLineEdit *leitura(QWidget *pai, const char *nome);
 
+// The current company's accounts by name (item data IDCONTA). Throws db::DbError.
+void listarcontas(QComboBox *contas);
+
 // "Conta para Faturamento": the company's accounts by name (item data IDCONTA), the given one
 // chosen, else the company's default billing account; locked for a user without
 // FIN_MOV_PERMCAIXAS. A database failure is shown and leaves the list as read.

@@ -5,45 +5,26 @@
 // the reversal that "Baixa / Estorno" runs on a paid payable.
 #include <QComboBox>
 #include "ui/DateEdit.h"
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QVariantMap>
 
+#include "DialogoConta.h"
 #include "Duplicar.h"
 
 class CampoValor;
 
-class TBaixaPagForm : public QDialog {
+class TBaixaPagForm : public DialogoConta {
     Q_OBJECT
 public:
     explicit TBaixaPagForm(QWidget *parent = nullptr);
     ~TBaixaPagForm() override;
 
-    // The list's query and parameters, reopened on DM.ContasPagQuery after the payment.
-    QString sqll;
-    QVariantMap sqllparams;
-
-    QLineEdit *ed_codigo, *ed_descricao, *ed_emissao, *ed_valor; // read-only
-    ui::DateEdit *dt_pagamento;     // "Pagamento"
+    QLineEdit *ed_emissao;       // read-only
+    ui::DateEdit *dt_pagamento;  // "Pagamento"
     CampoValor *ed_pago;         // "Valor Pago"
     QComboBox *cb_conta;         // "Conta para Faturamento", item data IDCONTA
     QLineEdit *ed_anotacoes;     // "Anotações Gerais do Faturamento"
-    QPushButton *bt_confirmar, *bt_cancelar;
 
-    void FormShow();
+    void FormShow() override;
     void bt_confirmarClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    qint64 m_id = 0;
-    double m_valor = 0;
-    bool m_mostrado = false;
 };
 
 extern TBaixaPagForm *BaixaPagForm;
@@ -60,6 +41,3 @@ extern TDuplicarPForm *DuplicarPForm;
 // "Baixa / Estorno" on the current payable of DM.ContasPagQuery: an open one opens the payment
 // dialog; a paid one is reversed after the question.
 void baixaestornocontapag(QWidget *parent, const QString &sqll = QString(), const QVariantMap &params = {});
-// Reopens DM.ContasPagQuery on the list's query (or reloads its current row) and goes back to
-// the payable with that key.
-void reabrircontaspag(const QString &sqll, const QVariantMap &params, qint64 id);

@@ -27,11 +27,6 @@ QString baixarecParametros()
     return QDir(appDir()).filePath(QStringLiteral("parametros.ini"));
 }
 
-QString baixarecMoeda(double v)
-{
-    return formatarvalor(v);
-}
-
 // "Data de Vencimento": the due date of the rest; today unless the user confirms another.
 QDate baixarecVencimentoResto(QWidget *parent)
 {
@@ -52,25 +47,16 @@ QDate baixarecVencimentoResto(QWidget *parent)
 
 } // namespace
 
-void reabrircontasrec(const QString &sqll, const QVariantMap &params, qint64 id)
-{
-    baixa::reabrir(DM->ContasRecQuery, QStringLiteral("IDCONTAREC"), sqll, params, id);
-}
-
 TBaixaRecForm::TBaixaRecForm(QWidget *parent)
-    : QDialog(parent)
+    : DialogoConta(DM->ContasRecQuery, QStringLiteral("IDCONTAREC"), QStringLiteral("BaixaRecForm"),
+                   QStringLiteral("Recebimento de Conta"), QStringLiteral("Confirmar Recebimento"), "bt_confirmar",
+                   QStringLiteral("Cancelar"), "bt_cancelar", parent)
 {
-    setObjectName(QStringLiteral("BaixaRecForm"));
-    setWindowTitle(QStringLiteral("Recebimento de Conta"));
-    const auto leitura = [this](const char *nome) { return baixa::leitura(this, nome); };
-    ed_codigo = leitura("ed_codigo");
-    ed_descricao = leitura("ed_descricao");
     ed_emissao = leitura("ed_emissao");
-    ed_valor = leitura("ed_valor");
     ed_multa = leitura("ed_multa");
     ed_areceber = leitura("ed_areceber");
     ed_resto = leitura("ed_resto");
-    for (QLineEdit *e : {ed_valor, ed_multa, ed_areceber, ed_resto})
+    for (QLineEdit *e : {ed_multa, ed_areceber, ed_resto})
         e->setAlignment(Qt::AlignRight);
     dt_recebimento = new ui::DateEdit(this);
     dt_recebimento->setObjectName(QStringLiteral("dt_recebimento"));
@@ -81,7 +67,7 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     rb_desconto = new QRadioButton(QStringLiteral("Lançar Desconto"), this);
     rb_desconto->setObjectName(QStringLiteral("rb_desconto"));
     rb_saldo->setChecked(true);
-    lb_resto = new QLabel(QStringLiteral("SALDO"), this);
+    lb_resto = rotulo(QStringLiteral("SALDO"));
     lb_resto->setObjectName(QStringLiteral("lb_resto"));
     ed_anotacoes = new QLineEdit(this);
     ed_anotacoes->setObjectName(QStringLiteral("ed_anotacoes"));
@@ -90,30 +76,11 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     cb_conta->setObjectName(QStringLiteral("cb_conta"));
     ck_recibo = new QCheckBox(QStringLiteral("Imprimir Recibo"), this);
     ck_recibo->setObjectName(QStringLiteral("ck_recibo"));
-    bt_confirmar = new QPushButton(QStringLiteral("Confirmar Recebimento"), this);
-    bt_confirmar->setObjectName(QStringLiteral("bt_confirmar"));
-    bt_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    bt_cancelar->setObjectName(QStringLiteral("bt_cancelar"));
 
     connect(dt_recebimento, &ui::DateEdit::dateChanged, this, &TBaixaRecForm::recalcularmulta);
     connect(ed_recebido, &QLineEdit::textChanged, this, &TBaixaRecForm::recalcularresto);
     connect(rb_saldo, &QRadioButton::toggled, this, &TBaixaRecForm::recalcularresto);
     ui::aoclicar(bt_confirmar, this, &TBaixaRecForm::bt_confirmarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
-    auto *conta = new QGroupBox(QStringLiteral("Dados da Conta"), this);
-    auto *gc = new QGridLayout(conta);
-    gc->addWidget(rotulo(QStringLiteral("Código")), 0, 0);
-    gc->addWidget(ed_codigo, 0, 1);
-    gc->addWidget(rotulo(QStringLiteral("Data de Emissão")), 0, 2);
-    gc->addWidget(ed_emissao, 0, 3);
-    gc->addWidget(rotulo(QStringLiteral("Descrição")), 1, 0);
-    gc->addWidget(ed_descricao, 1, 1, 1, 3);
-    gc->addWidget(rotulo(QStringLiteral("Valor da Conta")), 2, 0);
-    gc->addWidget(ed_valor, 2, 1);
-    gc->addWidget(rotulo(QStringLiteral("Multa por Atraso")), 2, 2);
-    gc->addWidget(ed_multa, 2, 3);
 
     auto *receb = new QGroupBox(QStringLiteral("Recebimento"), this);
     auto *gr = new QGridLayout(receb);
@@ -138,15 +105,11 @@ TBaixaRecForm::TBaixaRecForm(QWidget *parent)
     gr->addWidget(rotulo(QStringLiteral("Conta para Faturamento")), r++, 0, 1, 2);
     gr->addWidget(cb_conta, r++, 0, 1, 2);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(ck_recibo);
-    botoes->addStretch();
-    botoes->addWidget(bt_confirmar);
-    botoes->addWidget(bt_cancelar);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(conta);
+    l->addWidget(dadosconta(QStringLiteral("Data de Emissão"), ed_emissao, nullptr, QStringLiteral("Multa por Atraso"),
+                            ed_multa));
     l->addWidget(receb);
-    l->addLayout(botoes);
+    l->addLayout(botoes(ck_recibo));
     resize(560, sizeHint().height());
 }
 
@@ -156,34 +119,19 @@ TBaixaRecForm::~TBaixaRecForm()
         BaixaRecForm = nullptr;
 }
 
-void TBaixaRecForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TBaixaRecForm::FormShow()
 {
     const IniFile ini(baixarecParametros());
     if (ini.sectionKeys(QStringLiteral("contasrec")).contains(QStringLiteral("imprecibo"), Qt::CaseInsensitive))
         ck_recibo->setChecked(ini.readString(QStringLiteral("contasrec"), QStringLiteral("imprecibo")) != QLatin1String("0"));
 
-    db::Dataset *q = DM->ContasRecQuery;
-    if (!q->active() || q->recNo() < 0) {
+    if (!lerconta()) {
         bt_confirmar->setEnabled(false);
         return;
     }
-    m_id = q->asInteger(QStringLiteral("IDCONTAREC"));
-    m_valor = arredondarvalor(q->asFloat(QStringLiteral("VALOR")));
+    db::Dataset *q = m_lista;
     m_vencimento = q->asDate(QStringLiteral("DATAVENCTO"));
-    ed_codigo->setText(QString::number(m_id));
-    ed_descricao->setText(q->asString(QStringLiteral("NOMECONTA")));
     ed_emissao->setText(q->asDate(QStringLiteral("DATACAD")).toString(QStringLiteral("dd/MM/yyyy")));
-    ed_valor->setText(baixarecMoeda(m_valor));
-
     try {
         m_multavencto = db::Query::scalar(DM->Transaction,
                                           QStringLiteral("select MULTAVENCTO from CONFIG where EMPRESA = :e"),
@@ -207,35 +155,20 @@ void TBaixaRecForm::recalcularmulta()
     const double multa = multaatraso(dt_recebimento->date(), m_vencimento, m_multavencto);
     ed_multa->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(multa, 'f', 2) + QStringLiteral(" %"));
     m_areceber = valorareceber(m_valor, multa);
-    ed_areceber->setText(baixarecMoeda(m_areceber));
+    ed_areceber->setText(formatarvalor(m_areceber));
 }
 
 void TBaixaRecForm::recalcularresto()
 {
     m_resto = restorecebimento(m_areceber, ed_recebido->valor());
     lb_resto->setText(rb_saldo->isChecked() ? QStringLiteral("SALDO") : QStringLiteral("DESCONTO"));
-    ed_resto->setText(baixarecMoeda(m_resto));
+    ed_resto->setText(formatarvalor(m_resto));
 }
 
 void TBaixaRecForm::bt_confirmarClick()
 {
-    if (cb_conta->currentIndex() < 0) {
-        ui::error(ui::ERRO, QStringLiteral("Selecione uma conta para o lançamento."), this);
-        return;
-    }
     recalcularresto();
     const double recebido = ed_recebido->valor();
-    QString pergunta = QStringLiteral("Confirma recebimento da conta?\n\nConta p/ Faturamento: ") + cb_conta->currentText()
-                       + QStringLiteral("\nData: ") + dt_recebimento->date().toString(QStringLiteral("dd/MM/yyyy"))
-                       + QStringLiteral("\nValor Recebido: ") + baixarecMoeda(recebido);
-    if (m_resto != 0)
-        pergunta += (rb_saldo->isChecked() ? QStringLiteral("\nSaldo p/ nova conta: ") : QStringLiteral("\nDesconto: "))
-                    + baixarecMoeda(m_resto);
-    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-
     Recebimento r;
     r.idcontarec = m_id;
     r.data = dt_recebimento->date();
@@ -244,24 +177,20 @@ void TBaixaRecForm::bt_confirmarClick()
     r.lancarsaldo = rb_saldo->isChecked();
     r.anotacoes = ed_anotacoes->text();
     r.idconta = cb_conta->currentData().toLongLong();
-    if (m_resto != 0 && r.lancarsaldo)
-        r.vencimentoresto = baixarecVencimentoResto(this);
+    const QString resto =
+        m_resto == 0 ? QString()
+                     : (r.lancarsaldo ? QStringLiteral("\nSaldo p/ nova conta: ") : QStringLiteral("\nDesconto: "))
+                           + formatarvalor(m_resto);
     QString pagador, referente;
-    try {
-        db::Dataset *q = DM->ContasRecQuery;
-        if (q->editing())
-            q->cancel();
-        receberconta(DM->Transaction, r);
-        DM->Transaction->commitRetaining();
-        pagador = q->asString(QStringLiteral("CLIENTE"));
-        referente = q->asString(QStringLiteral("NOMECONTA"));
-    } catch (const ErroRecebimento &e) {
-        ui::error(ui::ERRO, e.mensagem(), this);
+    if (!baixar(QStringLiteral("recebimento"), cb_conta, r.data, QStringLiteral("Valor Recebido"), recebido, resto,
+                [&] {
+                    if (m_resto != 0 && r.lancarsaldo)
+                        r.vencimentoresto = baixarecVencimentoResto(this);
+                    receberconta(DM->Transaction, r);
+                    pagador = m_lista->asString(QStringLiteral("CLIENTE"));
+                    referente = m_lista->asString(QStringLiteral("NOMECONTA"));
+                }))
         return;
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
     const bool recibo = ck_recibo->isChecked();
     accept();
     if (recibo) {
@@ -272,11 +201,7 @@ void TBaixaRecForm::bt_confirmarClick()
         f.sEdit4->setText(referente);
         f.exec();
     }
-    try {
-        reabrircontasrec(sqll, sqllparams, m_id);
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), parentWidget());
-    }
+    reabrir();
 }
 
 void TBaixaRecForm::done(int r)
@@ -295,11 +220,7 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
     const qint64 id = q->asInteger(QStringLiteral("IDCONTAREC"));
     const QString situacao = q->asString(QStringLiteral("SITUACAO"));
     if (situacao == contasrec::ARECEBER) {
-        TBaixaRecForm f(parent);
-        BaixaRecForm = &f;
-        f.sqll = sqll;
-        f.sqllparams = params;
-        f.exec();
+        abrirtela(BaixaRecForm, parent, sqll, params);
         return;
     }
     const bool recebida = situacao == contasrec::RECEBIDA;
@@ -332,7 +253,7 @@ void baixaestornocontarec(QWidget *parent, const QString &sqll, const QVariantMa
             estornarcancelada(DM->Transaction, id);
         DM->Transaction->commitRetaining();
         if (saldos > 0)
-            reabrircontasrec(sqll, params, id); // the rest receivable leaves the list
+            baixa::reabrir(q, QStringLiteral("IDCONTAREC"), sqll, params, id); // the rest receivable leaves the list
         else
             q->refresh();
     } catch (const ErroRecebimento &e) {

@@ -4,13 +4,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
-#include "Registros.h"
+#include "Contraparte.h"
 #include "DM.h"
 #include "Faturamento.h"
 #include "NovosRegistros.h"
@@ -19,7 +18,6 @@
 #include "db/DbError.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
-#include "ui/ScreenRegistry.h"
 
 TCadCrediarioForm *CadCrediarioForm = nullptr;
 
@@ -480,30 +478,19 @@ void TCadCrediarioForm::done(int r)
 
 bool TCadCrediarioForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ed_idcliente || watched == ed_nomecliente) && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            bt_localizarClick();
-            return true;
-        }
+    if ((watched == ed_idcliente || watched == ed_nomecliente) && contraparte::teclaenter(event)) {
+        bt_localizarClick();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TCadCrediarioForm::bt_localizarClick()
 {
-    if (!ui::ScreenRegistry::contains(QStringLiteral("TBuscaCliForm"))) {
-        ui::screenNotAvailable(QStringLiteral("Localizar Cliente"), this);
-        return;
-    }
-    ui::runModal(QStringLiteral("TBuscaCliForm"), {}, this);
+    contraparte::localizar(contraparte::CLIENTE, this);
 }
 
 void TCadCrediarioForm::bt_cadclienteClick()
 {
-    try {
-        registros::cadastrarcliente(this);
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
+    contraparte::cadastrar(contraparte::CLIENTE, this);
 }

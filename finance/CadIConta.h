@@ -3,7 +3,8 @@
 // Cash entries and exits booked straight on an account, the transfer between two accounts and
 // the movement check:
 // - TCadIContaForm "Lançamento de Saída (Despesa)": the new row of DM.ContasPagQuery that the
-//   caller prepared, saved as a payable already "Paga" with its movement out of the account;
+//   caller prepared (see FormConta.h), saved as a payable already "Paga" with its movement out
+//   of the account;
 // - TCadIConta2Form "Lançamento de Entrada (Receita)": the new row of DM.ContasRecQuery, saved
 //   as a receivable already "Recebida" with its movement into the account;
 // - TTransfForm "Transferêcia entre contas"; TConferenciaMovForm "Conferência de Movimentação".
@@ -18,13 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/DBControls.h"
-#include "ui/DialogoCadastro.h"
+#include "FormConta.h"
 
 class CampoValor;
-class TLookupPlanoConta;
 
-class LancamentoCaixa : public ui::DialogoCadastro {
+class LancamentoCaixa : public FormConta {
     Q_OBJECT
 public:
     LancamentoCaixa(bool entrada, QWidget *parent);
@@ -32,38 +31,17 @@ public:
     db::Query *ContasQuery;           // IDCONTA, NOME, OBS
     QComboBox *sDBLookupComboBox1;    // "Conta"
     QLineEdit *sEdit1;                // the account's key
-    ui::DBEdit *ed_nomeconta;         // "Descrição da Conta"
-    ui::DBEdit *ed_codigo;            // "Código"
-    TLookupPlanoConta *lk_plano;      // "Plano de Conta"
-    ui::DBComboBox *cb_tipo;          // exit: "Tipo" ("Fornecedor", "Funcionário")
-    ui::DBEdit *ed_cod;               // "Cod." / "Cod. Cliente"
-    ui::DBEdit *ed_nome;              // "Fornecedor / Funcionário" / "Cliente"
-    QPushButton *bt_localizar, *bt_cadastrar;
-    ui::DBEdit *ed_parcela, *ed_ndoc;
-    ui::DBComboBox *cb_tipodoc, *cb_especie, *cb_centrocusto;
-    ui::DBDateEdit *sDBDateEdit1;     // "Data de Emissão"
-    ui::DBEdit *DBAdvEdit1;           // "Valor da Conta"
-    ui::DBMemo *mm_descricao;         // "Observações"
-    QPushButton *bt_gravar, *bt_cancelar;
 
-    db::Dataset *documento() const;
-    void FormShow();
+    void FormShow() override;
     void contaChange();
-    void ed_codEnter();
-    void bt_localizarClick();
-    void bt_cadastrarClick();
-    void lk_planoEnter();
-    void bt_gravarClick();
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool conferir() override;
+    void antesdepostar(db::Dataset *q) override;
+    void depoisdepostar(db::Dataset *q) override;
 
 private:
     void carregarcontas();
-    bool m_entrada;
-    bool m_mostrado = false;
 };
 
 class TCadIContaForm : public LancamentoCaixa {

@@ -5,12 +5,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "Baixa.h"
-#include "CadContaPag.h"
+#include "Contraparte.h"
 #include "LookupPlanoConta.h"
 #include "Contexto.h"
 #include "DM.h"
@@ -200,14 +199,11 @@ void TContasPagFixaForm::estado(bool editando)
 
 bool TContasPagFixaForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ed_idforne || watched == ed_fornecedor) && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            const QString tipo = DM->ContasPagFixaQuery->asString(QStringLiteral("FORNEORFUNC"));
-            if (!tipo.isEmpty())
-                contrapartepag::localizar(tipo, this);
-            return true;
-        }
+    if ((watched == ed_idforne || watched == ed_fornecedor) && contraparte::teclaenter(event)) {
+        const QString tipo = DM->ContasPagFixaQuery->asString(QStringLiteral("FORNEORFUNC"));
+        if (!tipo.isEmpty())
+            contraparte::localizar(tipo, this);
+        return true;
     }
     return ui::DialogoCadastro::eventFilter(watched, event);
 }

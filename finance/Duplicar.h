@@ -2,14 +2,13 @@
 
 // "Duplicar Lançamento" of receivables and payables: copies the open account into a series of
 // instalments of the same amount, monthly or every N days.
-#include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVariantMap>
 #include <functional>
+
+#include "DialogoConta.h"
 
 namespace db {
 class Dataset;
@@ -18,38 +17,31 @@ class Transaction;
 
 // "Duplicar Lançamento": copies the current account of a list into a series of instalments of
 // the same amount, monthly or every N days, then reopens the list on it.
-class TelaDuplicar : public QDialog {
+class TelaDuplicar : public DialogoConta {
     Q_OBJECT
 public:
-    struct Conta {
-        db::Dataset *dataset; // the list's, standing on the account
-        QString chave;        // IDCONTAREC, IDCONTAPAG
-        std::function<QList<qint64>(db::Transaction *, qint64 id, int inicial, int total, bool mensal, int dias)>
-            duplicar;
-        std::function<void(const QString &sqll, const QVariantMap &params, qint64 id)> reabrir;
-    };
-    TelaDuplicar(Conta conta, const QString &nome, const QString &titulo, QWidget *parent);
+    using Duplicar =
+        std::function<QList<qint64>(db::Transaction *, qint64 id, int inicial, int total, bool mensal, int dias)>;
+    // conta: the list's dataset, standing on the account; chave: its key (IDCONTAREC, IDCONTAPAG).
+    TelaDuplicar(db::Dataset *conta, const QString &chave, Duplicar duplicar, const QString &nome,
+                 const QString &titulo, QWidget *parent);
 
-    QString sqll;
-    QVariantMap sqllparams;
-
-    // Read-only, filled from the current account (preencher()).
-    QLineEdit *ed_codigo, *ed_descricao, *ed_plano, *ed_ndoc, *ed_valor, *ed_vencimento;
+    // Read-only, filled from the current account (preencher()); ed_codigo, ed_descricao and
+    // ed_valor too. bt_confirmar is "Duplicar", bt_cancelar "Fechar Janela".
+    QLineEdit *ed_plano, *ed_ndoc, *ed_vencimento;
     QSpinBox *ed_total;          // "Total de Parcelas"
     QSpinBox *ed_inicial;        // "Parcela Inicial"
     QLineEdit *ed_final;         // "Parcela Final"
     QRadioButton *rb_mensal, *rb_dias; // "Invervalo": "Mensal", "A cada x dias"
     QLabel *lb_dias;
     QSpinBox *ed_dias;           // "Dias de Intervalo"
-    QPushButton *bt_duplicar, *bt_fechar;
 
     void preencher();
     void recalcular();
     void bt_duplicarClick();
 
 private:
-    Conta m_conta;
-    qint64 m_id = 0;
+    Duplicar m_duplicar;
 };
 
 // Receivables (DM.ContasRecQuery).

@@ -1,18 +1,16 @@
 #include "FrmCheques.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "CadCheque.h"
 #include "DM.h"
 #include "ui/DBControls.h"
+#include "Recebimento.h"
 #include "ui/Messages.h"
-#include "ListaConta.h"
 
 TFrameCheques::TFrameCheques(QWidget *parent)
-    : ui::FrameLista(parent)
+    : TFrameListaConta(parent)
 {
     setObjectName(QStringLiteral("FrameCheques"));
     Config c;
@@ -69,53 +67,23 @@ TFrameCheques::TFrameCheques(QWidget *parent)
         topo->insertWidget(6, dica);
     }
 
-    rg_status = listaconta::grupo(this, QStringLiteral("por Status da Conta"),
-                                  {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida")},
-                                  status, 1);
-    rg_status->setObjectName(QStringLiteral("rg_status"));
-    rg_data = listaconta::grupo(this, QStringLiteral("por Data"),
-                                {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                                 QStringLiteral("Recebimento")},
-                                datas, 0);
-    rg_data->setObjectName(QStringLiteral("rg_data"));
-    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
-    dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new ui::DateEdit(QDate::currentDate(), this);
-    dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
-        d->setEnabled(false);
-    }
-    connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
-    connect(datas, &QButtonGroup::idClicked, this, [this](int id) {
-        dt_inicial->setEnabled(id != 0);
-        dt_final->setEnabled(id != 0);
-    });
-    auto *periodo = new QVBoxLayout;
-    auto *pi = new QHBoxLayout;
-    pi->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
-    pi->addWidget(dt_inicial);
-    auto *pf = new QHBoxLayout;
-    pf->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
-    pf->addWidget(dt_final);
-    periodo->addLayout(pi);
-    periodo->addLayout(pf);
-    // the filters take a row of their own under the search bar
-    auto *linha = new QHBoxLayout;
-    linha->addWidget(rg_status);
-    linha->addWidget(rg_data);
-    linha->addLayout(periodo);
-    linha->addStretch();
-    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
-        principal->addLayout(linha);
-    auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
-    auto *ll = new QVBoxLayout(legenda);
-    ll->setSpacing(0);
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Vencida"), Qt::red));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Vencer (0 a 2 dias)"), QColor(128, 0, 128)));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
-    linha->insertWidget(linha->count() - 1, legenda);
+    Filtros f;
+    f.tituloStatus = QStringLiteral("por Status da Conta");
+    f.status = {QStringLiteral("Todos"), contasrec::ARECEBER, contasrec::RECEBIDA};
+    f.pagamento = QStringLiteral("Recebimento");
+    f.prefixo = QStringLiteral("CONTASREC.");
+    f.legenda = {{QStringLiteral("Conta Vencida"), Qt::red},
+                 {QStringLiteral("Conta a Vencer (0 a 2 dias)"), QColor(128, 0, 128)},
+                 {QStringLiteral("Conta a Receber"), Qt::black},
+                 {QStringLiteral("Conta Recebida"), QColor(0, 128, 0)},
+                 {QStringLiteral("Cancelada"), QColor(128, 128, 0)}};
+    // a cheque due today is still to be deposited: purple, not red; a cancelled one keeps
+    // the grid's colour
+    f.aberta = contasrec::ARECEBER;
+    f.hojeVencida = false;
+    f.diasAVencer = 2;
+    f.cores = {{contasrec::RECEBIDA, QColor(0, 128, 0)}};
+    montarfiltros(f);
 }
 
 void TFrameCheques::aplicarDireitos()
@@ -129,44 +97,11 @@ void TFrameCheques::preparar()
     pesquisar();
 }
 
-void TFrameCheques::condicoes(ui::Condicoes &c) const
+void TFrameCheques::condicoesFixas(ui::Condicoes &c) const
 {
     c.adicionar(QStringLiteral(
         "exists (select 1 from GRUPOFIN G where G.EMPRESA = CONTASREC.EMPRESA and G.TIPO = 'ES' and "
         "G.DESCRICAO = CONTASREC.ESPECIE and G.TIPO2 in ('Cheque (a Prazo)', 'Cheque (a Vista)'))"));
-    const int s = status->checkedId();
-    if (s == 1)
-        c.adicionar(QStringLiteral("CONTASREC.SITUACAO = %1"), QStringLiteral("a Receber"));
-    else if (s == 2)
-        c.adicionar(QStringLiteral("CONTASREC.SITUACAO = %1"), QStringLiteral("Recebida"));
-    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
-    const int d = datas->checkedId();
-    if (d > 0 && d < 4) {
-        const QString campo = QStringLiteral("CONTASREC.") + QString::fromLatin1(campos[d]);
-        c.adicionar(campo + QStringLiteral(" >= %1"), dt_inicial->date());
-        c.adicionar(campo + QStringLiteral(" <= %1"), dt_final->date());
-    }
-}
-
-QColor TFrameCheques::corLinha(int row) const
-{
-    const db::Query *q = lista();
-    const QVariant venc = q->valueAt(row, QStringLiteral("DATAVENCTO"));
-    if (!venc.isValid() || venc.isNull())
-        return {};
-    const QString s = q->valueAt(row, QStringLiteral("SITUACAO")).toString();
-    const QDate v = venc.toDate();
-    const QDate hoje = QDate::currentDate();
-    if (s == QLatin1String("a Receber")) {
-        if (v >= hoje && v <= hoje.addDays(2))
-            return QColor(128, 0, 128);
-        if (v < hoje)
-            return Qt::red;
-        return Qt::black;
-    }
-    if (s == QLatin1String("Recebida"))
-        return QColor(0, 128, 0);
-    return {};
 }
 
 void TFrameCheques::bt_historicoClick()
@@ -184,8 +119,7 @@ void TFrameCheques::bt_historicoClick()
     TCadChequeForm f(this);
     CadChequeForm = &f;
     f.ssql = q->sql();
-    for (const QString &n : q->paramNames())
-        f.ssqlparams.insert(n, q->param(n));
+    f.ssqlparams = parametros();
     f.exec();
     q->locate(QStringLiteral("IDCONTAREC"), id);
 }

@@ -6,13 +6,9 @@
 #include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QLabel>
 #include <QMenu>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "BaixaRec.h"
@@ -27,7 +23,6 @@
 #include "Recebimento.h"
 #include "Recibo.h"
 #include "CampoValor.h"
-#include "ui/AcaoBotao.h"
 #include "ui/AbrirTela.h"
 #include "ui/ScreenRegistry.h"
 #include "VexaUtils.h"
@@ -35,7 +30,7 @@
 #include "ui/Messages.h"
 
 TFrameRec::TFrameRec(QWidget *parent)
-    : ui::FrameLista(parent)
+    : TFrameContaPagRec(parent)
 {
     setObjectName(QStringLiteral("FrameRec"));
     Config c;
@@ -75,14 +70,23 @@ TFrameRec::TFrameRec(QWidget *parent)
     c.direitoExportar = QStringLiteral("FIN_REC_EXP");
     c.direitoOutros = QStringLiteral("FIN_REC_OUT");
     configurar(c);
-    DM->ContasRecQuery->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
-    DM->ContasRecQuery->setDisplayFormat(QStringLiteral("VALORPAG"), QStringLiteral("currency"));
 
-    bt_baixa = new QPushButton(QStringLiteral("Baixa / Estorno"), this);
-    bt_baixa->setObjectName(QStringLiteral("bt_baixa"));
-    ui::aoclicar(bt_baixa, this, &TFrameRec::bt_baixaClick);
-    if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
-        topo->insertWidget(topo->indexOf(bt_excluir) + 1, bt_baixa);
+    Contas f;
+    f.status = {QStringLiteral("Todos"), contasrec::ARECEBER, contasrec::RECEBIDA, contasrec::CANCELADA};
+    f.pagamento = QStringLiteral("Recebimento");
+    f.legenda = {{QStringLiteral("Vencida / Vencendo Hoje"), Qt::red},
+                 {QStringLiteral("Conta a Vencer (1 a 3 dias)"), QColor(128, 0, 128)},
+                 {QStringLiteral("Conta a Receber"), Qt::black},
+                 {QStringLiteral("Conta Recebida"), QColor(0, 128, 0)},
+                 {QStringLiteral("Cancelada"), QColor(128, 128, 0)}};
+    f.aberta = contasrec::ARECEBER;
+    f.cores = {{contasrec::RECEBIDA, QColor(0, 128, 0)}, {contasrec::CANCELADA, QColor(128, 128, 0)}};
+    f.direitoBaixa = QStringLiteral("FIN_REC_BAIXA");
+    f.rotuloPago = QStringLiteral("Total Recebido");
+    f.nomePago = QStringLiteral("ed_totalrecebido");
+    montarcontas(f);
+    ed_totalrecebido = ed_pago;
+
     ac_pdf->setVisible(false); // the list exports to a spreadsheet only
     ac_pedido = menu_outros->addAction(QStringLiteral("Informações do Pedido / OS"));
     ac_duplicar = menu_outros->addAction(QStringLiteral("Duplicar Lançamentos"));
@@ -104,121 +108,6 @@ TFrameRec::TFrameRec(QWidget *parent)
     connect(ac_recibo, &QAction::triggered, this, &TFrameRec::ac_reciboClick);
     connect(ac_promissoria, &QAction::triggered, this, &TFrameRec::ac_promissoriaClick);
     connect(ac_contratos, &QAction::triggered, this, &TFrameRec::ac_contratosClick);
-
-    ed_plano = new QLineEdit(this);
-    ed_plano->setObjectName(QStringLiteral("ed_plano"));
-    ed_plano->installEventFilter(this);
-    rg_status = listaconta::grupo(this, QStringLiteral("por Status"),
-                                  {QStringLiteral("Todos"), QStringLiteral("a Receber"), QStringLiteral("Recebida"),
-                                   QStringLiteral("Cancelada")}, status, 1);
-    rg_status->setObjectName(QStringLiteral("rg_status"));
-    rg_data = listaconta::grupo(this, QStringLiteral("por Data"),
-                                {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                                 QStringLiteral("Recebimento")},
-                                datas, 0);
-    rg_data->setObjectName(QStringLiteral("rg_data"));
-    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
-    dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new ui::DateEdit(QDate::currentDate(), this);
-    dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
-        d->setEnabled(false);
-    }
-    connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
-    connect(datas, &QButtonGroup::idClicked, this, [this](int id) {
-        dt_inicial->setEnabled(id != 0);
-        dt_final->setEnabled(id != 0);
-    });
-    ed_total = new QLineEdit(this);
-    ed_total->setObjectName(QStringLiteral("ed_total"));
-    ed_totalrecebido = new QLineEdit(this);
-    ed_totalrecebido->setObjectName(QStringLiteral("ed_totalrecebido"));
-    for (QLineEdit *e : {ed_total, ed_totalrecebido}) {
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-    }
-
-    auto *plano = new QVBoxLayout;
-    plano->addWidget(new QLabel(QStringLiteral("Plano de Conta:"), this));
-    plano->addWidget(ed_plano);
-    auto *periodo = new QVBoxLayout;
-    auto *pi = new QHBoxLayout;
-    pi->addWidget(new QLabel(QStringLiteral("Período Inicial:"), this));
-    pi->addWidget(dt_inicial);
-    auto *pf = new QHBoxLayout;
-    pf->addWidget(new QLabel(QStringLiteral("Período Final:"), this));
-    pf->addWidget(dt_final);
-    periodo->addLayout(pi);
-    periodo->addLayout(pf);
-    auto *legenda = new QGroupBox(QStringLiteral("Legenda"), this);
-    auto *ll = new QVBoxLayout(legenda);
-    ll->setSpacing(0);
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Vencida / Vencendo Hoje"), Qt::red));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Vencer (1 a 3 dias)"), QColor(128, 0, 128)));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta a Receber"), Qt::black));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Conta Recebida"), QColor(0, 128, 0)));
-    ll->addWidget(listaconta::legenda(legenda, QStringLiteral("Cancelada"), QColor(128, 128, 0)));
-    auto *totais = new QGridLayout;
-    totais->addWidget(new QLabel(QStringLiteral("Total"), this), 0, 0);
-    totais->addWidget(ed_total, 0, 1);
-    totais->addWidget(new QLabel(QStringLiteral("Total Recebido"), this), 1, 0);
-    totais->addWidget(ed_totalrecebido, 1, 1);
-    // the filters take a row of their own under the search bar
-    auto *linha = new QHBoxLayout;
-    linha->addLayout(plano);
-    linha->addWidget(rg_status);
-    linha->addWidget(rg_data);
-    linha->addLayout(periodo);
-    linha->addWidget(legenda);
-    linha->addLayout(totais);
-    linha->addStretch();
-    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
-        principal->addLayout(linha);
-    // grouping
-    auto *dica = new QLabel(QStringLiteral("* Clique com o botão direito sobre a coluna\n"
-                                           "da tabela abaixo para o agrupamento."),
-                            this);
-    QPalette azul = dica->palette();
-    azul.setColor(QPalette::WindowText, Qt::blue);
-    dica->setPalette(azul);
-    lb_agrupado = new QLabel(QStringLiteral("..."), this);
-    lb_agrupado->setObjectName(QStringLiteral("lb_agrupado"));
-    bt_desagrupar = new QPushButton(QStringLiteral("Desagrupar"), this);
-    bt_desagrupar->setObjectName(QStringLiteral("bt_desagrupar"));
-    bt_expandir = new QPushButton(QStringLiteral("+"), this);
-    bt_expandir->setObjectName(QStringLiteral("bt_expandir"));
-    bt_expandir->setToolTip(QStringLiteral("Expandir todos"));
-    bt_recolher = new QPushButton(QStringLiteral("-"), this);
-    bt_recolher->setObjectName(QStringLiteral("bt_recolher"));
-    bt_recolher->setToolTip(QStringLiteral("Recolher todos"));
-    for (QPushButton *b : {bt_expandir, bt_recolher})
-        b->setMaximumWidth(28);
-    if (auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout())) {
-        const int pos = topo->indexOf(lb_titulo);
-        topo->insertWidget(pos, bt_recolher);
-        topo->insertWidget(pos, bt_expandir);
-        topo->insertWidget(pos, bt_desagrupar);
-        topo->insertWidget(pos, lb_agrupado);
-        topo->insertWidget(pos, new QLabel(QStringLiteral("Agrupado por:"), this));
-        topo->insertWidget(pos, dica);
-    }
-    arvore = new QTreeWidget(this);
-    ui::titulosinteiros(arvore->header());
-    arvore->setObjectName(QStringLiteral("arvore"));
-    arvore->hide();
-    if (auto *principal = qobject_cast<QBoxLayout *>(layout()))
-        principal->insertWidget(principal->indexOf(grid) + 1, arvore, 1);
-    grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (!agrupado())
-            agrupar(grid->horizontalHeader()->logicalIndexAt(p));
-    });
-    connect(bt_desagrupar, &QPushButton::clicked, this, &TFrameRec::desagrupar);
-    connect(bt_expandir, &QPushButton::clicked, arvore, &QTreeWidget::expandAll);
-    connect(bt_recolher, &QPushButton::clicked, arvore, &QTreeWidget::collapseAll);
-    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
-        b->setEnabled(false);
 
     // chart panel at the right of the grid
     divisor = new QSplitter(Qt::Horizontal, this);
@@ -284,55 +173,11 @@ TFrameRec::TFrameRec(QWidget *parent)
     });
     connect(bt_pesquisar, &QPushButton::clicked, this, &TFrameRec::atualizargrafico);
     connect(status, &QButtonGroup::idClicked, this, [this] { atualizargrafico(); });
-
-    connect(DM->ContasRecQuery, &db::Query::opened, this, &TFrameRec::totalizar);
-    connect(DM->ContasRecQuery, &db::Query::closed, this, &TFrameRec::totalizar);
-    totalizar();
 }
 
-bool TFrameRec::eventFilter(QObject *watched, QEvent *event)
+void TFrameRec::condicoesFixas(ui::Condicoes &c) const
 {
-    if (watched == ed_plano && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (bt_pesquisar->isEnabled())
-                pesquisar();
-            return true;
-        }
-    }
-    return ui::FrameLista::eventFilter(watched, event);
-}
-
-void TFrameRec::aplicarDireitos()
-{
-    ui::FrameLista::aplicarDireitos();
-    bt_baixa->setEnabled(permitido(QStringLiteral("FIN_REC_BAIXA")));
-    if (agrupado())
-        for (QWidget *w : std::initializer_list<QWidget *>{bt_cadastrar, bt_alterar, bt_excluir, bt_baixa, bt_exportar,
-                                                           bt_outros})
-            w->setEnabled(false);
-}
-
-void TFrameRec::condicoes(ui::Condicoes &c) const
-{
-    const int s = status->checkedId();
     c.adicionar(QStringLiteral("IDCREDIARIO = 0"));
-    if (s == 1)
-        c.adicionar(QStringLiteral("SITUACAO = %1"), contasrec::ARECEBER);
-    else if (s == 2)
-        c.adicionar(QStringLiteral("SITUACAO = %1"), contasrec::RECEBIDA);
-    else if (s == 3)
-        c.adicionar(QStringLiteral("SITUACAO = %1"), contasrec::CANCELADA);
-    const QString plano = ed_plano->text().trimmed().toUpper();
-    if (!plano.isEmpty())
-        c.adicionar(QStringLiteral("upper(GRUPO) like %1 escape '\\'"),
-                    QStringLiteral("%") + ui::escaparlike(plano) + QStringLiteral("%"));
-    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
-    const int d = datas->checkedId();
-    if (d > 0 && d < 4) {
-        c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" >= %1"), dt_inicial->date());
-        c.adicionar(QString::fromLatin1(campos[d]) + QStringLiteral(" <= %1"), dt_final->date());
-    }
 }
 
 QList<QPair<QString, double>> TFrameRec::fatias() const
@@ -341,16 +186,12 @@ QList<QPair<QString, double>> TFrameRec::fatias() const
     QString sql = QStringLiteral("select %1 as NOME, sum(VALOR) as TOTAL from CONTASREC where EMPRESA = :empresa")
                       .arg(campo);
     QVariantMap p{{QStringLiteral("empresa"), empresa()}};
-    static const QStringList situacoes{QString(), contasrec::ARECEBER, contasrec::RECEBIDA, contasrec::CANCELADA};
-    const int s = status->checkedId();
-    if (s > 0 && s < situacoes.size()) {
+    if (const QString s = situacao(); !s.isEmpty()) {
         sql += QStringLiteral(" and SITUACAO = :sit");
-        p.insert(QStringLiteral("sit"), situacoes.at(s));
+        p.insert(QStringLiteral("sit"), s);
     }
-    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
-    const int d = datas->checkedId();
-    if (d > 0 && d < 4) {
-        sql += QStringLiteral(" and %1 between :inicio and :fim").arg(QString::fromLatin1(campos[d]));
+    if (const QString d = listaconta::campodata(datas->checkedId()); !d.isEmpty()) {
+        sql += QStringLiteral(" and %1 between :inicio and :fim").arg(d);
         p.insert(QStringLiteral("inicio"), dt_inicial->date());
         p.insert(QStringLiteral("fim"), dt_final->date());
     }
@@ -368,13 +209,12 @@ QList<QPair<QString, double>> TFrameRec::fatias() const
 
 void TFrameRec::atualizargrafico()
 {
-    static const QStringList nomesdata{QStringLiteral("Nenhum"), QStringLiteral("Emissão"),
-                                       QStringLiteral("Vencimento"), QStringLiteral("Recebimento")};
     const int d = qMax(0, datas->checkedId());
-    lb_data->setText(nomesdata.value(d));
+    const QString tipodata = datas->button(d)->text();
+    lb_data->setText(tipodata);
     lb_status->setText(status->checkedButton() ? status->checkedButton()->text() : QString());
     lb_rodape->setText(d == 0 ? QString()
-                              : QStringLiteral("Data de ") + nomesdata.value(d) + QStringLiteral(": ")
+                              : QStringLiteral("Data de ") + tipodata + QStringLiteral(": ")
                                     + dt_inicial->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ")
                                     + dt_final->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (!ck_grafico->isChecked())
@@ -402,73 +242,6 @@ void TFrameRec::atualizargrafico()
         fatia->setLabelVisible(true);
     }
     chart->addSeries(serie);
-}
-
-void TFrameRec::totalizar()
-{
-    db::Dataset *q = DM->ContasRecQuery;
-    double total = 0, pago = 0;
-    if (q->active()) {
-        // over every row the search lists, read or not
-        try {
-            const QVariantList somas = agregar({QStringLiteral("sum(VALOR)"), QStringLiteral("sum(VALORPAG)")});
-            total = somas.value(0).toDouble();
-            pago = somas.value(1).toDouble();
-        } catch (const db::DbError &e) {
-            ui::error(ui::ERRO, e.message(), this);
-        }
-    }
-    ed_total->setText(formatarvalor(arredondarvalor(total)));
-    ed_totalrecebido->setText(formatarvalor(arredondarvalor(pago)));
-}
-
-QColor TFrameRec::corLinha(int row) const
-{
-    const db::Query *q = lista();
-    const QVariant venc = q->valueAt(row, QStringLiteral("DATAVENCTO"));
-    if (!venc.isValid() || venc.isNull())
-        return {};
-    const QString s = q->valueAt(row, QStringLiteral("SITUACAO")).toString();
-    const QDate v = venc.toDate();
-    const QDate hoje = QDate::currentDate();
-    if (s == contasrec::ARECEBER) {
-        if (v <= hoje)
-            return Qt::red;
-        if (v <= hoje.addDays(3))
-            return QColor(128, 0, 128);
-        return Qt::black;
-    }
-    if (s == contasrec::RECEBIDA)
-        return QColor(0, 128, 0);
-    if (s == contasrec::CANCELADA)
-        return QColor(128, 128, 0);
-    return {};
-}
-
-QVariantMap TFrameRec::parametros() const
-{
-    QVariantMap p;
-    db::Dataset *q = lista();
-    for (const QString &n : q->paramNames())
-        p.insert(n, q->param(n));
-    return p;
-}
-
-bool TFrameRec::localizarselecionada()
-{
-    const QString alvo = codigo;
-    if (!pesquisar())
-        return false;
-    db::Dataset *q = lista();
-    if (!q->active() || q->isEmpty())
-        return false;
-    if (!q->locate(QStringLiteral("IDCONTAREC"), alvo.toLongLong())) {
-        ui::error(ui::ERRO, QStringLiteral("Registro não localizado!"), this);
-        return false;
-    }
-    codigo = alvo;
-    linhacompleta();
-    return true;
 }
 
 void TFrameRec::abrirEdicao()
@@ -514,89 +287,80 @@ void TFrameRec::remover()
     q->remove();
 }
 
-QString TFrameRec::textoExclusao() const
+void TFrameRec::baixa(const QString &sql, const QVariantMap &parametros)
 {
-    db::Dataset *q = lista();
-    return QStringLiteral("Deseja excluir o registro selecionado?\n\nPlano de Conta: ") + q->asString(QStringLiteral("GRUPO"))
-           + QStringLiteral("\nDescrição: ") + q->asString(QStringLiteral("NOMECONTA"));
-}
-
-void TFrameRec::bt_baixaClick()
-{
-    if (!localizarselecionada())
-        return;
-    baixaestornocontarec(this, lista()->sql(), parametros());
+    baixaestornocontarec(this, sql, parametros);
 }
 
 void TFrameRec::ac_pedidoClick()
 {
-    if (!localizarselecionada())
-        return;
-    db::Dataset *q = lista();
-    const qint64 idvenda = q->asInteger(QStringLiteral("IDVENDA"));
-    const qint64 idos = q->asInteger(QStringLiteral("IDOS"));
-    try {
-        if (idvenda != 0) {
-            // the receivable's own order, by its key; the form looks it up by its full number
-            const QVariant nvenda = db::Query::scalar(
-                DM->Transaction, QStringLiteral("select NVENDA from VENDAS where IDVENDA = :id"),
-                {{QStringLiteral("id"), idvenda}});
-            if (nvenda.isNull() || !nvenda.isValid())
-                return;
-            ui::abrirtela(QStringLiteral("TVendasForm"), [&](QDialog &d) {
-                if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
-                    e->setText(nvenda.toString());
-                if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sSpeedButton3")))
-                    b->click();
-            }, this);
-        } else if (idos != 0) {
-            abrirordemservico(idos, this);
+    naselecionada([this] {
+        db::Dataset *q = lista();
+        const qint64 idvenda = q->asInteger(QStringLiteral("IDVENDA"));
+        const qint64 idos = q->asInteger(QStringLiteral("IDOS"));
+        try {
+            if (idvenda != 0) {
+                // the receivable's own order, by its key; the form looks it up by its full number
+                const QVariant nvenda = db::Query::scalar(
+                    DM->Transaction, QStringLiteral("select NVENDA from VENDAS where IDVENDA = :id"),
+                    {{QStringLiteral("id"), idvenda}});
+                if (nvenda.isNull() || !nvenda.isValid())
+                    return;
+                ui::abrirtela(QStringLiteral("TVendasForm"), [&](QDialog &d) {
+                    if (auto *e = d.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
+                        e->setText(nvenda.toString());
+                    if (auto *b = d.findChild<QAbstractButton *>(QStringLiteral("sSpeedButton3")))
+                        b->click();
+                }, this);
+            } else if (idos != 0) {
+                abrirordemservico(idos, this);
+            }
+        } catch (const db::DbError &e) {
+            ui::error(ui::ERRO, e.message(), this);
         }
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
+    });
 }
 
 void TFrameRec::ac_duplicarClick()
 {
-    if (!localizarselecionada())
-        return;
-    db::Dataset *q = lista();
-    if (q->asString(QStringLiteral("SITUACAO")) == contasrec::RECEBIDA) {
-        ui::messageBox(QStringLiteral("Atenção"), QStringLiteral("Somente contas a receber podem ser duplicadas."),
-                       ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
-        return;
-    }
-    TDuplicarForm f(this);
-    DuplicarForm = &f;
-    f.preencher();
-    f.sqll = q->sql();
-    f.sqllparams = parametros();
-    f.exec();
+    naselecionada([this] {
+        db::Dataset *q = lista();
+        if (q->asString(QStringLiteral("SITUACAO")) == contasrec::RECEBIDA) {
+            ui::messageBox(QStringLiteral("Atenção"), QStringLiteral("Somente contas a receber podem ser duplicadas."),
+                           ui::Icon::Error, QMessageBox::Ok, QMessageBox::NoButton, this);
+            return;
+        }
+        TDuplicarForm f(this);
+        DuplicarForm = &f;
+        f.preencher();
+        f.sqll = q->sql();
+        f.sqllparams = parametros();
+        f.exec();
+    });
 }
 
 void TFrameRec::ac_reciboClick()
 {
-    if (!localizarselecionada())
-        return;
-    db::Dataset *q = lista();
-    TReciboForm f(this);
-    ReciboForm = &f;
-    f.sEdit1->setText(q->asString(QStringLiteral("CLIENTE")));
-    f.AdvEdit1->setValor(q->asFloat(QStringLiteral("VALORPAG")));
-    f.sEdit4->setText(q->asString(QStringLiteral("NOMECONTA")));
-    f.AdvEdit1Exit();
-    f.exec();
+    naselecionada([this] {
+        db::Dataset *q = lista();
+        TReciboForm f(this);
+        ReciboForm = &f;
+        f.sEdit1->setText(q->asString(QStringLiteral("CLIENTE")));
+        f.AdvEdit1->setValor(q->asFloat(QStringLiteral("VALORPAG")));
+        f.sEdit4->setText(q->asString(QStringLiteral("NOMECONTA")));
+        f.AdvEdit1Exit();
+        f.exec();
+    });
 }
 
 void TFrameRec::ac_promissoriaClick()
 {
-    if (!localizarselecionada())
-        return;
-    TNotaPromissoriaForm f(this);
-    NotaPromissoriaForm = &f;
-    f.preencher(lista()->asInteger(QStringLiteral("IDCONTAREC")));
-    f.exec();
+    naselecionada([this] {
+        TNotaPromissoriaForm f(this);
+        NotaPromissoriaForm = &f;
+        f.preencher(lista()->asInteger(QStringLiteral("IDCONTAREC")));
+        f.exec();
+    });
 }
 
 void TFrameRec::ac_contratosClick()
@@ -604,90 +368,4 @@ void TFrameRec::ac_contratosClick()
     TFatContratosForm f(this);
     FatContratosForm = &f;
     f.exec();
-}
-
-void TFrameRec::agrupar(int coluna)
-{
-    ui::DatasetModel *m = grid->datasetModel();
-    if (coluna < 0 || coluna >= m->columnCount())
-        return;
-    ordenar(coluna);
-    const QString campo = m->fieldAt(coluna);
-    static const QStringList semgrupo{QStringLiteral("IDCONTAREC"), QStringLiteral("DATAVENCTO"),
-                                      QStringLiteral("SITUACAO"), QStringLiteral("VALOR")};
-    if (campo.isEmpty() || semgrupo.contains(campo))
-        return;
-    db::Dataset *q = lista();
-    if (!q->active())
-        return;
-    // grouped, the list holds every row
-    try {
-        q->fetchAll();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    const QString titulo = m->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
-    arvore->clear();
-    QStringList cabecalhos;
-    for (int c = 0; c < m->columnCount(); ++c)
-        cabecalhos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    arvore->setColumnCount(cabecalhos.size());
-    arvore->setHeaderLabels(cabecalhos);
-    QHash<QString, QTreeWidgetItem *> grupos;
-    QHash<QTreeWidgetItem *, double> somas;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        const QString chave = m->data(m->index(r, coluna), Qt::DisplayRole).toString();
-        QTreeWidgetItem *g = grupos.value(chave);
-        if (!g) {
-            g = new QTreeWidgetItem(arvore);
-            g->setText(0, titulo + QStringLiteral(": ") + (chave.isEmpty() ? QStringLiteral("(vazio)") : chave));
-            QFont f = g->font(0);
-            f.setBold(true);
-            g->setFont(0, f);
-            grupos.insert(chave, g);
-        }
-        auto *linha = new QTreeWidgetItem(g);
-        for (int c = 0; c < m->columnCount(); ++c) {
-            linha->setText(c, m->data(m->index(r, c), Qt::DisplayRole).toString());
-            const QVariant cor = m->data(m->index(r, c), Qt::ForegroundRole);
-            if (cor.isValid())
-                linha->setForeground(c, cor.value<QColor>());
-        }
-        somas[g] += q->valueAt(r, QStringLiteral("VALOR")).toDouble();
-    }
-    // the group's line spans the columns: its value and the sum of "Valor da Conta"
-    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-        it.key()->setText(0, it.key()->text(0) + QStringLiteral("   (Valor da Conta: ") + formatarvalor(it.value())
-                                 + QStringLiteral(")"));
-        it.key()->setFirstColumnSpanned(true);
-    }
-    for (int c = 0; c < m->columnCount(); ++c)
-        arvore->setColumnWidth(c, grid->columnWidth(c));
-    arvore->expandAll();
-    m_grupo = coluna;
-    lb_agrupado->setText(titulo);
-    grid->hide();
-    arvore->show();
-    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
-        b->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{bt_cadastrar, bt_alterar, bt_excluir, bt_pesquisar, bt_baixa,
-                                                       bt_exportar, bt_outros})
-        w->setEnabled(false);
-}
-
-void TFrameRec::desagrupar()
-{
-    m_grupo = -1;
-    arvore->hide();
-    arvore->clear();
-    grid->show();
-    lb_agrupado->setText(QStringLiteral("..."));
-    for (QPushButton *b : {bt_desagrupar, bt_expandir, bt_recolher})
-        b->setEnabled(false);
-    bt_pesquisar->setEnabled(true);
-    aplicarDireitos();
-    carrega_colunas();
-    // back to reading in blocks
-    pesquisar();
 }

@@ -2,21 +2,15 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "Contexto.h"
-#include "LinhasVenda.h"
-#include "Registros.h"
 #include "DM.h"
 #include "NumerosVenda.h"
 #include "OpcoesConfig.h"
-#include "TabelasPreco.h"
-#include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "ui/AcaoBotao.h"
@@ -25,93 +19,20 @@
 
 TCadOrcamentoForm *CadOrcamentoForm = nullptr;
 
-namespace cadorcamento {
-
-db::Dataset *o()
-{
-    return DM->OrcamentosQuery;
-}
-
-using registros::tela;
-
-} // namespace cadorcamento
-
 TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
-    : QDialog(parent), doc{DM->OrcamentosQuery, DM->IOrcamentoQuery, DM->IOrcamento2Query}
+    : TFormVenda({DM->OrcamentosQuery, DM->IOrcamentoQuery, DM->IOrcamento2Query, QStringLiteral("NOMECLI"),
+                  QStringLiteral("VENDEDOR"), QStringLiteral("Esse orçamento já se encontra em edição em outro terminal."),
+                  QStringLiteral("TCadOrcamentoForm"), QStringLiteral("soma"), [this] { soma(); }},
+                 {DM->OrcamentosQuery, DM->IOrcamentoQuery, DM->IOrcamento2Query}, parent)
 {
     setObjectName(QStringLiteral("CadOrcamentoForm"));
     setWindowTitle(QStringLiteral(":: Orçamento"));
-    db::Dataset *q = cadorcamento::o();
+    db::Dataset *q = cabecalho();
     for (const char *f : {"VALORPROD", "VALORSERV", "VALORTOTAL", "VLFRETE", "DESCONTO", "VALORTOTAL2", "VICMSST",
                           "VLIPI", "VALORTOTAL3", "VLPRODCUSTO", "VLPRODLUCRO", "ACRESCIMO"})
         q->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("2"));
     q->setDisplayFormat(QStringLiteral("PDESC"), QStringLiteral("2"));
     q->setDisplayFormat(QStringLiteral("VLPRODLUCROP"), QStringLiteral("1"));
-
-    auto edit = [this, q](const char *nome, const char *campo) {
-        auto *e = new ui::DBEdit(q, QString::fromLatin1(campo), this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto linhaedit = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto combo = [this, q](const char *nome, const char *campo) {
-        auto *c = new TVendasCombo(q, QString::fromLatin1(campo), this);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    auto ferramenta = [this](const char *nome, const QString &dica) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(dica);
-        return b;
-    };
-    auto botao = [this](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto rotulo = [this](const QString &texto) { return new QLabel(texto, this); };
-    auto linha = [](std::initializer_list<QWidget *> ws, bool esticar = true) {
-        auto *l = new QHBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget *x : ws)
-            l->addWidget(x);
-        if (esticar)
-            l->addStretch();
-        return l;
-    };
-    auto numerico = [this](const char *nome, int casas) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setAlignment(Qt::AlignRight);
-        auto *val = new QDoubleValidator(-1e12, 1e12, casas, e);
-        val->setNotation(QDoubleValidator::StandardNotation);
-        val->setLocale(numerosvenda::br());
-        e->setValidator(val);
-        e->setMaximumWidth(110);
-        return e;
-    };
-    auto valor = [&](const char *nome, const char *campo, bool editavel = false) {
-        ui::DBEdit *e = edit(nome, campo);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(130);
-        if (editavel) {
-            auto *val = new QDoubleValidator(0, 1e12, 2, e);
-            val->setNotation(QDoubleValidator::StandardNotation);
-            val->setLocale(numerosvenda::br());
-            e->setValidator(val);
-        } else {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        return e;
-    };
 
     // "Cabeçalho"
     ed_norcamento = edit("ed_norcamento", "NORCAMENTO");
@@ -124,21 +45,19 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     ed_validade = edit("ed_validade", "VALIDADE");
     ed_validade->setMaximumWidth(160);
     cb_tabela = combo("cb_tabela", "TABELAPRECO");
-    sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");
-    sDBEdit5->setFixedWidth(70);
+    sDBEdit5 = codigo("sDBEdit5", "IDVENDEDOR", 70);
     ed_vendedor = edit("ed_vendedor", "VENDEDOR");
     ed_vendedor->setReadOnly(true);
     ed_vendedor->setFocusPolicy(Qt::NoFocus);
-    bt_busca_func = ferramenta("bt_busca_func", QStringLiteral("Localizar vendedor"));
+    bt_busca_func = ferramenta("bt_busca_func", QStringLiteral("..."), QStringLiteral("Localizar vendedor"));
     cb_status = combo("cb_status", "STATUS");
     cb_status->addItems({QStringLiteral("Aguard. Aprovação"), QStringLiteral("Aprovado"), QStringLiteral("Não Aprovado")});
-    sDBEdit3 = edit("sDBEdit3", "IDCLIENTE");
-    sDBEdit3->setFixedWidth(90);
+    sDBEdit3 = codigo("sDBEdit3", "IDCLIENTE", 90);
     ed_nomecli = edit("ed_nomecli", "NOMECLI");
     ed_nomecli->setReadOnly(true);
     ed_nomecli->setFocusPolicy(Qt::NoFocus);
     ed_nomecli->setMinimumWidth(280);
-    bt_busca_cli = ferramenta("bt_busca_cli", QStringLiteral("Localizar cliente"));
+    bt_busca_cli = ferramenta("bt_busca_cli", QStringLiteral("..."), QStringLiteral("Localizar cliente"));
     ed_ac = edit("ed_ac", "AC");
     bt_cli_cad = botao("bt_cli_cad", QStringLiteral("Cadastrar"));
     bt_cli_dados = botao("bt_cli_dados", QStringLiteral("Dados"));
@@ -165,121 +84,24 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     (new QVBoxLayout(intro))->addWidget(mm_intro);
 
     // pages
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto pagina = [this](const char *nome, const QString &titulo) {
-        auto *w = new QWidget;
-        w->setObjectName(QString::fromLatin1(nome));
-        PageControl1->addTab(w, titulo);
-        return w;
-    };
-    ts_itens = pagina("ts_itens", QStringLiteral("Itens"));
-    ts_servicos = pagina("ts_servicos", QStringLiteral("Serviços"));
+    montarpaginas();
     ts_totais = pagina("ts_totais", QStringLiteral("Totais"));
     ts_anota = pagina("ts_anota", QStringLiteral("Observações Finais / Condições de Pagamento"));
     ts_cliente = pagina("ts_cliente", QStringLiteral("Dados do Cliente"));
     ts_gerencia = pagina("ts_gerencia", QStringLiteral("Gerência"));
 
-    // "Itens"
-    ed_codbarras = linhaedit("ed_codbarras");
-    ed_codbarras->setPlaceholderText(QStringLiteral("(qtde * cod) "));
-    ed_codprod = linhaedit("ed_codprod");
-    ed_codprod->setMaxLength(20);
-    ed_codprod->setMaximumWidth(110);
-    cb_descprod = new QComboBox(this);
-    cb_descprod->setObjectName(QStringLiteral("cb_descprod"));
-    cb_descprod->setEditable(true);
-    cb_descprod->setInsertPolicy(QComboBox::NoInsert);
-    cb_descprod->setMinimumWidth(300);
-    ed_qtde = numerico("ed_qtde", 3);
-    ed_qtde->setMaximumWidth(80);
-    ed_unitario = numerico("ed_unitario", 6);
-    ed_total = numerico("ed_total", 2);
-    ed_total->setReadOnly(true);
-    ed_total->setFocusPolicy(Qt::NoFocus);
-    ed_descp = numerico("ed_descp", 2);
-    ed_descp->setMaximumWidth(70);
-    ed_descv = numerico("ed_descv", 6);
-    ed_obs = linhaedit("ed_obs");
-    ed_obs->setMaxLength(100);
-    bt_prod_loc = botao("bt_prod_loc", QStringLiteral("Localizar"));
-    bt_prod_incluir = botao("bt_prod_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_prod_ret = botao("bt_prod_ret", QStringLiteral("Retirar"));
-    bt_prod_cad = botao("bt_prod_cad", QStringLiteral("Cadastrar Produto"));
-    grid_prod = new ui::DBGrid(this);
-    grid_prod->setObjectName(QStringLiteral("grid_prod"));
-    grid_prod->setColumns({{QStringLiteral("NPROD"), QStringLiteral(" Código"), 80},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORPROD"), QStringLiteral("Unitário"), 85},
-                           {QStringLiteral("DESCP"), QStringLiteral("% / Desc."), 65},
-                           {QStringLiteral("DESCV"), QStringLiteral("R$ / Desc."), 75},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 90},
-                           {QStringLiteral("IPI"), QStringLiteral("IPI"), 70},
-                           {QStringLiteral("ICMSST"), QStringLiteral("ICMS ST"), 70},
-                           {QStringLiteral("VIPI"), QStringLiteral("Total Final"), 90},
-                           {QStringLiteral("OBS"), QStringLiteral("* Informações Adicionais (ctrl + enter pular linha)"),
-                            300}});
-    grid_prod->setDataset(DM->IOrcamentoQuery);
-    {
-        auto *l = new QVBoxLayout(ts_itens);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("por Código de Barras:")), 0, 0);
-        g->addLayout(linha({ed_codbarras, rotulo(QStringLiteral("(qtde * cod) "))}), 0, 1);
-        g->addWidget(rotulo(QStringLiteral("por Código:")), 1, 0);
-        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc, bt_prod_cad}), 1, 1);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 2, 0);
-        g->addLayout(linha({ed_qtde, rotulo(QStringLiteral("Unitário")), ed_unitario, rotulo(QStringLiteral("Total")),
-                            ed_total, rotulo(QStringLiteral("Desconto:")), ed_descp, rotulo(QStringLiteral("%")),
-                            ed_descv}),
-                     2, 1);
-        g->addWidget(rotulo(QStringLiteral("Observações:")), 3, 0);
-        g->addLayout(linha({ed_obs, bt_prod_incluir, bt_prod_ret}, false), 3, 1);
-        ed_obs->setMinimumWidth(380);
-        l->addLayout(g);
-        l->addWidget(grid_prod, 1);
-    }
-
-    // "Serviços"
-    ed_codserv = linhaedit("ed_codserv");
-    ed_codserv->setMaxLength(20);
-    ed_codserv->setMaximumWidth(110);
-    cb_descserv = new QComboBox(this);
-    cb_descserv->setObjectName(QStringLiteral("cb_descserv"));
-    cb_descserv->setEditable(true);
-    cb_descserv->setInsertPolicy(QComboBox::NoInsert);
-    cb_descserv->setMinimumWidth(300);
-    ed_qtdeserv = numerico("ed_qtdeserv", 3);
-    ed_qtdeserv->setMaximumWidth(80);
-    ed_unitserv = numerico("ed_unitserv", 2);
-    ed_totalserv_item = numerico("ed_totalserv_item", 2);
-    ed_totalserv_item->setReadOnly(true);
-    ed_totalserv_item->setFocusPolicy(Qt::NoFocus);
-    cb_tabelaserv = combo("cb_tabelaserv", "TABELAPRECOS");
-    bt_serv_incluir = botao("bt_serv_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_serv_ret = botao("bt_serv_ret", QStringLiteral("Retirar"));
-    grid_serv = new ui::DBGrid(this);
-    grid_serv->setObjectName(QStringLiteral("grid_serv"));
-    grid_serv->setColumns({{QStringLiteral("NSERV"), QStringLiteral(" Código"), 80},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORSERV"), QStringLiteral("Unitário"), 85},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 90},
-                           {QStringLiteral("OBS"), QStringLiteral("* Informações Adicionais (ctrl + enter pular linha)"),
-                            300}});
-    grid_serv->setDataset(DM->IOrcamento2Query);
-    {
-        auto *l = new QVBoxLayout(ts_servicos);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("Código")), 0, 0);
-        g->addLayout(linha({ed_codserv, cb_descserv, rotulo(QStringLiteral("Tabela de Preço:")), cb_tabelaserv}), 0, 1);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 1, 0);
-        g->addLayout(linha({ed_qtdeserv, rotulo(QStringLiteral("Unitário")), ed_unitserv,
-                            rotulo(QStringLiteral("Total")), ed_totalserv_item, bt_serv_incluir, bt_serv_ret}),
-                     1, 1);
-        l->addLayout(g);
-        l->addWidget(grid_serv, 1);
-    }
+    // the note of a line, typed in its grid, may take several lines
+    const QString informacoes = QStringLiteral("* Informações Adicionais (ctrl + enter pular linha)");
+    QList<ui::DatasetModel::Column> cp = colunas({{"NPROD", 80}, {"DESCRICAO", 280}, {"QTDE", 60}, {"VALORPROD", 85},
+                                                  {"DESCP", 65}, {"DESCV", 75}, {"VALORTOTAL", 90}, {"IPI", 70},
+                                                  {"ICMSST", 70}, {"VIPI", 90}, {"OBS", 300}});
+    QList<ui::DatasetModel::Column> cs =
+        colunas({{"NSERV", 80}, {"DESCRICAO", 320}, {"QTDE", 60}, {"VALORSERV", 85}, {"VALORTOTAL", 90}, {"OBS", 300}});
+    cp.last().caption = cs.last().caption = informacoes;
+    ed_total = montaritens("ed_total", "bt_prod_cad", cp, &bt_prod_cad);
+    const EntradaServico serv = montarservicos({"Código", "ed_totalserv_item", "cb_tabelaserv", nullptr, false, false}, cs);
+    ed_totalserv_item = serv.total;
+    cb_tabelaserv = serv.tabela;
 
     // "Totais"
     ed_valorprod = valor("ed_valorprod", "VALORPROD");
@@ -458,14 +280,14 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
     connect(bt_recalcular, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_recalcularClick);
     connect(bt_impostos, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_impostosClick);
     connect(bt_lucro, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_lucroClick);
-    connect(bt_busca_cli, &QToolButton::clicked, this, &TCadOrcamentoForm::bt_busca_cliClick);
-    connect(bt_busca_func, &QToolButton::clicked, this, &TCadOrcamentoForm::bt_busca_funcClick);
-    connect(bt_cli_cad, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_cli_cadClick);
-    connect(bt_cli_dados, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_cli_dadosClick);
-    connect(bt_cli_histcomp, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_cli_histcompClick);
-    connect(ed_frete, &QLineEdit::textEdited, this, &TCadOrcamentoForm::freteChange);
-    connect(ed_pdesc, &QLineEdit::textEdited, this, &TCadOrcamentoForm::pdescChange);
-    connect(ed_desconto, &QLineEdit::textEdited, this, &TCadOrcamentoForm::descontoChange);
+    connect(bt_busca_cli, &QToolButton::clicked, this, &TFormVenda::bt_busca_cliClick);
+    connect(bt_busca_func, &QToolButton::clicked, this, &TFormVenda::bt_busca_funcClick);
+    connect(bt_cli_cad, &QPushButton::clicked, this, &TFormVenda::bt_cli_cadClick);
+    connect(bt_cli_dados, &QPushButton::clicked, this, &TFormVenda::bt_cli_dadosClick);
+    connect(bt_cli_histcomp, &QPushButton::clicked, this, &TFormVenda::bt_cli_histcompClick);
+    ligarvalor(ed_frete);
+    // the discount is taken of the subtotal (VALORTOTAL), as in the pre-sale and the sales order
+    ligartotal(ed_pdesc, ed_desconto, "VALORTOTAL", 100);
     montarlinhas();
     connect(bt_prod_cad, &QPushButton::clicked, this, &TCadOrcamentoForm::bt_prod_cadClick);
     // a quantity or unit price typed in a grid line sets that line's total
@@ -481,14 +303,11 @@ TCadOrcamentoForm::TCadOrcamentoForm(QWidget *parent)
                     linhaAlterada(DM->IOrcamento2Query, QStringLiteral("VALORSERV"),
                                   grid_serv->datasetModel()->fieldAt(a.column()));
             });
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             sDBEdit3, sDBEdit5, ed_data, ed_validade, ed_ac, cb_tabela, cb_tabelaserv, cb_status, ed_codbarras,
-             ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_descp, ed_descv, ed_obs, ed_codserv, cb_descserv,
-             ed_qtdeserv, ed_unitserv, grid_prod, grid_serv})
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_data, ed_validade, ed_ac, cb_tabela, cb_tabelaserv,
+                                                       cb_status, grid_prod, grid_serv})
         w->installEventFilter(this);
 
-    m_aberto = std::make_unique<docaberto::Aberto>(
-        QStringLiteral("TCadOrcamentoForm"), docaberto::Rotinas{{QStringLiteral("soma"), [this] { soma(); }}});
+    registraraberto();
 
     executar([this] { FormCreate(); });
 }
@@ -499,40 +318,15 @@ TCadOrcamentoForm::~TCadOrcamentoForm()
         CadOrcamentoForm = nullptr;
 }
 
-QString TCadOrcamentoForm::config(const char *campo) const
-{
-    return linhasvenda::config(campo);
-}
-
-int TCadOrcamentoForm::casas() const
-{
-    return linhasvenda::casas();
-}
-
-void TCadOrcamentoForm::executar(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const std::exception &e) {
-        Documento::traduzir(e, QStringLiteral("Esse orçamento já se encontra em edição em outro terminal."));
-    }
-}
-
 void TCadOrcamentoForm::FormCreate()
 {
     PageControl1->setCurrentIndex(0);
-    const auto nao = [this](const char *campo) { return config(campo) == QLatin1String("N"); };
-    if (nao("O_PERM_ALTPRECO")) {
-        ed_unitario->setReadOnly(true);
-        ed_unitario->setCursor(Qt::ForbiddenCursor);
+    permissoes("O_PERM_ALTPRECO", "O_PERM_DESCTOT", {ed_pdesc, ed_desconto, lb_desconto});
+    if (nao("O_PERM_ALTPRECO"))
         grid_prod->setEditableFields({QStringLiteral("QTDE"), QStringLiteral("OBS")});
-    } else {
+    else
         grid_prod->setEditableFields({QStringLiteral("QTDE"), QStringLiteral("VALORPROD"), QStringLiteral("OBS")});
-    }
     grid_serv->setEditableFields({QStringLiteral("QTDE"), QStringLiteral("VALORSERV"), QStringLiteral("OBS")});
-    if (nao("O_PERM_DESCTOT"))
-        for (QWidget *w : std::initializer_list<QWidget *>{ed_pdesc, ed_desconto, lb_desconto})
-            w->setVisible(false);
     ed_data->setEnabled(!nao("O_PERM_DATA"));
     sDBEdit5->setEnabled(!nao("O_PERMVENDEDOR"));
     const bool semipi = nao("O_CALCIPI"), semst = nao("O_CALCICMSST");
@@ -559,35 +353,11 @@ void TCadOrcamentoForm::FormCreate()
         x.rotulo->setVisible(!legenda.isEmpty());
         x.edit->setVisible(!legenda.isEmpty());
     }
-    const TabelasPreco est = tabelaspreco(QStringLiteral("EST"));
-    cb_tabela->clear();
-    for (int i = 0; i < est.quantas; ++i)
-        cb_tabela->addItem(est.nomes[size_t(i)]);
-    cb_tabela->recarregar();
-    const TabelasPreco serv = tabelaspreco(QStringLiteral("SERV"));
-    cb_tabelaserv->clear();
-    for (int i = 0; i < serv.quantas; ++i)
-        cb_tabelaserv->addItem(serv.nomes[size_t(i)]);
-    cb_tabelaserv->recarregar();
+    carregartabelas(cb_tabela, QStringLiteral("EST"));
+    carregartabelas(cb_tabelaserv, QStringLiteral("SERV"));
     cb_status->recarregar();
     cb_cli_uf->recarregar();
-
-    const int empresa = empresaatual();
-    db::Query p(DM->Database, DM->Transaction);
-    p.setSQL(QStringLiteral("select IDPRODUTO, DESCRICAO from PRODUTOS where EMPRESA = :pempresa "
-                            "and SITUACAO = 'Ativo' order by DESCRICAO"));
-    p.setParam(QStringLiteral("pempresa"), empresa);
-    p.open();
-    cb_descprod->clear();
-    for (p.first(); !p.eof(); p.next())
-        cb_descprod->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDPRODUTO")));
-    p.close();
-    p.setSQL(QStringLiteral("select IDSERVICO, DESCRICAO from SERVICOS where EMPRESA = :pempresa order by DESCRICAO"));
-    p.setParam(QStringLiteral("pempresa"), empresa);
-    p.open();
-    cb_descserv->clear();
-    for (p.first(); !p.eof(); p.next())
-        cb_descserv->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDSERVICO")));
+    carregardescricoes();
     resetaitem();
     resetaservico();
 }
@@ -598,18 +368,10 @@ void TCadOrcamentoForm::showEvent(QShowEvent *event)
     if (m_mostrado)
         return;
     m_mostrado = true;
-    const int n = casas();
-    for (QLineEdit *e : {ed_unitario, ed_descv})
-        if (auto *val = qobject_cast<const QDoubleValidator *>(e->validator()))
-            const_cast<QDoubleValidator *>(val)->setDecimals(n);
-    const QString formato = QString::number(n);
-    for (db::Dataset *d : {DM->IOrcamentoQuery, DM->IOrcamento2Query}) {
-        d->setDisplayFormat(d == DM->IOrcamentoQuery ? QStringLiteral("VALORPROD") : QStringLiteral("VALORSERV"),
-                            d == DM->IOrcamentoQuery ? formato : QStringLiteral("2"));
-        for (const char *f : {"VALORTOTAL", "IPI", "ICMSST", "VIPI", "DESCP"})
-            d->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("2"));
-    }
-    DM->IOrcamentoQuery->setDisplayFormat(QStringLiteral("DESCV"), formato);
+    casasprecos();
+    formatolinhas();
+    for (const char *f : {"IPI", "ICMSST", "VIPI"})
+        DM->IOrcamentoQuery->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("2"));
     grid_prod->viewport()->update();
     grid_serv->viewport()->update();
     grid_prod->resizeRowsToContents();
@@ -626,7 +388,7 @@ void TCadOrcamentoForm::showEvent(QShowEvent *event)
 
 void TCadOrcamentoForm::soma()
 {
-    db::Dataset *q = cadorcamento::o();
+    db::Dataset *q = cabecalho();
     if (!q->editing())
         return;
     // what is being typed counts
@@ -645,49 +407,6 @@ void TCadOrcamentoForm::soma()
     q->setValue(QStringLiteral("VALORTOTAL3"), numerosvenda::centavos(total2 + q->asFloat(QStringLiteral("VLIPI"))));
 }
 
-void TCadOrcamentoForm::freteChange()
-{
-    executar([this] {
-        if (!cadorcamento::o()->editing())
-            return;
-        ed_frete->commitText();
-        soma();
-    });
-}
-
-// The discount is taken of the subtotal (VALORTOTAL), as in the pre-sale and the sales order.
-void TCadOrcamentoForm::pdescChange()
-{
-    executar([this] {
-        db::Dataset *q = cadorcamento::o();
-        if (!q->editing())
-            return;
-        double p = numerosvenda::numero(ed_pdesc->text());
-        if (p > 100) {
-            p = 100;
-            ed_pdesc->setText(QStringLiteral("100"));
-        }
-        ed_pdesc->commitText();
-        const double base = q->asFloat(QStringLiteral("VALORTOTAL"));
-        q->setValue(QStringLiteral("DESCONTO"), numerosvenda::centavos(base * p / 100.0));
-        soma();
-    });
-}
-
-void TCadOrcamentoForm::descontoChange()
-{
-    executar([this] {
-        db::Dataset *q = cadorcamento::o();
-        if (!q->editing())
-            return;
-        ed_desconto->commitText();
-        const double base = q->asFloat(QStringLiteral("VALORTOTAL"));
-        // nothing to take a percentage of
-        q->setValue(QStringLiteral("PDESC"), base != 0 ? q->asFloat(QStringLiteral("DESCONTO")) / base * 100.0 : 0.0);
-        soma();
-    });
-}
-
 void TCadOrcamentoForm::postarlinhas()
 {
     grid_prod->commitEditor();
@@ -697,105 +416,42 @@ void TCadOrcamentoForm::postarlinhas()
             l->post();
 }
 
+void TCadOrcamentoForm::somarlinhas()
+{
+    postarlinhas();
+    const auto somar = [](db::Dataset *l) {
+        double s = 0;
+        for (int r = 0; r < l->recordCount(); ++r)
+            s += l->valueAt(r, QStringLiteral("VALORTOTAL")).toDouble();
+        return numerosvenda::centavos(s);
+    };
+    db::Dataset *q = cabecalho();
+    q->setValue(QStringLiteral("VALORPROD"), somar(DM->IOrcamentoQuery));
+    q->setValue(QStringLiteral("VALORSERV"), somar(DM->IOrcamento2Query));
+    soma();
+}
+
 void TCadOrcamentoForm::bt_recalcularClick()
 {
     executar([this] {
-        db::Dataset *q = cadorcamento::o();
+        db::Dataset *q = cabecalho();
         if (!q->editing())
             return;
-        postarlinhas();
-        const auto somar = [](db::Dataset *l) {
-            double s = 0;
-            for (int r = 0; r < l->recordCount(); ++r)
-                s += l->valueAt(r, QStringLiteral("VALORTOTAL")).toDouble();
-            return numerosvenda::centavos(s);
-        };
-        q->setValue(QStringLiteral("VALORPROD"), somar(DM->IOrcamentoQuery));
-        q->setValue(QStringLiteral("VALORSERV"), somar(DM->IOrcamento2Query));
-        soma();
+        somarlinhas();
     });
 }
 
 // ---------------------------------------------------------------- customer and salesman
 
-void TCadOrcamentoForm::bt_busca_cliClick()
+void TCadOrcamentoForm::clienteescolhido(const db::Query &c)
 {
-    executar([this] { registros::buscacliente(this); });
-}
-
-void TCadOrcamentoForm::bt_busca_funcClick()
-{
-    executar([this] { registros::buscafuncionario(1, this); });
-}
-
-void TCadOrcamentoForm::sDBEdit3KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = cadorcamento::o();
-        if (!q->editing())
-            return;
-        sDBEdit3->commitText();
-        q->setValue(QStringLiteral("NOMECLI"), QVariant());
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty()) {
-            bt_busca_cliClick();
-            return;
-        }
-        db::Query c(DM->Database, DM->Transaction);
-        if (!registros::localizarcliente(c, cod))
-            return;
-        const struct {
-            const char *destino, *origem;
-        } campos[] = {{"IDCLIENTE", "COD"},         {"NOMECLI", "RAZAO"},   {"CLI_CPF", "CNPJCPF"},
-                      {"CLI_ENDERECO", "ENDERECO"}, {"CLI_NUMERO", "NUMERO"}, {"CLI_BAIRRO", "BAIRRO"},
-                      {"CLI_CIDADE", "CIDADE"},     {"CLI_UF", "UF"},       {"CLI_FONE", "FONE1"},
-                      {"CLI_EMAIL", "EMAIL1"},      {"CLI_CEP", "CEP"}};
-        for (const auto &x : campos)
-            q->setValue(QString::fromLatin1(x.destino), c.value(QString::fromLatin1(x.origem)));
-        focusNextChild();
-    });
-}
-
-void TCadOrcamentoForm::sDBEdit5KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = cadorcamento::o();
-        if (q->editing()
-            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
-                                      QStringLiteral("VENDEDOR"), 1, this))
-            focusNextChild();
-    });
-}
-
-void TCadOrcamentoForm::bt_cli_cadClick()
-{
-    executar([this] { registros::cadastrarcliente(this); });
-}
-
-void TCadOrcamentoForm::bt_cli_dadosClick()
-{
-    executar([this] {
-        sDBEdit3->commitText();
-        registros::dadoscliente(cadorcamento::o()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this);
-    });
-}
-
-void TCadOrcamentoForm::bt_cli_histcompClick()
-{
-    executar([this] {
-        db::Dataset *q = cadorcamento::o();
-        if (q->asString(QStringLiteral("NOMECLI")).isEmpty())
-            return;
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE"));
-        const QString nome = q->asString(QStringLiteral("NOMECLI"));
-        cadorcamento::tela(QStringLiteral("THistComprasCliForm"), QStringLiteral("Histórico de Compras"), this,
-                           [cod, nome](QDialog &d) {
-                               if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel1")))
-                                   l->setText(cod);
-                               if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel2")))
-                                   l->setText(nome);
-                           });
-    });
+    const struct {
+        const char *destino, *origem;
+    } campos[] = {{"CLI_CPF", "CNPJCPF"}, {"CLI_ENDERECO", "ENDERECO"}, {"CLI_NUMERO", "NUMERO"},
+                  {"CLI_BAIRRO", "BAIRRO"}, {"CLI_CIDADE", "CIDADE"},   {"CLI_UF", "UF"},
+                  {"CLI_FONE", "FONE1"},    {"CLI_EMAIL", "EMAIL1"},   {"CLI_CEP", "CEP"}};
+    for (const auto &x : campos)
+        cabecalho()->setValue(QString::fromLatin1(x.destino), c.value(QString::fromLatin1(x.origem)));
 }
 
 // ---------------------------------------------------------------- save and close
@@ -804,7 +460,7 @@ bool TCadOrcamentoForm::sBitBtn1Click()
 {
     bool gravado = false;
     executar([&] {
-        db::Dataset *q = cadorcamento::o();
+        db::Dataset *q = cabecalho();
         if (!q->editing())
             return;
         for (ui::DBEdit *e : {sDBEdit3, ed_cli_nome})
@@ -821,32 +477,13 @@ bool TCadOrcamentoForm::sBitBtn1Click()
                 if (novo)
                     q->setValue(QStringLiteral("NORCAMENTO"),
                                 doc.numero(Numeracao(QStringLiteral("ORCAMENTO"), QStringLiteral("NORCAMENTO"))));
-                postarlinhas();
-                const auto somar = [](db::Dataset *l) {
-                    double s = 0;
-                    for (int i = 0; i < l->recordCount(); ++i)
-                        s += l->valueAt(i, QStringLiteral("VALORTOTAL")).toDouble();
-                    return numerosvenda::centavos(s);
-                };
-                q->setValue(QStringLiteral("VALORPROD"), somar(DM->IOrcamentoQuery));
-                q->setValue(QStringLiteral("VALORSERV"), somar(DM->IOrcamento2Query));
-                soma();
+                somarlinhas();
                 if (q->isNull(QStringLiteral("EMPRESA")))
                     q->setValue(QStringLiteral("EMPRESA"), empresa);
             },
             [&] {
-                const QString numero = q->asString(QStringLiteral("NORCAMENTO"));
-                const QVariant dono = q->value(QStringLiteral("EMPRESA"));
-                for (db::Dataset *l : {DM->IOrcamentoQuery, DM->IOrcamento2Query})
-                    for (int i = 0; i < l->recordCount(); ++i) {
-                        l->setRecNo(i);
-                        if (!l->asString(QStringLiteral("NORCAMENTO")).isEmpty())
-                            continue;
-                        l->edit();
-                        l->setValue(QStringLiteral("NORCAMENTO"), numero);
-                        l->setValue(QStringLiteral("EMPRESA"), dono);
-                        l->post();
-                    }
+                numerarlinhas(QStringLiteral("NORCAMENTO"), q->asString(QStringLiteral("NORCAMENTO")),
+                              q->value(QStringLiteral("EMPRESA")));
             },
             [this](const std::exception &e) {
                 Documento::traduzir(e, QStringLiteral("Esse orçamento já se encontra em edição em outro terminal."));
@@ -903,36 +540,12 @@ bool TCadOrcamentoForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (!enter || watched == grid_prod || watched == grid_serv)
-        return QDialog::eventFilter(watched, event);
-    const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    const QList<QObject *> prod = {ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_descp, ed_descv};
-    const QList<QObject *> serv = {ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv};
-    if (ctrl && prod.contains(watched)) {
-        bt_prod_incluirClick();
+    if (enter(watched, k))
         return true;
-    }
-    if (ctrl && serv.contains(watched)) {
-        bt_serv_incluirClick();
-        return true;
-    }
-    if (watched == sDBEdit3)
-        sDBEdit3KeyDown();
-    else if (watched == sDBEdit5)
-        sDBEdit5KeyDown();
-    else if (watched == ed_codprod)
-        ed_codprodEnter();
-    else if (watched == ed_codbarras)
-        ed_codbarrasEnter();
-    else if (watched == ed_codserv)
-        ed_codservEnter();
-    else if (watched == cb_descprod)
-        cb_descprodChange();
-    else if (watched == cb_descserv)
-        cb_descservChange();
-    else if (watched == ed_data || watched == ed_validade || watched == ed_ac || watched == cb_tabela
-             || watched == cb_tabelaserv || watched == cb_status)
+    const bool enterTecla = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enterTecla
+        && (watched == ed_data || watched == ed_validade || watched == ed_ac || watched == cb_tabela
+            || watched == cb_tabelaserv || watched == cb_status))
         focusNextChild();
     else
         return QDialog::eventFilter(watched, event);

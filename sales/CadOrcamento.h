@@ -6,25 +6,11 @@
 // quotation is one document (Documento.h): its save commits it, its cancel or close undoes
 // what it posted. While open, the form is CadOrcamentoForm and registers soma among the open
 // documents for the product picker.
-#include <QDialog>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <memory>
 
-#include "Documento.h"
-#include "DocumentosAbertos.h"
-#include "ui/DBControls.h"
+#include "FormVenda.h"
 
-class QComboBox;
-class TVendasCombo;
-namespace linhasvenda { class Linhas; }
-namespace db { class Query; }
-
-class TCadOrcamentoForm : public QDialog {
+class TCadOrcamentoForm : public TFormVenda {
     Q_OBJECT
 public:
     explicit TCadOrcamentoForm(QWidget *parent = nullptr);
@@ -33,29 +19,21 @@ public:
     // "Cabeçalho"
     ui::DBEdit *ed_norcamento, *ed_validade, *ed_vendedor, *ed_nomecli, *ed_ac;
     ui::DBDateEdit *ed_data;
-    ui::DBEdit *sDBEdit5; // salesman code
-    ui::DBEdit *sDBEdit3; // customer code
     QToolButton *bt_busca_func, *bt_busca_cli;
     TVendasCombo *cb_tabela; // "Tabela de Preço:"
     TVendasCombo *cb_status;
     QPushButton *bt_cli_cad, *bt_cli_dados, *bt_cli_histcomp;
     ui::DBMemo *mm_intro;
 
-    QTabWidget *PageControl1;
-    QWidget *ts_itens, *ts_servicos, *ts_totais, *ts_anota, *ts_cliente, *ts_gerencia;
+    QWidget *ts_totais, *ts_anota, *ts_cliente, *ts_gerencia;
 
     // "Itens"
-    QLineEdit *ed_codbarras, *ed_codprod, *ed_qtde, *ed_unitario, *ed_total, *ed_descp, *ed_descv, *ed_obs;
-    QComboBox *cb_descprod;
-    QPushButton *bt_prod_loc, *bt_prod_incluir, *bt_prod_ret, *bt_prod_cad;
-    ui::DBGrid *grid_prod;
+    QLineEdit *ed_total;
+    QPushButton *bt_prod_cad;
 
     // "Serviços"
-    QLineEdit *ed_codserv, *ed_qtdeserv, *ed_unitserv, *ed_totalserv_item;
-    QComboBox *cb_descserv;
+    QLineEdit *ed_totalserv_item;
     TVendasCombo *cb_tabelaserv;
-    QPushButton *bt_serv_incluir, *bt_serv_ret;
-    ui::DBGrid *grid_serv;
 
     // "Totais"
     ui::DBEdit *ed_valorprod, *ed_valorserv, *ed_valortotal, *ed_frete, *ed_pdesc, *ed_desconto, *ed_valortotal2,
@@ -93,33 +71,7 @@ public:
     void bt_recalcularClick();
     void bt_impostosClick();
     void bt_lucroClick();
-    void sDBEdit3KeyDown();
-    void sDBEdit5KeyDown();
-    void bt_busca_cliClick();
-    void bt_busca_funcClick();
-    void bt_cli_cadClick();
-    void bt_cli_dadosClick();
-    void bt_cli_histcompClick();
-    void freteChange();
-    void pdescChange();
-    void descontoChange();
-
-    // lines
-    void calcula_item();
-    void descpChange();
-    void descvChange();
-    void calcula_servico();
-    void ed_codprodEnter();
-    void cb_descprodChange();
-    void bt_prod_incluirClick();
-    void ed_codbarrasEnter();
-    void bt_prod_retClick();
-    void bt_prod_locClick();
     void bt_prod_cadClick();
-    void ed_codservEnter();
-    void cb_descservChange();
-    void bt_serv_incluirClick();
-    void bt_serv_retClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -129,21 +81,19 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The customer's address and contact fields of the quotation.
+    void clienteescolhido(const db::Query &cliente) override;
 
 private:
     void FormCreate();
-    void executar(const std::function<void()> &acao);
-    QString config(const char *campo) const;
-    int casas() const;
     void montarlinhas();
-    void resetaitem();
-    void resetaservico();
     void postarlinhas();
+    // The header's sums of the lines and its totals.
+    void somarlinhas();
     void linhaAlterada(db::Dataset *linhas, const QString &unitario, const QString &campo);
+    // Every line of the products with its product's row of the company, for a recalculation.
+    void porproduto(const char *colunas, const std::function<void(db::Dataset *linha, const db::Query &produto)> &acao);
 
-    Documento doc;
-    std::unique_ptr<linhasvenda::Linhas> m_linhas;
-    std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_mostrado = false;
     bool m_gravado = false;
     bool m_recalculando = false;

@@ -27,14 +27,9 @@ db::Dataset *o()
 void TCadOrcamentoForm::montarlinhas()
 {
     linhasvenda::Linhas::Documento d;
-    d.doc = cadorcamentoitens::o();
-    d.produtos = DM->IOrcamentoQuery;
-    d.servicos = DM->IOrcamento2Query;
     d.totalprodutos = QStringLiteral("VALORPROD");
     d.totalservicos = QStringLiteral("VALORSERV");
     d.nome = QStringLiteral("orçamento");
-    d.executar = [this](const std::function<void()> &acao) { executar(acao); };
-    d.somatotal = [this] { soma(); };
     // the unit of the line; the product's note replaces the observation when the setting says so
     d.novalinha = [](db::Dataset *l, const db::Query &r, bool produto) {
         if (r.isEmpty())
@@ -48,31 +43,8 @@ void TCadOrcamentoForm::montarlinhas()
         if (linhasvenda::config("O_INFOPROD") == QLatin1String("S") && !anota.isEmpty())
             l->setValue(QStringLiteral("OBS"), anota);
     };
-    m_linhas = std::make_unique<linhasvenda::Linhas>(
-        std::move(d),
-        linhasvenda::Linhas::Produto{ed_codprod, cb_descprod, ed_obs, ed_codbarras, ed_qtde, ed_unitario, ed_descp,
-                                     ed_descv, ed_total, grid_prod, bt_prod_incluir, bt_prod_ret, bt_prod_loc},
-        linhasvenda::Linhas::Servico{ed_codserv, cb_descserv, nullptr, ed_qtdeserv, ed_unitserv, ed_totalserv_item,
-                                     grid_serv, bt_serv_incluir, bt_serv_ret},
-        this);
+    TFormVenda::montarlinhas(std::move(d));
 }
-
-void TCadOrcamentoForm::calcula_item() { m_linhas->calcularItem(); }
-void TCadOrcamentoForm::descpChange() { m_linhas->descontoPercentual(); }
-void TCadOrcamentoForm::descvChange() { m_linhas->descontoValor(); }
-void TCadOrcamentoForm::resetaitem() { m_linhas->limparItem(); }
-void TCadOrcamentoForm::calcula_servico() { m_linhas->calcularServico(); }
-void TCadOrcamentoForm::resetaservico() { m_linhas->limparServico(); }
-void TCadOrcamentoForm::ed_codprodEnter() { executar([this] { m_linhas->codigoProduto(); }); }
-void TCadOrcamentoForm::cb_descprodChange() { executar([this] { m_linhas->descricaoProduto(); }); }
-void TCadOrcamentoForm::bt_prod_incluirClick() { executar([this] { m_linhas->incluirProduto(); }); }
-void TCadOrcamentoForm::ed_codbarrasEnter() { executar([this] { m_linhas->codigoBarras(); }); }
-void TCadOrcamentoForm::bt_prod_retClick() { executar([this] { m_linhas->retirarProduto(); }); }
-void TCadOrcamentoForm::bt_prod_locClick() { executar([this] { m_linhas->localizarProduto(); }); }
-void TCadOrcamentoForm::ed_codservEnter() { executar([this] { m_linhas->codigoServico(); }); }
-void TCadOrcamentoForm::cb_descservChange() { executar([this] { m_linhas->descricaoServico(); }); }
-void TCadOrcamentoForm::bt_serv_incluirClick() { executar([this] { m_linhas->incluirServico(); }); }
-void TCadOrcamentoForm::bt_serv_retClick() { executar([this] { m_linhas->retirarServico(); }); }
 
 void TCadOrcamentoForm::bt_prod_cadClick()
 {
@@ -155,25 +127,37 @@ double TCadOrcamentoForm::calc_icmsst(const QString &ncm, double valor)
     return base * (1 + m / 100.0) * d / 100.0 - valor * o / 100.0;
 }
 
+void TCadOrcamentoForm::porproduto(const char *colunas,
+                                   const std::function<void(db::Dataset *, const db::Query &)> &acao)
+{
+    db::Dataset *l = DM->IOrcamentoQuery;
+    grid_prod->commitEditor();
+    if (l->editing())
+        l->post();
+    db::Query p(DM->Database, DM->Transaction);
+    p.setSQL(QStringLiteral("select first 1 %1 from PRODUTOS where EMPRESA = :pempresa and NPROD = :pcod")
+                 .arg(QString::fromLatin1(colunas)));
+    const int atual = l->recNo();
+    for (int i = 0; i < l->recordCount(); ++i) {
+        l->setRecNo(i);
+        p.close();
+        p.setParam(QStringLiteral("pempresa"), empresaatual());
+        p.setParam(QStringLiteral("pcod"), l->asString(QStringLiteral("NPROD")));
+        p.open();
+        acao(l, p);
+    }
+    if (atual >= 0 && atual < l->recordCount())
+        l->setRecNo(atual);
+}
+
 void TCadOrcamentoForm::bt_impostosClick()
 {
     executar([this] {
         db::Dataset *q = cadorcamentoitens::o();
-        db::Dataset *l = DM->IOrcamentoQuery;
         if (!q->editing())
             return;
-        grid_prod->commitEditor();
-        if (l->editing())
-            l->post();
-        db::Query p(DM->Database, DM->Transaction);
-        p.setSQL(QStringLiteral("select first 1 IPI, NCMSH from PRODUTOS where EMPRESA = :pempresa and NPROD = :pcod"));
         double ipis = 0, sts = 0;
-        for (int i = 0; i < l->recordCount(); ++i) {
-            l->setRecNo(i);
-            p.close();
-            p.setParam(QStringLiteral("pempresa"), empresaatual());
-            p.setParam(QStringLiteral("pcod"), l->asString(QStringLiteral("NPROD")));
-            p.open();
+        porproduto("IPI, NCMSH", [&](db::Dataset *l, const db::Query &p) {
             const double taxa = p.isEmpty() ? 0.0 : p.asFloat(QStringLiteral("IPI"));
             const QString ncm = p.isEmpty() ? QString() : p.asString(QStringLiteral("NCMSH"));
             const double base = l->asFloat(QStringLiteral("VALORPROD")) * l->asFloat(QStringLiteral("QTDE"));
@@ -186,7 +170,7 @@ void TCadOrcamentoForm::bt_impostosClick()
             l->post();
             ipis += ipi;
             sts += st;
-        }
+        });
         q->setValue(QStringLiteral("VLIPI"), numerosvenda::centavos(ipis));
         q->setValue(QStringLiteral("VICMSST"), numerosvenda::centavos(sts));
         soma();
@@ -197,23 +181,13 @@ void TCadOrcamentoForm::bt_lucroClick()
 {
     executar([this] {
         db::Dataset *q = cadorcamentoitens::o();
-        db::Dataset *l = DM->IOrcamentoQuery;
         if (!q->editing())
             return;
-        grid_prod->commitEditor();
-        if (l->editing())
-            l->post();
-        db::Query p(DM->Database, DM->Transaction);
-        p.setSQL(QStringLiteral("select first 1 PRECOCUSTO from PRODUTOS where EMPRESA = :pempresa and NPROD = :pcod"));
         double custo = 0;
-        for (int i = 0; i < l->recordCount(); ++i) {
-            p.close();
-            p.setParam(QStringLiteral("pempresa"), empresaatual());
-            p.setParam(QStringLiteral("pcod"), l->valueAt(i, QStringLiteral("NPROD")));
-            p.open();
+        porproduto("PRECOCUSTO", [&](db::Dataset *l, const db::Query &p) {
             if (!p.isEmpty() && !p.isNull(QStringLiteral("PRECOCUSTO")))
-                custo += l->valueAt(i, QStringLiteral("QTDE")).toDouble() * p.asFloat(QStringLiteral("PRECOCUSTO"));
-        }
+                custo += l->asFloat(QStringLiteral("QTDE")) * p.asFloat(QStringLiteral("PRECOCUSTO"));
+        });
         custo = numerosvenda::centavos(custo);
         const double lucro = numerosvenda::centavos(q->asFloat(QStringLiteral("VALORPROD")) - custo);
         q->setValue(QStringLiteral("VLPRODCUSTO"), custo);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,13 +10,10 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
-#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
 #include "Registros.h"
-#include "TabelasPreco.h"
-#include "Vendas.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "ui/AcaoBotao.h"
@@ -26,84 +22,19 @@
 
 TPreVendaForm *PreVendaForm = nullptr;
 
-namespace prevenda {
-
-db::Dataset *p()
-{
-    return DM->PreVendaQuery;
-}
-
-using registros::tela;
-
-} // namespace prevenda
-
 TPreVendaForm::TPreVendaForm(QWidget *parent)
-    : QDialog(parent), doc{DM->PreVendaQuery, DM->IPreVendaQuery, DM->IPrevenda2Query}
+    : TFormVenda({DM->PreVendaQuery, DM->IPreVendaQuery, DM->IPrevenda2Query, QStringLiteral("NOMECLIENTE"),
+                  QStringLiteral("NOMEVENDEDOR"), QStringLiteral("Essa pré-venda já se encontra em edição em outro terminal."),
+                  QStringLiteral("TPreVendaForm"), QStringLiteral("somatotal"), [this] { somatotal(); }},
+                 {DM->PreVendaQuery, DM->IPreVendaQuery, DM->IPrevenda2Query}, parent)
 {
     setObjectName(QStringLiteral("PreVendaForm"));
     setWindowTitle(QStringLiteral("Pré-Venda"));
-    db::Dataset *q = prevenda::p();
+    db::Dataset *q = cabecalho();
     for (const char *f : {"TOTALPRODUTOS", "TOTALSERV", "TOTALSUB", "TOTALDESC", "TOTALACRE", "TOTAL"})
         q->setDisplayFormat(QString::fromLatin1(f), QStringLiteral("2"));
     q->setDisplayFormat(QStringLiteral("TOTALDESCP"), QStringLiteral("2"));
     q->setDisplayFormat(QStringLiteral("TOTALACREP"), QStringLiteral("2"));
-
-    auto edit = [this, q](const char *nome, const char *campo) {
-        auto *e = new ui::DBEdit(q, QString::fromLatin1(campo), this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto linhaedit = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto combo = [this, q](const char *nome, const char *campo) {
-        auto *c = new TVendasCombo(q, QString::fromLatin1(campo), this);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    auto botao = [this](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto rotulo = [this](const QString &texto) { return new QLabel(texto, this); };
-    auto linha = [](std::initializer_list<QWidget *> ws, bool esticar = true) {
-        auto *l = new QHBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget *x : ws)
-            l->addWidget(x);
-        if (esticar)
-            l->addStretch();
-        return l;
-    };
-    auto numerico = [this](const char *nome, int casas) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setAlignment(Qt::AlignRight);
-        auto *val = new QDoubleValidator(-1e12, 1e12, casas, e);
-        val->setNotation(QDoubleValidator::StandardNotation);
-        val->setLocale(numerosvenda::br());
-        e->setValidator(val);
-        e->setMaximumWidth(110);
-        return e;
-    };
-    auto valor = [&](const char *nome, const char *campo, bool editavel) {
-        ui::DBEdit *e = edit(nome, campo);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-        if (editavel) {
-            auto *val = new QDoubleValidator(0, 1e12, 2, e);
-            val->setNotation(QDoubleValidator::StandardNotation);
-            val->setLocale(numerosvenda::br());
-            e->setValidator(val);
-        } else {
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        return e;
-    };
 
     // top
     sBitBtn1 = botao("sBitBtn1", QStringLiteral("Nova Pré-Venda[F5]"));
@@ -122,13 +53,11 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     ed_hora = edit("ed_hora", "HORA");
     ed_hora->setFocusPolicy(Qt::NoFocus);
     ed_hora->setFixedWidth(60);
-    sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");
-    sDBEdit5->setFixedWidth(70);
+    sDBEdit5 = codigo("sDBEdit5", "IDVENDEDOR", 70);
     ed_nomevendedor = edit("ed_nomevendedor", "NOMEVENDEDOR");
     ed_nomevendedor->setFocusPolicy(Qt::NoFocus);
     ed_nomevendedor->setMinimumWidth(240);
-    sDBEdit3 = edit("sDBEdit3", "IDCLIENTE");
-    sDBEdit3->setFixedWidth(90);
+    sDBEdit3 = codigo("sDBEdit3", "IDCLIENTE", 90);
     ed_nomecliente = edit("ed_nomecliente", "NOMECLIENTE");
     ed_nomecliente->setFocusPolicy(Qt::NoFocus);
     ed_nomecliente->setMinimumWidth(240);
@@ -158,12 +87,12 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     (new QVBoxLayout(ficha))->addWidget(ed_ficha);
 
     // "Totais"
-    ed_totalsub = valor("ed_totalsub", "TOTALSUB", false);
+    ed_totalsub = valor("ed_totalsub", "TOTALSUB");
     ed_totalacrep = valor("ed_totalacrep", "TOTALACREP", true);
     ed_totalacre = valor("ed_totalacre", "TOTALACRE", true);
     ed_totaldescp = valor("ed_totaldescp", "TOTALDESCP", true);
     ed_totaldesc = valor("ed_totaldesc", "TOTALDESC", true);
-    ed_total = valor("ed_total", "TOTAL", false);
+    ed_total = valor("ed_total", "TOTAL");
     ed_totalacrep->setMaximumWidth(70);
     ed_totaldescp->setMaximumWidth(70);
     lb_desconto = rotulo(QStringLiteral("Desconto"));
@@ -179,136 +108,26 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
         g->addLayout(linha({ed_totaldescp, rotulo(QStringLiteral("%"))}, false), 2, 1);
         g->addWidget(ed_totaldesc, 2, 2);
         auto *lbTotal = rotulo(QStringLiteral("Total"));
-        QFont negrito = lbTotal->font();
-        negrito.setBold(true);
-        lbTotal->setFont(negrito);
-        ed_total->setFont(negrito);
+        negrito(lbTotal, ed_total);
         g->addWidget(lbTotal, 3, 0);
         g->addWidget(ed_total, 3, 2);
     }
 
     // pages
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto pagina = [this](const char *nome, const QString &titulo) {
-        auto *w = new QWidget;
-        w->setObjectName(QString::fromLatin1(nome));
-        PageControl1->addTab(w, titulo);
-        return w;
-    };
-    ts_itens = pagina("ts_itens", QStringLiteral("Itens"));
-    ts_servicos = pagina("ts_servicos", QStringLiteral("Serviços"));
+    montarpaginas();
     ts_obs = pagina("ts_obs", QStringLiteral("Observações Gerais"));
 
-    ed_codbarras = linhaedit("ed_codbarras");
-    ed_codbarras->setPlaceholderText(QStringLiteral("(qtde * cod) "));
-    ed_codprod = linhaedit("ed_codprod");
-    ed_codprod->setMaxLength(20);
-    ed_codprod->setMaximumWidth(110);
-    cb_descprod = new QComboBox(this);
-    cb_descprod->setObjectName(QStringLiteral("cb_descprod"));
-    cb_descprod->setEditable(true);
-    cb_descprod->setInsertPolicy(QComboBox::NoInsert);
-    cb_descprod->setMinimumWidth(300);
-    ed_qtde = numerico("ed_qtde", 3);
-    ed_qtde->setMaximumWidth(80);
-    ed_unitario = numerico("ed_unitario", 6);
-    ed_totalitem = numerico("ed_totalitem", 2);
-    ed_totalitem->setReadOnly(true);
-    ed_totalitem->setFocusPolicy(Qt::NoFocus);
-    ed_descp = numerico("ed_descp", 2);
-    ed_descp->setMaximumWidth(70);
-    ed_descv = numerico("ed_descv", 6);
-    ed_obs = linhaedit("ed_obs");
-    ed_obs->setMaxLength(100);
-    ed_obs->setMinimumWidth(380);
-    bt_prod_loc = botao("bt_prod_loc", QStringLiteral("Localizar"));
-    bt_prod_incluir = botao("bt_prod_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_prod_ret = botao("bt_prod_ret", QStringLiteral("Retirar"));
-    grid_prod = new ui::DBGrid(this);
-    grid_prod->setObjectName(QStringLiteral("grid_prod"));
-    grid_prod->setColumns({{QStringLiteral("NPROD"), QStringLiteral(" Código"), 85},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORPROD"), QStringLiteral("Unitário"), 90},
-                           {QStringLiteral("DESCP"), QStringLiteral("% / Desc."), 70},
-                           {QStringLiteral("DESCV"), QStringLiteral("R$ / Desc."), 80},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
-                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 200}});
-    grid_prod->setDataset(DM->IPreVendaQuery);
-    ed_totalprodutos = valor("ed_totalprodutos", "TOTALPRODUTOS", false);
-    {
-        auto *l = new QVBoxLayout(ts_itens);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("por Código de Barras:")), 0, 0);
-        g->addLayout(linha({ed_codbarras, rotulo(QStringLiteral("(qtde * cod) "))}), 0, 1);
-        g->addWidget(rotulo(QStringLiteral("por Código:")), 1, 0);
-        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc}), 1, 1);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 2, 0);
-        g->addLayout(linha({ed_qtde, rotulo(QStringLiteral("Unitário")), ed_unitario, rotulo(QStringLiteral("Total")),
-                            ed_totalitem, rotulo(QStringLiteral("Desconto:")), ed_descp, rotulo(QStringLiteral("%")),
-                            ed_descv}),
-                     2, 1);
-        g->addWidget(rotulo(QStringLiteral("Observações:")), 3, 0);
-        g->addLayout(linha({ed_obs, bt_prod_incluir, bt_prod_ret}), 3, 1);
-        l->addLayout(g);
-        l->addWidget(grid_prod, 1);
-        auto *rod = new QHBoxLayout;
-        rod->addStretch();
-        rod->addWidget(rotulo(QStringLiteral("Total:")));
-        rod->addWidget(ed_totalprodutos);
-        l->addLayout(rod);
-    }
-
-    ed_codserv = linhaedit("ed_codserv");
-    ed_codserv->setMaxLength(20);
-    ed_codserv->setMaximumWidth(110);
-    cb_descserv = new QComboBox(this);
-    cb_descserv->setObjectName(QStringLiteral("cb_descserv"));
-    cb_descserv->setEditable(true);
-    cb_descserv->setInsertPolicy(QComboBox::NoInsert);
-    cb_descserv->setMinimumWidth(300);
-    ed_qtdeserv = numerico("ed_qtdeserv", 3);
-    ed_qtdeserv->setMaximumWidth(80);
-    ed_unitserv = numerico("ed_unitserv", 2);
-    ed_totalservitem = numerico("ed_totalservitem", 2);
-    ed_totalservitem->setReadOnly(true);
-    ed_totalservitem->setFocusPolicy(Qt::NoFocus);
-    ed_obsserv = linhaedit("ed_obsserv");
-    ed_obsserv->setMaxLength(100);
-    ed_obsserv->setMinimumWidth(380);
-    cb_tabelaserv = combo("cb_tabelaserv", "TABELAPRECOS");
-    bt_serv_incluir = botao("bt_serv_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_serv_ret = botao("bt_serv_ret", QStringLiteral("Retirar"));
-    grid_serv = new ui::DBGrid(this);
-    grid_serv->setObjectName(QStringLiteral("grid_serv"));
-    grid_serv->setColumns({{QStringLiteral("NSERV"), QStringLiteral(" Código"), 85},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORSERV"), QStringLiteral("Unitário"), 90},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
-                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 200}});
-    grid_serv->setDataset(DM->IPrevenda2Query);
-    ed_totalserv = valor("ed_totalserv", "TOTALSERV", false);
-    {
-        auto *l = new QVBoxLayout(ts_servicos);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("por Código:")), 0, 0);
-        g->addLayout(linha({ed_codserv, cb_descserv, rotulo(QStringLiteral("Tabela de Preço:")), cb_tabelaserv}), 0, 1);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 1, 0);
-        g->addLayout(linha({ed_qtdeserv, rotulo(QStringLiteral("Unitário")), ed_unitserv, rotulo(QStringLiteral("Total")),
-                            ed_totalservitem}),
-                     1, 1);
-        g->addWidget(rotulo(QStringLiteral("Observações:")), 2, 0);
-        g->addLayout(linha({ed_obsserv, bt_serv_incluir, bt_serv_ret}), 2, 1);
-        l->addLayout(g);
-        l->addWidget(grid_serv, 1);
-        auto *rod = new QHBoxLayout;
-        rod->addStretch();
-        rod->addWidget(rotulo(QStringLiteral("Total:")));
-        rod->addWidget(ed_totalserv);
-        l->addLayout(rod);
-    }
+    ed_totalitem = montaritens("ed_totalitem", nullptr,
+                               colunas({{"NPROD", 85}, {"DESCRICAO", 320}, {"QTDE", 60}, {"VALORPROD", 90},
+                                        {"DESCP", 70}, {"DESCV", 80}, {"VALORTOTAL", 100}, {"OBS", 200}}));
+    ed_totalprodutos = rodape(ts_itens, "ed_totalprodutos", "TOTALPRODUTOS");
+    const EntradaServico serv = montarservicos(
+        {"por Código:", "ed_totalservitem", "cb_tabelaserv", "ed_obsserv", false, true},
+        colunas({{"NSERV", 85}, {"DESCRICAO", 340}, {"QTDE", 60}, {"VALORSERV", 90}, {"VALORTOTAL", 100}, {"OBS", 200}}));
+    ed_totalservitem = serv.total;
+    cb_tabelaserv = serv.tabela;
+    ed_obsserv = serv.obs;
+    ed_totalserv = rodape(ts_servicos, "ed_totalserv", "TOTALSERV");
     mm_obs = new ui::DBMemo(q, QStringLiteral("OBS"), this);
     mm_obs->setObjectName(QStringLiteral("mm_obs"));
     (new QVBoxLayout(ts_obs))->addWidget(mm_obs);
@@ -332,19 +151,11 @@ TPreVendaForm::TPreVendaForm(QWidget *parent)
     ui::aoclicar(sBitBtn1, this, &TPreVendaForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &TPreVendaForm::sBitBtn2Click);
     connect(sBitBtn3, &QPushButton::clicked, this, &TPreVendaForm::sBitBtn3Click);
-    connect(bt_cli_cad, &QPushButton::clicked, this, &TPreVendaForm::bt_cli_cadClick);
-    connect(ed_totaldescp, &QLineEdit::textEdited, this, &TPreVendaForm::totaldescpChange);
-    connect(ed_totaldesc, &QLineEdit::textEdited, this, &TPreVendaForm::totaldescChange);
-    connect(ed_totalacrep, &QLineEdit::textEdited, this, &TPreVendaForm::totalacrepChange);
-    connect(ed_totalacre, &QLineEdit::textEdited, this, &TPreVendaForm::totalacreChange);
+    connect(bt_cli_cad, &QPushButton::clicked, this, &TFormVenda::bt_cli_cadClick);
+    ligartotal(ed_totaldescp, ed_totaldesc, "TOTALSUB", 100);
+    ligartotal(ed_totalacrep, ed_totalacre, "TOTALSUB", 100);
     montarlinhas();
-    for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit3, sDBEdit5, ed_codbarras, ed_codprod, cb_descprod,
-                                                       ed_qtde, ed_unitario, ed_descp, ed_descv, ed_codserv,
-                                                       cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv})
-        w->installEventFilter(this);
-
-    m_aberto = std::make_unique<docaberto::Aberto>(
-        QStringLiteral("TPreVendaForm"), docaberto::Rotinas{{QStringLiteral("somatotal"), [this] { somatotal(); }}});
+    registraraberto();
 
     executar([this] { FormCreate(); });
     bloquear();
@@ -356,75 +167,25 @@ TPreVendaForm::~TPreVendaForm()
         PreVendaForm = nullptr;
 }
 
-QString TPreVendaForm::config(const char *campo) const
-{
-    return linhasvenda::config(campo);
-}
-
-int TPreVendaForm::casas() const
-{
-    return linhasvenda::casas();
-}
-
-void TPreVendaForm::executar(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const std::exception &e) {
-        Documento::traduzir(e, QStringLiteral("Essa pré-venda já se encontra em edição em outro terminal."));
-    }
-}
-
 void TPreVendaForm::FormCreate()
 {
     PageControl1->setCurrentIndex(0);
-    const auto nao = [this](const char *campo) { return config(campo) == QLatin1String("N"); };
-    if (nao("V_PERM_ALTPRECO")) {
-        ed_unitario->setReadOnly(true);
-        ed_unitario->setCursor(Qt::ForbiddenCursor);
-    }
-    if (nao("V_PERM_DESCTOT"))
-        for (QWidget *w : std::initializer_list<QWidget *>{ed_totaldescp, ed_totaldesc, lb_desconto})
-            w->setVisible(false);
+    permissoes("V_PERM_ALTPRECO", "V_PERM_DESCTOT", {ed_totaldescp, ed_totaldesc, lb_desconto});
     if (nao("V_ABASERV"))
         PageControl1->setTabVisible(PageControl1->indexOf(ts_servicos), false);
-    const int empresa = empresaatual();
-    db::Query p(DM->Database, DM->Transaction);
-    p.setSQL(QStringLiteral("select IDPRODUTO, DESCRICAO from PRODUTOS where EMPRESA = :pempresa "
-                            "and SITUACAO = 'Ativo' order by DESCRICAO"));
-    p.setParam(QStringLiteral("pempresa"), empresa);
-    p.open();
-    cb_descprod->clear();
-    for (p.first(); !p.eof(); p.next())
-        cb_descprod->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDPRODUTO")));
-    p.close();
-    p.setSQL(QStringLiteral("select IDSERVICO, DESCRICAO from SERVICOS where EMPRESA = :pempresa order by DESCRICAO"));
-    p.setParam(QStringLiteral("pempresa"), empresa);
-    p.open();
-    cb_descserv->clear();
-    for (p.first(); !p.eof(); p.next())
-        cb_descserv->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDSERVICO")));
+    carregardescricoes();
     cb_formapagto->clear();
     cb_formapagto->addItems(registros::grupofin(QStringLiteral("ES")));
-    const TabelasPreco est = tabelaspreco(QStringLiteral("EST"));
-    cb_tabela->clear();
-    for (int i = 0; i < est.quantas; ++i)
-        cb_tabela->addItem(est.nomes[size_t(i)]);
-    const TabelasPreco serv = tabelaspreco(QStringLiteral("SERV"));
-    cb_tabelaserv->clear();
-    for (int i = 0; i < serv.quantas; ++i)
-        cb_tabelaserv->addItem(serv.nomes[size_t(i)]);
+    carregartabelas(cb_tabela, QStringLiteral("EST"));
+    carregartabelas(cb_tabelaserv, QStringLiteral("SERV"));
 
-    db::Dataset *q = prevenda::p();
+    db::Dataset *q = cabecalho();
     q->close();
     q->setSQL(QStringLiteral("select * from PREVENDA where IDPREVENDA = 0"));
     q->clearParams();
     q->open();
     abrirlinhas();
-    const int n = casas();
-    for (QLineEdit *e : {ed_unitario, ed_descv})
-        if (auto *val = qobject_cast<const QDoubleValidator *>(e->validator()))
-            const_cast<QDoubleValidator *>(val)->setDecimals(n);
+    casasprecos();
     resetaitem();
     resetaservico();
 }
@@ -444,14 +205,7 @@ void TPreVendaForm::abrirlinhas()
         l.ds->clearParams();
         l.ds->open();
     }
-    const QString formato = QString::number(casas());
-    DM->IPreVendaQuery->setDisplayFormat(QStringLiteral("VALORPROD"), formato);
-    DM->IPreVendaQuery->setDisplayFormat(QStringLiteral("DESCV"), formato);
-    for (db::Dataset *d : {DM->IPreVendaQuery, DM->IPrevenda2Query}) {
-        d->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("2"));
-        d->setDisplayFormat(QStringLiteral("DESCP"), QStringLiteral("2"));
-    }
-    DM->IPrevenda2Query->setDisplayFormat(QStringLiteral("VALORSERV"), QStringLiteral("2"));
+    formatolinhas();
 }
 
 // ---------------------------------------------------------------- states
@@ -472,7 +226,7 @@ void TPreVendaForm::sBitBtn1Click()
     if (m_editando)
         return;
     executar([this] {
-        db::Dataset *q = prevenda::p();
+        db::Dataset *q = cabecalho();
         abrirlinhas();
         if (!q->active())
             q->open();
@@ -515,7 +269,7 @@ void TPreVendaForm::sBitBtn1Click()
 
 void TPreVendaForm::somatotal()
 {
-    db::Dataset *q = prevenda::p();
+    db::Dataset *q = cabecalho();
     if (!q->editing())
         return;
     const double sub = numerosvenda::centavos(q->asFloat(QStringLiteral("TOTALPRODUTOS")) + q->asFloat(QStringLiteral("TOTALSERV")));
@@ -524,106 +278,13 @@ void TPreVendaForm::somatotal()
                                                                 - q->asFloat(QStringLiteral("TOTALDESC"))));
 }
 
-void TPreVendaForm::percentual(const char *campoPorc, const char *campoValor, bool doPercentual)
-{
-    db::Dataset *q = prevenda::p();
-    if (!q->editing())
-        return;
-    const QString porc = QString::fromLatin1(campoPorc), valor = QString::fromLatin1(campoValor);
-    const double sub = q->asFloat(QStringLiteral("TOTALSUB"));
-    if (doPercentual) {
-        double p = q->asFloat(porc);
-        if (p > 100) {
-            p = 100;
-            q->setValue(porc, p);
-        }
-        q->setValue(valor, numerosvenda::centavos(sub * p / 100.0));
-    } else {
-        // no subtotal, no percentage to derive
-        q->setValue(porc, sub != 0 ? q->asFloat(valor) / sub * 100.0 : 0.0);
-    }
-    somatotal();
-}
-
-void TPreVendaForm::totaldescpChange()
-{
-    executar([this] {
-        ed_totaldescp->commitText();
-        percentual("TOTALDESCP", "TOTALDESC", true);
-    });
-}
-
-void TPreVendaForm::totaldescChange()
-{
-    executar([this] {
-        ed_totaldesc->commitText();
-        percentual("TOTALDESCP", "TOTALDESC", false);
-    });
-}
-
-void TPreVendaForm::totalacrepChange()
-{
-    executar([this] {
-        ed_totalacrep->commitText();
-        percentual("TOTALACREP", "TOTALACRE", true);
-    });
-}
-
-void TPreVendaForm::totalacreChange()
-{
-    executar([this] {
-        ed_totalacre->commitText();
-        percentual("TOTALACREP", "TOTALACRE", false);
-    });
-}
-
-// ---------------------------------------------------------------- customer and salesman
-
-void TPreVendaForm::sDBEdit3KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = prevenda::p();
-        if (!q->editing())
-            return;
-        sDBEdit3->commitText();
-        q->setValue(QStringLiteral("NOMECLIENTE"), QVariant());
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty()) {
-            registros::buscacliente(this);
-            return;
-        }
-        db::Query c(DM->Database, DM->Transaction);
-        if (!registros::localizarcliente(c, cod))
-            return;
-        q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
-        q->setValue(QStringLiteral("NOMECLIENTE"), c.value(QStringLiteral("RAZAO")));
-        focusNextChild();
-    });
-}
-
-void TPreVendaForm::sDBEdit5KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = prevenda::p();
-        if (q->editing()
-            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("NOMEVENDEDOR"),
-                                      QStringLiteral("VENDEDOR"), 1, this))
-            focusNextChild();
-    });
-}
-
-void TPreVendaForm::bt_cli_cadClick()
-{
-    executar([this] { registros::cadastrarcliente(this); });
-}
-
 // ---------------------------------------------------------------- save, cancel, close
 
 bool TPreVendaForm::sBitBtn2Click()
 {
     bool gravado = false;
     executar([&] {
-        db::Dataset *q = prevenda::p();
+        db::Dataset *q = cabecalho();
         if (!m_editando || !q->editing())
             return;
         for (ui::DBEdit *e : {sDBEdit3, ed_ficha, ed_totaldescp, ed_totaldesc, ed_totalacrep, ed_totalacre})
@@ -650,18 +311,8 @@ bool TPreVendaForm::sBitBtn2Click()
                         l->post();
             },
             [&] {
-                const QString codigo = q->asString(QStringLiteral("CODIGO"));
-                const QVariant dono = q->value(QStringLiteral("EMPRESA"));
-                for (db::Dataset *l : {DM->IPreVendaQuery, DM->IPrevenda2Query})
-                    for (int i = 0; i < l->recordCount(); ++i) {
-                        l->setRecNo(i);
-                        if (!l->asString(QStringLiteral("NPREVENDA")).isEmpty())
-                            continue;
-                        l->edit();
-                        l->setValue(QStringLiteral("NPREVENDA"), codigo);
-                        l->setValue(QStringLiteral("EMPRESA"), dono);
-                        l->post();
-                    }
+                numerarlinhas(QStringLiteral("NPREVENDA"), q->asString(QStringLiteral("CODIGO")),
+                              q->value(QStringLiteral("EMPRESA")));
             },
             [this](const std::exception &e) {
                 Documento::traduzir(e, QStringLiteral("Essa pré-venda já se encontra em edição em outro terminal."));
@@ -686,7 +337,7 @@ void TPreVendaForm::sBitBtn3Click()
 
 void TPreVendaForm::done(int r)
 {
-    if (m_editando || prevenda::p()->editing()) {
+    if (m_editando || cabecalho()->editing()) {
         ui::warning(ui::ATENCAO, QStringLiteral("A pré-venda está em andamento. Cancele para poder fechar a janela."),
                     this);
         return;
@@ -711,35 +362,7 @@ bool TPreVendaForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
-    auto *k = static_cast<QKeyEvent *>(event);
-    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
-        return QDialog::eventFilter(watched, event);
-    const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    const QList<QObject *> prod = {ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_descp, ed_descv};
-    const QList<QObject *> serv = {ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv};
-    if (ctrl && prod.contains(watched)) {
-        bt_prod_incluirClick();
+    if (enter(watched, static_cast<QKeyEvent *>(event)))
         return true;
-    }
-    if (ctrl && serv.contains(watched)) {
-        bt_serv_incluirClick();
-        return true;
-    }
-    if (watched == sDBEdit3)
-        sDBEdit3KeyDown();
-    else if (watched == sDBEdit5)
-        sDBEdit5KeyDown();
-    else if (watched == ed_codprod)
-        ed_codprodEnter();
-    else if (watched == ed_codbarras)
-        ed_codbarrasEnter();
-    else if (watched == ed_codserv)
-        ed_codservEnter();
-    else if (watched == cb_descprod)
-        cb_descprodChange();
-    else if (watched == cb_descserv)
-        cb_descservChange();
-    else
-        return QDialog::eventFilter(watched, event);
-    return true;
+    return QDialog::eventFilter(watched, event);
 }

@@ -6,24 +6,9 @@
 // pre-sale is one document (Documento.h): its save commits it, its cancel or the closing of
 // the form undoes what it posted. While open, the form is PreVendaForm and registers
 // somatotal among the open documents for the product picker.
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <memory>
+#include "FormVenda.h"
 
-#include "Documento.h"
-#include "DocumentosAbertos.h"
-#include "ui/DBControls.h"
-
-class TVendasCombo;
-namespace linhasvenda { class Linhas; }
-namespace db { class Query; }
-
-class TPreVendaForm : public QDialog {
+class TPreVendaForm : public TFormVenda {
     Q_OBJECT
 public:
     explicit TPreVendaForm(QWidget *parent = nullptr);
@@ -37,8 +22,6 @@ public:
     // "Cabeçalho"
     ui::DBEdit *ed_codigo, *ed_hora, *ed_nomevendedor, *ed_nomecliente, *ed_ficha;
     ui::DBDateEdit *ed_data;
-    ui::DBEdit *sDBEdit5; // salesman code
-    ui::DBEdit *sDBEdit3; // customer code
     QPushButton *bt_cli_cad;
     TVendasCombo *cb_tabela, *cb_formapagto;
 
@@ -46,22 +29,15 @@ public:
     ui::DBEdit *ed_totalsub, *ed_totalacrep, *ed_totalacre, *ed_totaldescp, *ed_totaldesc, *ed_total;
     QLabel *lb_desconto;
 
-    QTabWidget *PageControl1;
-    QWidget *ts_itens, *ts_servicos, *ts_obs;
+    QWidget *ts_obs;
 
     // "Itens"
-    QLineEdit *ed_codbarras, *ed_codprod, *ed_qtde, *ed_unitario, *ed_totalitem, *ed_descp, *ed_descv, *ed_obs;
-    QComboBox *cb_descprod;
-    QPushButton *bt_prod_loc, *bt_prod_incluir, *bt_prod_ret;
-    ui::DBGrid *grid_prod;
+    QLineEdit *ed_totalitem;
     ui::DBEdit *ed_totalprodutos;
 
     // "Serviços"
-    QLineEdit *ed_codserv, *ed_qtdeserv, *ed_unitserv, *ed_totalservitem, *ed_obsserv;
-    QComboBox *cb_descserv;
+    QLineEdit *ed_totalservitem, *ed_obsserv;
     TVendasCombo *cb_tabelaserv;
-    QPushButton *bt_serv_incluir, *bt_serv_ret;
-    ui::DBGrid *grid_serv;
     ui::DBEdit *ed_totalserv;
 
     ui::DBMemo *mm_obs;
@@ -74,28 +50,6 @@ public:
     void sBitBtn1Click(); // new pre-sale
     bool sBitBtn2Click(); // "Gravar": true when saved
     void sBitBtn3Click(); // "Cancelar"
-    void sDBEdit3KeyDown();
-    void sDBEdit5KeyDown();
-    void bt_cli_cadClick();
-    void totaldescpChange();
-    void totaldescChange();
-    void totalacrepChange();
-    void totalacreChange();
-
-    void calcula_item();
-    void descpChange();
-    void descvChange();
-    void calcula_servico();
-    void ed_codprodEnter();
-    void cb_descprodChange();
-    void bt_prod_incluirClick();
-    void ed_codbarrasEnter();
-    void bt_prod_retClick();
-    void bt_prod_locClick();
-    void ed_codservEnter();
-    void cb_descservChange();
-    void bt_serv_incluirClick();
-    void bt_serv_retClick();
 
 protected:
     void done(int r) override;
@@ -105,18 +59,9 @@ protected:
 private:
     void FormCreate();
     void bloquear();
-    void executar(const std::function<void()> &acao);
-    QString config(const char *campo) const;
-    int casas() const;
     void abrirlinhas();
     void montarlinhas();
-    void resetaitem();
-    void resetaservico();
-    void percentual(const char *campoPorc, const char *campoValor, bool doPercentual);
 
-    Documento doc;
-    std::unique_ptr<linhasvenda::Linhas> m_linhas;
-    std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_editando = false;
 };
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
@@ -16,13 +15,11 @@
 #include <QVBoxLayout>
 
 #include "Contexto.h"
-#include "LinhasVenda.h"
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "NumerosVenda.h"
 #include "OpcoesConfig.h"
 #include "Registros.h"
-#include "TabelasPreco.h"
 #include "db/Query.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
@@ -43,47 +40,13 @@ using registros::tela;
 
 } // namespace vendas
 
-// ---------------------------------------------------------------- TVendasCombo
-
-TVendasCombo::TVendasCombo(db::Dataset *dataset, const QString &field, QWidget *parent)
-    : QComboBox(parent), m_link(new ui::FieldLink(this, dataset, field))
-{
-    connect(m_link, &ui::FieldLink::changed, this, &TVendasCombo::recarregar);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (m_loading)
-            return;
-        m_loading = true;
-        const bool ok = m_link->canModify() && m_link->dataset()->editing() && m_link->write(itemText(i));
-        m_loading = false;
-        if (ok)
-            emit escolhido();
-        else
-            recarregar();
-    });
-}
-
-void TVendasCombo::recarregar()
-{
-    if (m_loading)
-        return;
-    m_loading = true;
-    const QString t = m_link->value().toString();
-    const int i = findText(t);
-    // a stored value the list does not offer ("Estornado") is still shown, not chosen
-    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
-    if (i >= 0)
-        setCurrentIndex(i);
-    else if (isEditable())
-        setEditText(t);
-    else
-        setCurrentIndex(-1);
-    m_loading = false;
-}
-
 // ---------------------------------------------------------------- TVendasForm
 
 TVendasForm::TVendasForm(QWidget *parent)
-    : QDialog(parent), doc{DM->VendasQuery, DM->IVendasQuery, DM->IVendas2Query, DM->FatVendasQuery}
+    : TFormVenda({DM->VendasQuery, DM->IVendasQuery, DM->IVendas2Query, QStringLiteral("NOMECLI"),
+                  QStringLiteral("VENDEDOR"), QStringLiteral("Esse pedido já se encontra em edição em outro terminal."),
+                  QStringLiteral("TVendasForm"), QStringLiteral("somatotal"), [this] { somatotal(); }},
+                 {DM->VendasQuery, DM->IVendasQuery, DM->IVendas2Query, DM->FatVendasQuery}, parent)
 {
     setObjectName(QStringLiteral("VendasForm"));
     setWindowTitle(QStringLiteral(":: Pedido de Venda"));
@@ -100,45 +63,6 @@ TVendasForm::TVendasForm(QWidget *parent)
     TransportadoraQuery = new db::Query(DM->Database, DM->Transaction, this);
     EmitenteQuery = new db::Query(DM->Database, DM->Transaction, this);
     PlanoContaQuery = new db::Query(DM->Database, DM->Transaction, this);
-
-    auto edit = [this, q](const char *nome, const char *campo) {
-        auto *e = new ui::DBEdit(q, QString::fromLatin1(campo), this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto linhaedit = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto combo = [this, q](const char *nome, const char *campo) {
-        auto *c = new TVendasCombo(q, QString::fromLatin1(campo), this);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    auto ferramenta = [this](const char *nome, const QString &texto, const QString &dica = QString()) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setToolTip(dica);
-        return b;
-    };
-    auto botao = [this](const char *nome, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto rotulo = [](const QString &texto) { return new QLabel(texto); };
-    auto linha = [](std::initializer_list<QWidget *> ws, bool esticar = true) {
-        auto *l = new QHBoxLayout;
-        l->setContentsMargins(0, 0, 0, 0);
-        for (QWidget *x : ws)
-            l->addWidget(x);
-        if (esticar)
-            l->addStretch();
-        return l;
-    };
 
     // top line
     sEdit1 = linhaedit("sEdit1");
@@ -171,12 +95,10 @@ TVendasForm::TVendasForm(QWidget *parent)
     ed_datavenda->setFixedWidth(ed_datavenda->minimumWidth()); // the date and its calendar button
     ed_horavenda = edit("ed_horavenda", "HORAVENDA");
     ed_horavenda->setFixedWidth(60);
-    sDBEdit5 = edit("sDBEdit5", "IDVENDEDOR");
-    sDBEdit5->setFixedWidth(70);
+    sDBEdit5 = codigo("sDBEdit5", "IDVENDEDOR", 70);
     ed_vendedor = edit("ed_vendedor", "VENDEDOR");
     bt_busca_func = ferramenta("bt_busca_func", QStringLiteral("..."), QStringLiteral("Localizar vendedor"));
-    sDBEdit3 = edit("sDBEdit3", "IDCLIENTE");
-    sDBEdit3->setFixedWidth(90);
+    sDBEdit3 = codigo("sDBEdit3", "IDCLIENTE", 90);
     ed_nomecli = edit("ed_nomecli", "NOMECLI");
     bt_busca_cli = ferramenta("bt_busca_cli", QStringLiteral("..."), QStringLiteral("Localizar cliente"));
     ed_comprador = edit("ed_comprador", "COMPRADOR");
@@ -209,28 +131,15 @@ TVendasForm::TVendasForm(QWidget *parent)
     gc->addLayout(linha({bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec}), 5, 0, 1, 4);
 
     // "Totais"
-    ed_totalsub = edit("ed_totalsub", "TOTALSUB");
-    ed_totaldescp = edit("ed_totaldescp", "TOTALDESCP");
-    ed_totaldesc = edit("ed_totaldesc", "TOTALDESC");
-    ed_totalacrp = edit("ed_totalacrp", "TOTALACRP");
-    ed_totalacr = edit("ed_totalacr", "TOTALACR");
-    ed_totalfrete = edit("ed_totalfrete", "TOTALFRETE");
-    ed_totalipi = edit("ed_totalipi", "TOTALIPI");
-    ed_totalicmsst = edit("ed_totalicmsst", "TOTALICMSST");
-    ed_totalvenda = edit("ed_totalvenda", "TOTALVENDA");
-    for (ui::DBEdit *e : {ed_totalsub, ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete,
-                          ed_totalipi, ed_totalicmsst, ed_totalvenda}) {
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-    }
-    for (ui::DBEdit *e : {ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete}) {
-        auto *val = new QDoubleValidator(0, 1e12, 2, e);
-        val->setNotation(QDoubleValidator::StandardNotation);
-        val->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        e->setValidator(val);
-    }
-    for (ui::DBEdit *e : {ed_totalsub, ed_totalipi, ed_totalicmsst, ed_totalvenda})
-        e->setFocusPolicy(Qt::NoFocus);
+    ed_totalsub = valor("ed_totalsub", "TOTALSUB");
+    ed_totaldescp = valor("ed_totaldescp", "TOTALDESCP", true);
+    ed_totaldesc = valor("ed_totaldesc", "TOTALDESC", true);
+    ed_totalacrp = valor("ed_totalacrp", "TOTALACRP", true);
+    ed_totalacr = valor("ed_totalacr", "TOTALACR", true);
+    ed_totalfrete = valor("ed_totalfrete", "TOTALFRETE", true);
+    ed_totalipi = valor("ed_totalipi", "TOTALIPI");
+    ed_totalicmsst = valor("ed_totalicmsst", "TOTALICMSST");
+    ed_totalvenda = valor("ed_totalvenda", "TOTALVENDA");
     lb_desconto = rotulo(QStringLiteral("Desconto"));
     auto *tot = new QGroupBox(QStringLiteral("Totais"), this);
     auto *gt = new QGridLayout(tot);
@@ -252,10 +161,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     gt->addWidget(rotulo(QStringLiteral("Total ICMS ST")), r, 0);
     gt->addLayout(moeda(ed_totalicmsst), r++, 2);
     auto *lbTotal = rotulo(QStringLiteral("Total do Pedido"));
-    QFont negrito = lbTotal->font();
-    negrito.setBold(true);
-    lbTotal->setFont(negrito);
-    ed_totalvenda->setFont(negrito);
+    negrito(lbTotal, ed_totalvenda);
     gt->addWidget(lbTotal, r, 0);
     gt->addLayout(moeda(ed_totalvenda), r++, 2);
 
@@ -273,151 +179,23 @@ TVendasForm::TVendasForm(QWidget *parent)
     lb_estornado->hide();
 
     // pages
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto pagina = [this](const char *nome, const QString &titulo) {
-        auto *w = new QWidget;
-        w->setObjectName(QString::fromLatin1(nome));
-        PageControl1->addTab(w, titulo);
-        return w;
-    };
-    ts_itens = pagina("ts_itens", QStringLiteral("Itens"));
-    ts_servicos = pagina("ts_servicos", QStringLiteral("Serviços"));
+    montarpaginas();
     ts_faturamento = pagina("ts_faturamento", QStringLiteral("Faturamento"));
     ts_obs = pagina("ts_obs", QStringLiteral("Observações Gerais"));
     ts_nf = pagina("ts_nf", QStringLiteral("Informações p/ Nota Fiscal"));
     ts_entrega = pagina("ts_entrega", QStringLiteral("Dados da Entrega"));
 
-    auto numero = [this](const char *nome, int casas) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setAlignment(Qt::AlignRight);
-        auto *val = new QDoubleValidator(-1e12, 1e12, casas, e);
-        val->setNotation(QDoubleValidator::StandardNotation);
-        val->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        e->setValidator(val);
-        e->setMaximumWidth(110);
-        return e;
-    };
-
-    // "Itens"
-    ed_codbarras = linhaedit("ed_codbarras");
-    ed_codbarras->setPlaceholderText(QStringLiteral("(qtde * cod) "));
-    ed_codprod = linhaedit("ed_codprod");
-    ed_codprod->setMaxLength(20);
-    ed_codprod->setMaximumWidth(110);
-    cb_descprod = new QComboBox(this);
-    cb_descprod->setObjectName(QStringLiteral("cb_descprod"));
-    cb_descprod->setEditable(true);
-    cb_descprod->setInsertPolicy(QComboBox::NoInsert);
-    cb_descprod->setMinimumWidth(300);
-    ed_qtde = linhaedit("ed_qtde");
-    ed_qtde->setAlignment(Qt::AlignRight);
-    ed_qtde->setMaximumWidth(80);
-    ed_unitario = numero("ed_unitario", 6);
-    ed_total = numero("ed_total", 2);
-    ed_total->setReadOnly(true);
-    ed_total->setFocusPolicy(Qt::NoFocus);
-    ed_descp = numero("ed_descp", 2);
-    ed_descv = numero("ed_descv", 6);
-    ed_obs = linhaedit("ed_obs");
-    ed_obs->setMaxLength(100);
-    bt_prod_loc = botao("bt_prod_loc", QStringLiteral("Localizar"));
-    bt_prod_incluir = botao("bt_prod_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_prod_ret = botao("bt_prod_ret", QStringLiteral("Retirar"));
-    grid_prod = new ui::DBGrid(this);
-    grid_prod->setObjectName(QStringLiteral("grid_prod"));
-    grid_prod->setColumns({{QStringLiteral("NPROD"), QStringLiteral(" Código"), 90},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORPROD"), QStringLiteral("Unitário"), 90},
-                           {QStringLiteral("DESCV"), QStringLiteral("R$ / Desc."), 80},
-                           {QStringLiteral("DESCP"), QStringLiteral("% / Desc."), 70},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
-                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 150}});
-    grid_prod->setDataset(DM->IVendasQuery);
-    ed_totalprod = edit("ed_totalprod", "TOTALPROD");
-    ed_totalprod->setFocusPolicy(Qt::NoFocus);
-    ed_totalprod->setAlignment(Qt::AlignRight);
-    ed_totalprod->setMaximumWidth(140);
-    {
-        auto *l = new QVBoxLayout(ts_itens);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("por Código de Barras:")), 0, 0);
-        g->addWidget(ed_codbarras, 0, 1);
-        g->addWidget(rotulo(QStringLiteral("(qtde * cod) ")), 0, 2);
-        g->addWidget(rotulo(QStringLiteral("por Código:")), 1, 0);
-        g->addLayout(linha({ed_codprod, cb_descprod, bt_prod_loc}), 1, 1, 1, 5);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 2, 0);
-        g->addLayout(linha({ed_qtde, rotulo(QStringLiteral("Unitário")), ed_unitario, rotulo(QStringLiteral("Total")),
-                            ed_total, rotulo(QStringLiteral("Desconto:")), ed_descp, rotulo(QStringLiteral("%")),
-                            ed_descv}),
-                     2, 1, 1, 5);
-        g->addWidget(rotulo(QStringLiteral("Observações:")), 3, 0);
-        g->addLayout(linha({ed_obs, bt_prod_incluir, bt_prod_ret}, false), 3, 1, 1, 5);
-        l->addLayout(g);
-        l->addWidget(grid_prod, 1);
-        auto *rod = linha({}, false);
-        rod->addStretch();
-        rod->addWidget(rotulo(QStringLiteral("Total:")));
-        rod->addWidget(ed_totalprod);
-        l->addLayout(rod);
-    }
-
-    // "Serviços"
-    ed_codserv = linhaedit("ed_codserv");
-    ed_codserv->setMaxLength(20);
-    ed_codserv->setMaximumWidth(110);
-    cb_descserv = new QComboBox(this);
-    cb_descserv->setObjectName(QStringLiteral("cb_descserv"));
-    cb_descserv->setEditable(true);
-    cb_descserv->setInsertPolicy(QComboBox::NoInsert);
-    cb_descserv->setMinimumWidth(300);
-    ed_qtdeserv = linhaedit("ed_qtdeserv");
-    ed_qtdeserv->setAlignment(Qt::AlignRight);
-    ed_qtdeserv->setMaximumWidth(80);
-    ed_unitserv = numero("ed_unitserv", 2);
-    ed_totalserv_item = numero("ed_totalserv_item", 2);
-    ed_totalserv_item->setReadOnly(true);
-    ed_totalserv_item->setFocusPolicy(Qt::NoFocus);
-    DBComboBox4 = combo("DBComboBox4", "TABELAPRECOS");
-    ed_obsserv = linhaedit("ed_obsserv");
-    ed_obsserv->setMaxLength(100);
-    bt_serv_incluir = botao("bt_serv_incluir", QStringLiteral("Incluir [ctrl + enter]"));
-    bt_serv_ret = botao("bt_serv_ret", QStringLiteral("Retirar"));
-    grid_serv = new ui::DBGrid(this);
-    grid_serv->setObjectName(QStringLiteral("grid_serv"));
-    grid_serv->setColumns({{QStringLiteral("NSERV"), QStringLiteral(" Código"), 90},
-                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340},
-                           {QStringLiteral("QTDE"), QStringLiteral("Qtde."), 60},
-                           {QStringLiteral("VALORSERV"), QStringLiteral("Unitário"), 90},
-                           {QStringLiteral("VALORTOTAL"), QStringLiteral("Total"), 100},
-                           {QStringLiteral("OBS"), QStringLiteral("Obs"), 150}});
-    grid_serv->setDataset(DM->IVendas2Query);
-    ed_totalserv = edit("ed_totalserv", "TOTALSERV");
-    ed_totalserv->setFocusPolicy(Qt::NoFocus);
-    ed_totalserv->setAlignment(Qt::AlignRight);
-    ed_totalserv->setMaximumWidth(140);
-    {
-        auto *l = new QVBoxLayout(ts_servicos);
-        auto *g = new QGridLayout;
-        g->addWidget(rotulo(QStringLiteral("por Código:")), 0, 0);
-        g->addLayout(linha({ed_codserv, cb_descserv}, false), 0, 1);
-        g->addWidget(rotulo(QStringLiteral("Qtde")), 1, 0);
-        g->addLayout(linha({ed_qtdeserv, rotulo(QStringLiteral("Unitário")), ed_unitserv,
-                            rotulo(QStringLiteral("Total")), ed_totalserv_item,
-                            rotulo(QStringLiteral("Tabela de Preço:")), DBComboBox4}),
-                     1, 1);
-        g->addWidget(rotulo(QStringLiteral("Observações:")), 2, 0);
-        g->addLayout(linha({ed_obsserv, bt_serv_incluir, bt_serv_ret}, false), 2, 1);
-        l->addLayout(g);
-        l->addWidget(grid_serv, 1);
-        auto *rod = linha({}, false);
-        rod->addStretch();
-        rod->addWidget(rotulo(QStringLiteral("Total:")));
-        rod->addWidget(ed_totalserv);
-        l->addLayout(rod);
-    }
+    ed_total = montaritens("ed_total", nullptr,
+                           colunas({{"NPROD", 90}, {"DESCRICAO", 320}, {"QTDE", 60}, {"VALORPROD", 90}, {"DESCV", 80},
+                                    {"DESCP", 70}, {"VALORTOTAL", 100}, {"OBS", 150}}));
+    ed_totalprod = rodape(ts_itens, "ed_totalprod", "TOTALPROD");
+    const EntradaServico serv = montarservicos(
+        {"por Código:", "ed_totalserv_item", "DBComboBox4", "ed_obsserv", true, false},
+        colunas({{"NSERV", 90}, {"DESCRICAO", 340}, {"QTDE", 60}, {"VALORSERV", 90}, {"VALORTOTAL", 100}, {"OBS", 150}}));
+    ed_totalserv_item = serv.total;
+    DBComboBox4 = serv.tabela;
+    ed_obsserv = serv.obs;
+    ed_totalserv = rodape(ts_servicos, "ed_totalserv", "TOTALSERV");
 
     // "Faturamento"
     cb_planoconta = new QComboBox(this);
@@ -617,11 +395,11 @@ TVendasForm::TVendasForm(QWidget *parent)
         if (sSpeedButton4->isVisible())
             sSpeedButton4Click();
     });
-    connect(bt_busca_cli, &QToolButton::clicked, this, &TVendasForm::bt_busca_cliClick);
-    connect(bt_busca_func, &QToolButton::clicked, this, &TVendasForm::bt_busca_funcClick);
-    connect(bt_cli_cad, &QPushButton::clicked, this, &TVendasForm::bt_cli_cadClick);
-    connect(bt_cli_dados, &QPushButton::clicked, this, &TVendasForm::bt_cli_dadosClick);
-    connect(bt_cli_histcomp, &QPushButton::clicked, this, &TVendasForm::bt_cli_histcompClick);
+    connect(bt_busca_cli, &QToolButton::clicked, this, &TFormVenda::bt_busca_cliClick);
+    connect(bt_busca_func, &QToolButton::clicked, this, &TFormVenda::bt_busca_funcClick);
+    connect(bt_cli_cad, &QPushButton::clicked, this, &TFormVenda::bt_cli_cadClick);
+    connect(bt_cli_dados, &QPushButton::clicked, this, &TFormVenda::bt_cli_dadosClick);
+    connect(bt_cli_histcomp, &QPushButton::clicked, this, &TFormVenda::bt_cli_histcompClick);
     connect(bt_cli_histrec, &QPushButton::clicked, this, &TVendasForm::bt_cli_histrecClick);
     connect(DBComboBox5, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox5Change);
     connect(cb_transp, qOverload<int>(&QComboBox::activated), this, [this](int i) {
@@ -668,23 +446,14 @@ TVendasForm::TVendasForm(QWidget *parent)
     });
 
     // Enter in the code fields runs their look-ups; Ctrl+Enter adds the entry
-    for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit3, sDBEdit5, sDBEdit9, ed_codprod, ed_codbarras,
-                                                       ed_codserv, ed_qtde, ed_unitario, ed_descp, ed_descv, ed_obs,
-                                                       cb_descprod, ed_qtdeserv, ed_unitserv, ed_obsserv, cb_descserv,
-                                                       cb_status, DBComboBox3, DBComboBox1})
+    for (QWidget *w : std::initializer_list<QWidget *>{sDBEdit9, cb_status, DBComboBox3, DBComboBox1})
         w->installEventFilter(this);
 
     // totals
-    connect(ed_totaldescp, &QLineEdit::textEdited, this, &TVendasForm::totaldescpChange);
-    connect(ed_totaldesc, &QLineEdit::textEdited, this, &TVendasForm::totaldescChange);
-    connect(ed_totalacrp, &QLineEdit::textEdited, this, &TVendasForm::totalacrpChange);
-    connect(ed_totalacr, &QLineEdit::textEdited, this, &TVendasForm::totalacrChange);
-    connect(ed_totalfrete, &QLineEdit::textEdited, this, [this] {
-        executar([this] {
-            ed_totalfrete->commitText();
-            somatotal();
-        });
-    });
+    // the surcharge may reach ten times the subtotal, the discount all of it
+    ligartotal(ed_totaldescp, ed_totaldesc, "TOTALSUB", 100);
+    ligartotal(ed_totalacrp, ed_totalacr, "TOTALSUB", 1000);
+    ligarvalor(ed_totalfrete);
     connect(DBComboBox2, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox2Change);
     connect(DBComboBox3, &TVendasCombo::escolhido, this, &TVendasForm::DBComboBox3Change);
     connect(bt_condpagto, &QPushButton::clicked, this, &TVendasForm::bt_condpagtoClick);
@@ -696,8 +465,7 @@ TVendasForm::TVendasForm(QWidget *parent)
     // lines
     montarlinhas();
 
-    m_aberto = std::make_unique<docaberto::Aberto>(
-        QStringLiteral("TVendasForm"), docaberto::Rotinas{{QStringLiteral("somatotal"), [this] { somatotal(); }}});
+    registraraberto();
 
     executar([this] { FormCreate(); });
     modo_consulta();
@@ -710,71 +478,32 @@ TVendasForm::~TVendasForm()
         VendasForm = nullptr;
 }
 
-QString TVendasForm::config(const char *campo) const
-{
-    return linhasvenda::config(campo);
-}
-
-void TVendasForm::executar(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const std::exception &e) {
-        Documento::traduzir(e, QStringLiteral("Esse pedido já se encontra em edição em outro terminal."));
-    }
-}
-
 void TVendasForm::FormCreate()
 {
     PageControl1->setCurrentWidget(ts_itens);
-    const auto oculta = [this](const char *campo) { return config(campo) == QLatin1String("N"); };
-    if (oculta("V_ABANOTAS"))
+    if (nao("V_ABANOTAS"))
         PageControl1->setTabVisible(PageControl1->indexOf(ts_nf), false);
-    if (oculta("V_ABAENTREGA"))
+    if (nao("V_ABAENTREGA"))
         PageControl1->setTabVisible(PageControl1->indexOf(ts_entrega), false);
-    if (oculta("V_ABASERV"))
+    if (nao("V_ABASERV"))
         PageControl1->setTabVisible(PageControl1->indexOf(ts_servicos), false);
-    if (oculta("V_PERM_PLANOPERS")) {
+    if (nao("V_PERM_PLANOPERS")) {
         sRadioButton2->setVisible(false);
         sSpinEdit1->setVisible(false);
     }
-    if (oculta("V_PERM_DESCTOT"))
-        for (QWidget *w : std::initializer_list<QWidget *>{ed_totaldescp, ed_totaldesc, lb_desconto})
-            w->setVisible(false);
+    permissoes("V_PERM_ALTPRECO", "V_PERM_DESCTOT", {ed_totaldescp, ed_totaldesc, lb_desconto});
     const struct {
         const char *campo;
         const char *acao;
     } impressos[] = {{"V_MOD_A1", "mi_a4_1"}, {"V_MOD_A2", "mi_a4_2"}, {"V_MOD_MAT1", "mi_mat_1"},
                      {"V_MOD_MAT2", "mi_mat_2"}, {"V_MOD_CUPOM", "mi_cupom"}};
     for (const auto &i : impressos)
-        if (oculta(i.campo))
+        if (nao(i.campo))
             if (QAction *a = bt_imprimir->menu()->findChild<QAction *>(QString::fromLatin1(i.acao)))
                 a->setVisible(false);
-    if (oculta("V_PERM_ALTPRECO")) {
-        ed_unitario->setReadOnly(true);
-        ed_unitario->setCursor(Qt::ForbiddenCursor);
-    }
 
     const int empresa = empresaatual();
-    {
-        db::Query p(DM->Database, DM->Transaction);
-        p.setSQL(QStringLiteral("select IDPRODUTO, DESCRICAO from PRODUTOS where EMPRESA = :pempresa "
-                                "and SITUACAO = 'Ativo' order by DESCRICAO"));
-        p.setParam(QStringLiteral("pempresa"), empresa);
-        p.open();
-        cb_descprod->clear();
-        for (p.first(); !p.eof(); p.next())
-            cb_descprod->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDPRODUTO")));
-        cb_descprod->setCurrentIndex(-1);
-        p.close();
-        p.setSQL(QStringLiteral("select IDSERVICO, DESCRICAO from SERVICOS where EMPRESA = :pempresa order by DESCRICAO"));
-        p.setParam(QStringLiteral("pempresa"), empresa);
-        p.open();
-        cb_descserv->clear();
-        for (p.first(); !p.eof(); p.next())
-            cb_descserv->addItem(p.asString(QStringLiteral("DESCRICAO")), p.value(QStringLiteral("IDSERVICO")));
-        cb_descserv->setCurrentIndex(-1);
-    }
+    carregardescricoes();
     DBComboBox2->clear();
     DBComboBox2->addItems(registros::grupofin(QStringLiteral("ES")));
     {
@@ -866,13 +595,7 @@ void TVendasForm::abrirlinhas(const QString &nvenda)
         l.ds->setParam(QStringLiteral("pnvenda"), nvenda);
         l.ds->open();
     }
-    const int casas = config("CASASDEC_PROD").toInt() > 0 ? config("CASASDEC_PROD").toInt() : 2;
-    DM->IVendasQuery->setDisplayFormat(QStringLiteral("VALORPROD"), QString::number(casas));
-    DM->IVendasQuery->setDisplayFormat(QStringLiteral("DESCV"), QString::number(casas));
-    DM->IVendasQuery->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("2"));
-    DM->IVendasQuery->setDisplayFormat(QStringLiteral("DESCP"), QStringLiteral("2"));
-    DM->IVendas2Query->setDisplayFormat(QStringLiteral("VALORSERV"), QStringLiteral("2"));
-    DM->IVendas2Query->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("2"));
+    formatolinhas();
 }
 
 void TVendasForm::showEvent(QShowEvent *event)
@@ -905,81 +628,52 @@ void TVendasForm::FormShow()
         bt_imprimir->hide();
     if (negado("COM_VENDAS_OUT"))
         bt_outros->hide();
-    carrega_tabprecos();
-    carrega_tabprecos_serv();
-    const int casas = config("CASASDEC_PROD").toInt() > 0 ? config("CASASDEC_PROD").toInt() : 2;
-    for (QLineEdit *e : {ed_unitario, ed_descv})
-        if (auto *val = qobject_cast<const QDoubleValidator *>(e->validator()))
-            const_cast<QDoubleValidator *>(val)->setDecimals(casas);
+    carregartabelas(DBComboBox1, QStringLiteral("EST"));
+    carregartabelas(DBComboBox4, QStringLiteral("SERV"));
+    casasprecos();
     if (!codcli.isEmpty())
         sBitBtn2Click();
-}
-
-void TVendasForm::carrega_tabprecos()
-{
-    const TabelasPreco t = tabelaspreco(QStringLiteral("EST"));
-    DBComboBox1->clear();
-    for (int i = 0; i < t.quantas; ++i)
-        DBComboBox1->addItem(t.nomes[size_t(i)]);
-    DBComboBox1->recarregar();
-}
-
-void TVendasForm::carrega_tabprecos_serv()
-{
-    const TabelasPreco t = tabelaspreco(QStringLiteral("SERV"));
-    DBComboBox4->clear();
-    for (int i = 0; i < t.quantas; ++i)
-        DBComboBox4->addItem(t.nomes[size_t(i)]);
-    DBComboBox4->recarregar();
 }
 
 // ---------------------------------------------------------------- states
 
 void TVendasForm::modo_edicao()
 {
-    m_editando = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{sEdit1, sSpeedButton1, sSpeedButton3, sComboBox2, sEdit2,
-                                                       sSpeedButton2, sSpeedButton4, sBitBtn2, sBitBtn5, sBitBtn3,
-                                                       bt_imprimir, bt_outros})
-        w->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             sBitBtn4, sBitBtn1, sDBEdit3, bt_busca_cli, bt_busca_func, ed_comprador, DBComboBox1, cb_status, mm_anota,
-             ed_codbarras, ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_total, ed_descp, ed_descv, ed_obs,
-             bt_prod_loc, bt_prod_incluir, bt_prod_ret, grid_prod, ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv,
-             ed_totalserv_item, ed_obsserv, bt_serv_incluir, bt_serv_ret, DBComboBox4, grid_serv, ed_totalsub,
-             ed_totaldescp, ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete, ed_totalipi, ed_totalicmsst,
-             ed_totalvenda, DBComboBox2, sDBEdit9, DBComboBox3, sRadioButton1, sRadioButton2, cb_planoconta,
-             bt_condpagto, DBComboBox5, ed_nfcfop, cb_transp, cb_nfformapagto, ed_nfqtde, ed_nfespecie, ed_pesob,
-             ed_pesol, mm_nfobs, cb_emitente, bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec})
-        w->setEnabled(true);
-    ed_datavenda->setEnabled(config("V_PERM_DATA") == QLatin1String("S"));
-    sDBEdit5->setEnabled(config("V_PERMVENDEDOR") == QLatin1String("S"));
-    sSpinEdit1->setEnabled(sRadioButton2->isChecked());
-    AdvStringGrid1->setEditTriggers(sRadioButton2->isChecked() ? QAbstractItemView::AllEditTriggers
-                                                               : QAbstractItemView::NoEditTriggers);
-    for (QWidget *w : std::initializer_list<QWidget *>{ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
-        w->setEnabled(false);
+    modo(true);
 }
 
 void TVendasForm::modo_consulta()
 {
-    m_editando = false;
+    modo(false);
+}
+
+// The fields and commands of the order typed are on while editing; the search, the imports and
+// the commands of a stored order the other way round. The grids stay on for browsing.
+void TVendasForm::modo(bool edicao)
+{
+    m_editando = edicao;
     for (QWidget *w : std::initializer_list<QWidget *>{sEdit1, sSpeedButton1, sSpeedButton3, sComboBox2, sEdit2,
                                                        sSpeedButton2, sSpeedButton4, sBitBtn2, sBitBtn5, sBitBtn3,
                                                        bt_imprimir, bt_outros})
-        w->setEnabled(true);
+        w->setEnabled(!edicao);
     for (QWidget *w : std::initializer_list<QWidget *>{
              sBitBtn4, sBitBtn1, sDBEdit3, bt_busca_cli, bt_busca_func, ed_comprador, DBComboBox1, cb_status, mm_anota,
              ed_codbarras, ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_total, ed_descp, ed_descv, ed_obs,
              bt_prod_loc, bt_prod_incluir, bt_prod_ret, ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv,
              ed_totalserv_item, ed_obsserv, bt_serv_incluir, bt_serv_ret, DBComboBox4, ed_totalsub, ed_totaldescp,
              ed_totaldesc, ed_totalacrp, ed_totalacr, ed_totalfrete, ed_totalipi, ed_totalicmsst, ed_totalvenda,
-             DBComboBox2, sDBEdit9, DBComboBox3, sRadioButton1, sRadioButton2, sSpinEdit1, cb_planoconta,
-             bt_condpagto, DBComboBox5, ed_nfcfop, cb_transp, cb_nfformapagto, ed_nfqtde, ed_nfespecie, ed_pesob,
-             ed_pesol, mm_nfobs, cb_emitente, bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec,
-             ed_datavenda, sDBEdit5, ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
+             DBComboBox2, sDBEdit9, DBComboBox3, sRadioButton1, sRadioButton2, cb_planoconta, bt_condpagto,
+             DBComboBox5, ed_nfcfop, cb_transp, cb_nfformapagto, ed_nfqtde, ed_nfespecie, ed_pesob, ed_pesol, mm_nfobs,
+             cb_emitente, bt_cli_cad, bt_cli_dados, bt_cli_histcomp, bt_cli_histrec})
+        w->setEnabled(edicao);
+    ed_datavenda->setEnabled(edicao && config("V_PERM_DATA") == QLatin1String("S"));
+    sDBEdit5->setEnabled(edicao && config("V_PERMVENDEDOR") == QLatin1String("S"));
+    const bool personalizado = edicao && sRadioButton2->isChecked();
+    sSpinEdit1->setEnabled(personalizado);
+    AdvStringGrid1->setEditTriggers(personalizado ? QAbstractItemView::AllEditTriggers
+                                                  : QAbstractItemView::NoEditTriggers);
+    for (QWidget *w : std::initializer_list<QWidget *>{ed_nvenda, ed_horavenda, ed_vendedor, ed_nomecli})
         w->setEnabled(false);
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void TVendasForm::mostrarestornado()
@@ -1154,80 +848,14 @@ void TVendasForm::sSpeedButton4Click()
 
 // ---------------------------------------------------------------- customer and salesman
 
-void TVendasForm::bt_busca_cliClick()
+void TVendasForm::clienteescolhido(const db::Query &c)
 {
-    executar([this] { registros::buscacliente(this); });
-}
-
-void TVendasForm::bt_busca_funcClick()
-{
-    executar([this] { registros::buscafuncionario(1, this); });
-}
-
-void TVendasForm::sDBEdit3KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = vendas::v();
-        if (!q->editing())
-            return;
-        sDBEdit3->commitText();
-        q->setValue(QStringLiteral("NOMECLI"), QVariant());
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE")).trimmed();
-        if (cod.isEmpty()) {
-            bt_busca_cliClick();
-            return;
-        }
-        db::Query c(DM->Database, DM->Transaction);
-        if (!registros::localizarcliente(c, cod))
-            return;
-        q->setValue(QStringLiteral("IDCLIENTE"), c.value(QStringLiteral("COD")));
-        q->setValue(QStringLiteral("NOMECLI"), c.value(QStringLiteral("RAZAO")));
-        if (!c.asString(QStringLiteral("ESPECIE")).isEmpty()) {
-            q->setValue(QStringLiteral("FORMAPAGTO"), c.value(QStringLiteral("ESPECIE")));
-            q->setValue(QStringLiteral("CONDPAGTOCOD"), c.value(QStringLiteral("CONDPAGTO")));
-            q->setValue(QStringLiteral("CONDPAGTO"), c.value(QStringLiteral("CONDPAGTODESC")));
-        }
-        focusNextChild();
-    });
-}
-
-void TVendasForm::sDBEdit5KeyDown()
-{
-    executar([this] {
-        db::Dataset *q = vendas::v();
-        if (q->editing()
-            && registros::funcionario(q, sDBEdit5, QStringLiteral("IDVENDEDOR"), QStringLiteral("VENDEDOR"),
-                                      QStringLiteral("VENDEDOR"), 1, this))
-            focusNextChild();
-    });
-}
-
-void TVendasForm::bt_cli_cadClick()
-{
-    executar([this] { registros::cadastrarcliente(this); });
-}
-
-void TVendasForm::bt_cli_dadosClick()
-{
-    executar([this] { registros::dadoscliente(vendas::v()->asString(QStringLiteral("IDCLIENTE")).trimmed(), this); });
-}
-
-void TVendasForm::bt_cli_histcompClick()
-{
-    executar([this] {
-        db::Dataset *q = vendas::v();
-        if (q->asString(QStringLiteral("NOMECLI")).isEmpty())
-            return;
-        const QString cod = q->asString(QStringLiteral("IDCLIENTE"));
-        const QString nome = q->asString(QStringLiteral("NOMECLI"));
-        vendas::tela(QStringLiteral("THistComprasCliForm"), QStringLiteral("Histórico de Compras"), this,
-                     [cod, nome](QDialog &d) {
-                         if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel1")))
-                             l->setText(cod);
-                         if (auto *l = d.findChild<QLabel *>(QStringLiteral("sLabel2")))
-                             l->setText(nome);
-                     });
-    });
+    if (c.asString(QStringLiteral("ESPECIE")).isEmpty())
+        return;
+    db::Dataset *q = vendas::v();
+    q->setValue(QStringLiteral("FORMAPAGTO"), c.value(QStringLiteral("ESPECIE")));
+    q->setValue(QStringLiteral("CONDPAGTOCOD"), c.value(QStringLiteral("CONDPAGTO")));
+    q->setValue(QStringLiteral("CONDPAGTO"), c.value(QStringLiteral("CONDPAGTODESC")));
 }
 
 void TVendasForm::bt_cli_histrecClick()
@@ -1286,36 +914,11 @@ bool TVendasForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (!enter)
         return QDialog::eventFilter(watched, event);
-    const bool ctrl = k->modifiers() & Qt::ControlModifier;
-    const QList<QObject *> prod = {ed_codprod, cb_descprod, ed_qtde, ed_unitario, ed_descp, ed_descv, ed_obs};
-    const QList<QObject *> serv = {ed_codserv, cb_descserv, ed_qtdeserv, ed_unitserv, ed_obsserv};
-    if (ctrl && prod.contains(watched)) {
-        bt_prod_incluirClick();
+    if (TFormVenda::enter(watched, k))
         return true;
-    }
-    if (ctrl && serv.contains(watched)) {
-        bt_serv_incluirClick();
-        return true;
-    }
-    if (watched == sDBEdit3)
-        sDBEdit3KeyDown();
-    else if (watched == sDBEdit5)
-        sDBEdit5KeyDown();
-    else if (watched == sDBEdit9)
+    if (watched == sDBEdit9)
         sDBEdit9KeyDown();
-    else if (watched == ed_codprod)
-        ed_codprodEnter();
-    else if (watched == ed_codbarras)
-        ed_codbarrasEnter();
-    else if (watched == ed_codserv)
-        ed_codservEnter();
-    else if (watched == cb_descprod)
-        cb_descprodChange();
-    else if (watched == cb_descserv)
-        cb_descservChange();
-    else {
+    else
         focusNextChild();
-        return true;
-    }
     return true;
 }

@@ -5,49 +5,20 @@
 // the page "Faturamento", written to FatVendasQuery). The order is one document
 // (Documento.h): what the form posts is undone by its cancel or close. While open, the form
 // is VendasForm and registers somatotal among the open documents for the product picker.
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
-#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
-#include "Documento.h"
-#include "DocumentosAbertos.h"
 #include "Faturamento.h"
-#include "ui/DBControls.h"
+#include "FormVenda.h"
 
 namespace db { class Query; }
-namespace linhasvenda { class Linhas; }
 namespace nfe { struct Nota; }
 namespace boleto { struct Titulo; }
 
-// A drop-down bound to a field of a dataset: it shows the field's value and writes the
-// user's choice (or typed text) into it; unlike ui::DBComboBox it leaves its enabled state to
-// the form. `escolhido` follows a choice of the user.
-class TVendasCombo : public QComboBox {
-    Q_OBJECT
-public:
-    TVendasCombo(db::Dataset *dataset, const QString &field, QWidget *parent = nullptr);
-    void recarregar();
-
-signals:
-    void escolhido();
-
-private:
-    ui::FieldLink *m_link;
-    bool m_loading = false;
-};
-
-class TVendasForm : public QDialog {
+class TVendasForm : public TFormVenda {
     Q_OBJECT
     Q_PROPERTY(QString codcli MEMBER codcli)
     Q_PROPERTY(QString cli MEMBER cli)
@@ -69,8 +40,6 @@ public:
     // "Cabeçalho"
     ui::DBEdit *ed_nvenda, *ed_horavenda, *ed_vendedor, *ed_nomecli, *ed_comprador;
     ui::DBDateEdit *ed_datavenda;
-    ui::DBEdit *sDBEdit5; // salesman code
-    ui::DBEdit *sDBEdit3; // customer code
     QToolButton *bt_busca_func, *bt_busca_cli;
     TVendasCombo *DBComboBox1; // "Tabela de Preço:"
     TVendasCombo *cb_status;
@@ -84,22 +53,15 @@ public:
     QLabel *lb_tabela;    // the product price table of the order
     QLabel *lb_estornado; // ":: PEDIDO ESTORNADO ::"
 
-    QTabWidget *PageControl1;
-    QWidget *ts_itens, *ts_servicos, *ts_faturamento, *ts_obs, *ts_nf, *ts_entrega;
+    QWidget *ts_faturamento, *ts_obs, *ts_nf, *ts_entrega;
 
     // "Itens"
-    QLineEdit *ed_codbarras, *ed_codprod, *ed_qtde, *ed_unitario, *ed_total, *ed_descp, *ed_descv, *ed_obs;
-    QComboBox *cb_descprod;
-    QPushButton *bt_prod_loc, *bt_prod_incluir, *bt_prod_ret;
-    ui::DBGrid *grid_prod;
+    QLineEdit *ed_total;
     ui::DBEdit *ed_totalprod;
 
     // "Serviços"
-    QLineEdit *ed_codserv, *ed_qtdeserv, *ed_unitserv, *ed_totalserv_item, *ed_obsserv;
-    QComboBox *cb_descserv;
+    QLineEdit *ed_totalserv_item, *ed_obsserv;
     TVendasCombo *DBComboBox4; // service price table
-    QPushButton *bt_serv_incluir, *bt_serv_ret;
-    ui::DBGrid *grid_serv;
     ui::DBEdit *ed_totalserv;
 
     // "Faturamento"
@@ -152,21 +114,10 @@ public:
     void sSpeedButton1Click();
     void sSpeedButton2Click();
     void sSpeedButton4Click();
-    void sDBEdit3KeyDown(); // customer by code
-    void sDBEdit5KeyDown(); // salesman by code
-    void bt_busca_cliClick();
-    void bt_busca_funcClick();
-    void bt_cli_cadClick();
-    void bt_cli_dadosClick();
-    void bt_cli_histcompClick();
     void bt_cli_histrecClick();
     void DBComboBox5Change(); // nature of operation
 
     // totals and plan
-    void totaldescpChange();
-    void totaldescChange();
-    void totalacrpChange();
-    void totalacrChange();
     void DBComboBox2Change(); // payment kind
     void DBComboBox3Change(); // condition in the list
     void sDBEdit9KeyDown();   // condition by code
@@ -176,21 +127,6 @@ public:
     void sSpinEdit1Change();
     void parcelaAlterada(int linha, int coluna);
 
-    // lines
-    void calcula_item();
-    void descpChange();
-    void descvChange();
-    void calcula_servico();
-    void ed_codprodEnter();
-    void cb_descprodChange();
-    void bt_prod_incluirClick();
-    void ed_codbarrasEnter();
-    void bt_prod_retClick();
-    void bt_prod_locClick();
-    void ed_codservEnter();
-    void cb_descservChange();
-    void bt_serv_incluirClick();
-    void bt_serv_retClick();
     void DBComboBox1Exit(); // repricing
 
     // imports into a new order and the invoice draft
@@ -216,26 +152,22 @@ protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The customer's payment kind and condition, when it has its own.
+    void clienteescolhido(const db::Query &cliente) override;
 
 private:
     void FormCreate();
     void FormShow();
     void modo_edicao();
     void modo_consulta();
-    void executar(const std::function<void()> &acao);
-    QString config(const char *campo) const;
-    void carrega_tabprecos();
-    void carrega_tabprecos_serv();
+    void modo(bool edicao);
     void carrega_condicoes(bool comChaves);
     void carrega_plano();
     void abrirlinhas(const QString &nvenda);
     void linhasparcelas(int n);
     void limpaparcelas();
     void aplicacondicao(const db::Query &c, bool sobreSubtotal);
-    void percentual(const char *campoPorc, const char *campoValor, double teto, bool doPercentual);
     void montarlinhas();
-    void resetaitem();
-    void resetaservico();
     void gravarlinha(db::Dataset *ds);
     QString textoparcela(int linha, int coluna) const;
     // The manager's release: a masked entry checked against CONFIG.SENHAMASTER.
@@ -255,9 +187,6 @@ private:
     void imprimecarne();
     bool pedidosalvo() const;
 
-    Documento doc;
-    std::unique_ptr<linhasvenda::Linhas> m_linhas;
-    std::unique_ptr<docaberto::Aberto> m_aberto;
     bool m_editando = false;
     bool m_mostrado = false;
     bool m_montandoGrade = false;

@@ -165,16 +165,7 @@ bool TVendasForm::sBitBtn4Click()
             [&] {
                 const QString nvenda = q->asString(QStringLiteral("NVENDA"));
                 const qint64 idvenda = q->asInteger(QStringLiteral("IDVENDA"));
-                for (db::Dataset *l : {DM->IVendasQuery, DM->IVendas2Query})
-                    for (int i = 0; i < l->recordCount(); ++i) {
-                        l->setRecNo(i);
-                        if (!l->asString(QStringLiteral("NVENDA")).isEmpty())
-                            continue;
-                        l->edit();
-                        l->setValue(QStringLiteral("NVENDA"), nvenda);
-                        l->setValue(QStringLiteral("EMPRESA"), empresa);
-                        l->post();
-                    }
+                numerarlinhas(QStringLiteral("NVENDA"), nvenda, empresa);
                 db::Transaction *t = doc.transacao();
                 db::Query::exec(t, QStringLiteral("delete from FATVENDAS where NVENDA = :pnvenda and EMPRESA = :pempresa"),
                                 {{QStringLiteral("pnvenda"), nvenda}, {QStringLiteral("pempresa"), empresa}});

@@ -16,14 +16,9 @@
 void TVendasForm::montarlinhas()
 {
     linhasvenda::Linhas::Documento d;
-    d.doc = DM->VendasQuery;
-    d.produtos = DM->IVendasQuery;
-    d.servicos = DM->IVendas2Query;
     d.totalprodutos = QStringLiteral("TOTALPROD");
     d.totalservicos = QStringLiteral("TOTALSERV");
     d.nome = QStringLiteral("pedido");
-    d.executar = [this](const std::function<void()> &acao) { executar(acao); };
-    d.somatotal = [this] { somatotal(); };
     // a typed line within the stock only where negative stock is not allowed; a barcode always
     d.estoqueDigitado = [this] {
         return !opcoesconfig::sim(QStringLiteral("EST_PERMNEGATIVO"), config("EST_PERMNEGATIVO"));
@@ -39,31 +34,8 @@ void TVendasForm::montarlinhas()
         if (tabela >= 0)
             l->setValue(QStringLiteral("PRECOVENDA"), tabela);
     };
-    m_linhas = std::make_unique<linhasvenda::Linhas>(
-        std::move(d),
-        linhasvenda::Linhas::Produto{ed_codprod, cb_descprod, ed_obs, ed_codbarras, ed_qtde, ed_unitario, ed_descp,
-                                     ed_descv, ed_total, grid_prod, bt_prod_incluir, bt_prod_ret, bt_prod_loc},
-        linhasvenda::Linhas::Servico{ed_codserv, cb_descserv, ed_obsserv, ed_qtdeserv, ed_unitserv, ed_totalserv_item,
-                                     grid_serv, bt_serv_incluir, bt_serv_ret},
-        this);
+    TFormVenda::montarlinhas(std::move(d));
 }
-
-void TVendasForm::calcula_item() { m_linhas->calcularItem(); }
-void TVendasForm::descpChange() { m_linhas->descontoPercentual(); }
-void TVendasForm::descvChange() { m_linhas->descontoValor(); }
-void TVendasForm::resetaitem() { m_linhas->limparItem(); }
-void TVendasForm::calcula_servico() { m_linhas->calcularServico(); }
-void TVendasForm::resetaservico() { m_linhas->limparServico(); }
-void TVendasForm::ed_codprodEnter() { executar([this] { m_linhas->codigoProduto(); }); }
-void TVendasForm::cb_descprodChange() { executar([this] { m_linhas->descricaoProduto(); }); }
-void TVendasForm::bt_prod_incluirClick() { executar([this] { m_linhas->incluirProduto(); }); }
-void TVendasForm::ed_codbarrasEnter() { executar([this] { m_linhas->codigoBarras(); }); }
-void TVendasForm::bt_prod_retClick() { executar([this] { m_linhas->retirarProduto(); }); }
-void TVendasForm::bt_prod_locClick() { executar([this] { m_linhas->localizarProduto(); }); }
-void TVendasForm::ed_codservEnter() { executar([this] { m_linhas->codigoServico(); }); }
-void TVendasForm::cb_descservChange() { executar([this] { m_linhas->descricaoServico(); }); }
-void TVendasForm::bt_serv_incluirClick() { executar([this] { m_linhas->incluirServico(); }); }
-void TVendasForm::bt_serv_retClick() { executar([this] { m_linhas->retirarServico(); }); }
 
 void TVendasForm::gravarlinha(db::Dataset *ds)
 {

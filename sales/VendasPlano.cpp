@@ -96,60 +96,6 @@ void TVendasForm::somatotal()
                                                                  + f("TOTALICMSST") + f("TOTALACR") - f("TOTALDESC")));
 }
 
-// A percentage field or its money field of "Totais" typed: the other one follows on the subtotal.
-void TVendasForm::percentual(const char *campoPorc, const char *campoValor, double teto, bool doPercentual)
-{
-    db::Dataset *q = DM->VendasQuery;
-    if (!q->editing())
-        return;
-    const QString porc = QString::fromLatin1(campoPorc), valor = QString::fromLatin1(campoValor);
-    const double sub = q->asFloat(QStringLiteral("TOTALSUB"));
-    if (doPercentual) {
-        double p = q->asFloat(porc);
-        if (p > teto) {
-            p = teto;
-            q->setValue(porc, p);
-        }
-        q->setValue(valor, vendasplano::cents(sub * p / 100.0));
-    } else {
-        // no subtotal, no percentage to derive
-        q->setValue(porc, sub != 0 ? q->asFloat(valor) / sub * 100.0 : 0.0);
-    }
-    somatotal();
-}
-
-void TVendasForm::totaldescpChange()
-{
-    executar([this] {
-        ed_totaldescp->commitText();
-        percentual("TOTALDESCP", "TOTALDESC", 100, true);
-    });
-}
-
-void TVendasForm::totaldescChange()
-{
-    executar([this] {
-        ed_totaldesc->commitText();
-        percentual("TOTALDESCP", "TOTALDESC", 100, false);
-    });
-}
-
-void TVendasForm::totalacrpChange()
-{
-    executar([this] {
-        ed_totalacrp->commitText();
-        percentual("TOTALACRP", "TOTALACR", 1000, true);
-    });
-}
-
-void TVendasForm::totalacrChange()
-{
-    executar([this] {
-        ed_totalacr->commitText();
-        percentual("TOTALACRP", "TOTALACR", 1000, false);
-    });
-}
-
 // ---------------------------------------------------------------- payment kind and condition
 
 namespace vendasplano {

@@ -109,7 +109,7 @@ TEST_F(ContasPagTest, DuplicarMensalNoFimDoMes)
             EXPECT_EQ(dup.ed_final->text(), "4");
             EXPECT_FALSE(dup.ed_dias->isEnabled());
             mensagens.answer(QMessageBox::Yes);
-            dup.bt_duplicar->click();
+            dup.bt_confirmar->click();
         });
         f.ac_duplicar->trigger();
         EXPECT_TRUE(d.abriu());
@@ -250,6 +250,54 @@ TEST_F(ContasPagTest, ListaFiltraColoreETotaliza)
     EXPECT_EQ(mensagens.last().text, "Conta já foi paga. Não poderá alterar valores e datas.");
 }
 
+// A long list reads in blocks: grouping reads every row into the groups and "Desagrupar" goes
+// back to blocks; a command finds a row not read yet and reads it whole.
+TEST_F(ContasPagTest, ListaLongaAgrupaTodasAsLinhas)
+{
+    db::Query encher(DM->Database, DM->Transaction);
+    encher.setParamCheck(false);
+    encher.setSQL("execute block as declare i integer = 0; begin "
+                  "while (i < 450) do begin "
+                  "insert into CONTASPAG (IDCONTAPAG, NOMECONTA, DESCRICAO, NDOC, SITUACAO, DATACAD, DATAVENCTO, VALOR, "
+                  "FORNECEDOR, GRUPO, EMPRESA) values (gen_id(GEN_CONTASPAG_ID, 1), 'PARCELA', 'nota ' || :i, "
+                  "lpad(:i, 6, '0'), 'a Pagar', current_date, current_date + :i, 10, 'FORNE ' || mod(:i, 7), "
+                  "'ALUGUEL', 1); i = i + 1; end end");
+    encher.execSQL();
+    DM->Transaction->commitRetaining();
+    TFramePag f;
+    f.resize(1400, 700);
+    f.show();
+    QApplication::processEvents();
+    db::Dataset *q = DM->ContasPagQuery;
+    f.pesquisar();
+    EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    EXPECT_EQ(f.ed_total->text(), "R$ 4.500,00");
+
+    f.agrupar(6);
+    ASSERT_TRUE(f.agrupado());
+    EXPECT_EQ(q->recordCount(), 450);
+    ASSERT_EQ(f.arvore->topLevelItemCount(), 7);
+    int linhas = 0;
+    for (int i = 0; i < f.arvore->topLevelItemCount(); ++i)
+        linhas += f.arvore->topLevelItem(i)->childCount();
+    EXPECT_EQ(linhas, 450);
+    f.bt_desagrupar->click();
+    EXPECT_FALSE(f.agrupado());
+    EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+
+    const qint64 ultimo = valor("select max(IDCONTAPAG) from CONTASPAG").toLongLong();
+    f.codigo = QString::number(ultimo);
+    QString descricao;
+    DialogoModal d([&](QDialog &dlg) {
+        if (q->asInteger("IDCONTAPAG") == ultimo)
+            descricao = q->asString("DESCRICAO");
+        dlg.reject();
+    });
+    f.ac_duplicar->trigger();
+    EXPECT_TRUE(d.abriu());
+    EXPECT_EQ(descricao, "nota 449");
+}
+
 TEST_F(ContasPagTest, CadastroPeloListaComFornecedorPorCodigo)
 {
     TFramePag f;
@@ -261,8 +309,8 @@ TEST_F(ContasPagTest, CadastroPeloListaComFornecedorPorCodigo)
         EXPECT_FALSE(c.gb_anexos->isVisible());
         EXPECT_EQ(DM->ContasPagQuery->asString("FORNEORFUNC"), "Fornecedor");
         QTest::keyClicks(c.ed_nomeconta, "ENERGIA");
-        c.ed_idforne->setText("12");
-        QTest::keyClick(c.ed_idforne, Qt::Key_Return);
+        c.ed_cod->setText("12");
+        QTest::keyClick(c.ed_cod, Qt::Key_Return);
         EXPECT_EQ(DM->ContasPagQuery->asString("FORNECEDOR"), "IMOBILIARIA");
         EXPECT_EQ(DM->ContasPagQuery->asString("IDFORNE"), "0012");
         c.cb_tipo->setCurrentIndex(1);

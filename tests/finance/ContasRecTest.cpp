@@ -588,12 +588,12 @@ TEST_F(ContasRecTest, ClientePorCodigoEChequeEVinculadas)
     TCadContaRecForm f;
     f.show();
     QApplication::processEvents();
-    f.ed_idcliente->setText("12");
-    QTest::keyClick(f.ed_idcliente, Qt::Key_Return);
+    f.ed_cod->setText("12");
+    QTest::keyClick(f.ed_cod, Qt::Key_Return);
     EXPECT_EQ(DM->ContasRecQuery->asString("IDCLIENTE"), "0012");
     EXPECT_EQ(DM->ContasRecQuery->asString("CLIENTE"), "JOAO");
-    f.ed_idcliente->setText("112"); // only the inactive customer ends so
-    QTest::keyClick(f.ed_idcliente, Qt::Key_Return);
+    f.ed_cod->setText("112"); // only the inactive customer ends so
+    QTest::keyClick(f.ed_cod, Qt::Key_Return);
     EXPECT_EQ(DM->ContasRecQuery->asString("CLIENTE"), "");
 
     f.cb_especie->setCurrentText("CHEQUE PRE");

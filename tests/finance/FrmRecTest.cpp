@@ -266,7 +266,7 @@ TEST_F(FrmRecTest, DuplicarNoFimDoMesENaoDuplicaRecebida)
             dup.ed_inicial->setValue(2);
             EXPECT_EQ(dup.ed_final->text(), "4");
             mensagens.answer(QMessageBox::Yes);
-            dup.bt_duplicar->click();
+            dup.bt_confirmar->click();
         });
         f.ac_duplicar->trigger();
         EXPECT_TRUE(d.abriu());

@@ -123,6 +123,23 @@ TEST_F(Orcamento, TotalsFreightAndDiscountOfTheSubtotal)
     EXPECT_DOUBLE_EQ(h("VALORTOTAL2"), 10);
 }
 
+TEST_F(Orcamento, EntryRowRoundsTheQuantityAndCtrlEnterOnTheNoteAddsTheLine)
+{
+    // as in the pre-sale and the sales order: more decimals typed round to three
+    auto f = novo({{"NOMECLI", "FULANO"}});
+    escrever(f->ed_codprod, "1");
+    QTest::keyClick(f->ed_codprod, Qt::Key_Return);
+    escrever(f->ed_qtde, "1,2346");
+    EXPECT_EQ(f->ed_total->text(), "123,50");
+    escrever(f->ed_obs, "PRESENTE");
+    QTest::keyClick(f->ed_obs, Qt::Key_Return, Qt::ControlModifier);
+    db::Dataset *l = DM->IOrcamentoQuery;
+    ASSERT_EQ(l->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(l->asFloat("QTDE"), 1.235);
+    EXPECT_EQ(l->asString("OBS"), "PRESENTE");
+    EXPECT_DOUBLE_EQ(h("VALORPROD"), 123.5);
+}
+
 TEST_F(Orcamento, IpiAndIcmsStOfTheLinesLeaveTheStOutOfTheTotal)
 {
     struct Caso {
