@@ -499,6 +499,7 @@ void TFrameContas::lancamento(bool entrada)
     try {
         if (!doc->active())
             doc->open();
+        doc->addRefreshFields(); // the lists read only what they show; the form binds every field
         doc->append();
         doc->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
         doc->setValue(QStringLiteral("PARCELA"), QStringLiteral("XX/XX"));
