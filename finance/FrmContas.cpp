@@ -167,8 +167,6 @@ TFrameContas::TFrameContas(QWidget *parent)
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
     dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
-    }
     cb_conta = new QComboBox(this);
     cb_conta->setObjectName(QStringLiteral("cb_conta"));
     cb_conta->setMinimumWidth(200);

@@ -46,7 +46,11 @@ QVariant rowstoreScaled(qint64 raw, int scale)
 } // namespace
 
 RowStore::RowStore() = default;
-RowStore::~RowStore() = default;
+
+RowStore::~RowStore()
+{
+    clear();
+}
 
 void RowStore::reset(const QList<PackedColumn> &columns, int extra)
 {
@@ -57,6 +61,8 @@ void RowStore::reset(const QList<PackedColumn> &columns, int extra)
 
 void RowStore::clear()
 {
+    for (const quintptr e : m_rows)
+        release(e);
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_chunks.clear();
@@ -68,16 +74,35 @@ qsizetype RowStore::fixedWidth(PackedKind kind)
 {
     switch (kind) {
     case PackedKind::Boolean: return 1;
-    case PackedKind::Int16: return 2;
-    case PackedKind::Int32:
     case PackedKind::Float:
     case PackedKind::Date:
     case PackedKind::Time: return 4;
-    case PackedKind::Int64:
     case PackedKind::Double:
     case PackedKind::Timestamp: return 8;
     default: return 0;
     }
+}
+
+qsizetype RowStore::integerSize(qint64 v)
+{
+    quint64 z = (quint64(v) << 1) ^ quint64(v >> 63);
+    qsizetype n = 1;
+    while (z >= 0x80) {
+        z >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char *RowStore::putInteger(char *p, qint64 v)
+{
+    quint64 z = (quint64(v) << 1) ^ quint64(v >> 63);
+    while (z >= 0x80) {
+        *p++ = char(0x80 | (z & 0x7f));
+        z >>= 7;
+    }
+    *p++ = char(z);
+    return p;
 }
 
 char *RowStore::putLength(char *p, quint32 len, bool wide)
@@ -99,7 +124,69 @@ char *RowStore::putLength(char *p, quint32 len, bool wide)
     return p + 4;
 }
 
+// A text's head: (rest << 1 | shares) in one byte below 64, two (top bits 10) below 16384,
+// else three (top bits 11); then the shared count when it shares.
+char *RowStore::putTextHead(char *p, quint32 shared, quint32 rest)
+{
+    const quint32 h = (rest << 1) | (shared ? 1u : 0u);
+    if (h < 0x80) {
+        *p++ = char(h);
+    } else if (h < 0x4000) {
+        *p++ = char(0x80 | (h >> 8));
+        *p++ = char(h & 0xff);
+    } else {
+        *p++ = char(0xc0 | (h >> 16));
+        *p++ = char((h >> 8) & 0xff);
+        *p++ = char(h & 0xff);
+    }
+    if (shared)
+        *p++ = char(shared);
+    return p;
+}
+
+qsizetype RowStore::textHeadSize(quint32 shared, quint32 rest)
+{
+    const quint32 h = (rest << 1) | (shared ? 1u : 0u);
+    return (h < 0x80 ? 1 : (h < 0x4000 ? 2 : 3)) + (shared ? 1 : 0);
+}
+
 namespace {
+
+const char *rowstoreInteger(const char *p, qint64 &v)
+{
+    quint64 z = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        z |= quint64(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            break;
+        shift += 7;
+    }
+    v = qint64(z >> 1) ^ -qint64(z & 1);
+    return p;
+}
+
+const char *rowstoreTextHead(const char *p, quint32 &shared, quint32 &rest)
+{
+    const auto b = [p](int i) { return quint32(quint8(p[i])); };
+    quint32 h;
+    if (!(b(0) & 0x80)) {
+        h = b(0);
+        p += 1;
+    } else if (!(b(0) & 0x40)) {
+        h = ((b(0) & 0x3f) << 8) | b(1);
+        p += 2;
+    } else {
+        h = ((b(0) & 0x3f) << 16) | (b(1) << 8) | b(2);
+        p += 3;
+    }
+    rest = h >> 1;
+    shared = 0;
+    if (h & 1)
+        shared = quint8(*p++);
+    return p;
+}
 
 const char *rowstoreLength(const char *p, quint32 &len, bool wide)
 {
@@ -135,9 +222,8 @@ public:
         const char *at = m_p;
         switch (c.kind) {
         case PackedKind::Text: {
-            const quint32 shared = quint8(*m_p);
-            quint32 rest = 0;
-            const char *q = rowstoreLength(m_p + 1, rest, false);
+            quint32 shared = 0, rest = 0;
+            const char *q = rowstoreTextHead(m_p, shared, rest);
             m_prev.resize(shared);
             m_prev.append(q, rest);
             m_p = q + rest;
@@ -151,6 +237,13 @@ public:
             const char *q = rowstoreLength(m_p, len, c.kind != PackedKind::Octets);
             data = q;
             m_p = q + len;
+            break;
+        }
+        case PackedKind::Int16:
+        case PackedKind::Int32:
+        case PackedKind::Int64: {
+            qint64 v;
+            m_p = rowstoreInteger(m_p, v);
             break;
         }
         default: m_p += RowStore::fixedWidth(c.kind); break;
@@ -170,9 +263,13 @@ QVariant rowstoreValue(const PackedColumn &c, const char *p, const char *data, q
     switch (c.kind) {
     case PackedKind::Null: return QVariant();
     case PackedKind::Boolean: return QVariant(*p != 0);
-    case PackedKind::Int16: return rowstoreScaled(rowstoreGet<qint16>(p), c.scale);
-    case PackedKind::Int32: return rowstoreScaled(rowstoreGet<qint32>(p), c.scale);
-    case PackedKind::Int64: return rowstoreScaled(rowstoreGet<qint64>(p), c.scale);
+    case PackedKind::Int16:
+    case PackedKind::Int32:
+    case PackedKind::Int64: {
+        qint64 v;
+        rowstoreInteger(p, v);
+        return rowstoreScaled(v, c.scale);
+    }
     case PackedKind::Float: return QVariant(double(rowstoreGet<float>(p)));
     case PackedKind::Double: return QVariant(rowstoreGet<double>(p));
     case PackedKind::Text:
@@ -234,28 +331,43 @@ QVariant RowStore::value(int row, int col) const
 {
     if (row < 0 || row >= size() || col < 0)
         return QVariant();
-    const Entry &e = m_rows[size_t(row)];
-    if (e.whole)
-        return e.whole->value(col);
-    return unpackOne(m_columns, e.packed, col);
+    const quintptr e = m_rows[size_t(row)];
+    if (isWhole(e))
+        return wholeOf(e)->row.value(col);
+    return unpackOne(m_columns, packedOf(e), col);
 }
 
-RowStore::Row &RowStore::whole(int row) const
+bool RowStore::isPacked(int row) const
 {
-    Entry &e = m_rows[size_t(row)];
-    if (!e.whole)
-        e.whole = std::make_unique<Row>(unpack(m_columns, e.packed, m_extra));
-    return *e.whole;
+    if (row < 0 || row >= size())
+        return false;
+    const quintptr e = m_rows[size_t(row)];
+    return !isWhole(e) || (wholeOf(e)->fetched && !wholeOf(e)->complete);
+}
+
+void RowStore::setComplete(int row)
+{
+    whole(row).complete = true;
+}
+
+RowStore::Whole &RowStore::whole(int row) const
+{
+    quintptr &e = m_rows[size_t(row)];
+    if (!isWhole(e)) {
+        auto *w = new Whole{unpack(m_columns, packedOf(e), m_extra), true, false};
+        e = reinterpret_cast<quintptr>(w) | 1u;
+    }
+    return *wholeOf(e);
 }
 
 RowStore::Row &RowStore::operator[](int row)
 {
-    return whole(row);
+    return whole(row).row;
 }
 
 const RowStore::Row &RowStore::operator[](int row) const
 {
-    return whole(row);
+    return whole(row).row;
 }
 
 void RowStore::append(const Row &row)
@@ -265,25 +377,29 @@ void RowStore::append(const Row &row)
 
 void RowStore::insert(int at, const Row &row)
 {
-    Entry e;
-    e.whole = std::make_unique<Row>(row);
-    m_rows.insert(m_rows.begin() + at, std::move(e));
+    auto w = std::make_unique<Whole>();
+    w->row = row;
+    m_rows.insert(m_rows.begin() + at, reinterpret_cast<quintptr>(w.get()) | 1u);
+    w.release();
 }
 
 void RowStore::removeAt(int at)
 {
+    release(m_rows[size_t(at)]);
     m_rows.erase(m_rows.begin() + at);
 }
 
 RowStore::Row RowStore::takeLast()
 {
-    Row row = whole(size() - 1);
+    Row row = std::move(whole(size() - 1).row);
+    release(m_rows.back());
     m_rows.pop_back();
     return row;
 }
 
 char *RowStore::appendPacked(qsizetype bytes)
 {
+    bytes += bytes & 1; // blocks start at even addresses
     if (bytes > m_free) {
         const qsizetype size = qMax(ROWSTORE_CHUNK, bytes);
         m_chunks.push_back(std::unique_ptr<char[]>(new char[size_t(size)]));
@@ -293,9 +409,7 @@ char *RowStore::appendPacked(qsizetype bytes)
     char *p = m_next;
     m_next += bytes;
     m_free -= bytes;
-    Entry e;
-    e.packed = p;
-    m_rows.push_back(std::move(e));
+    m_rows.push_back(reinterpret_cast<quintptr>(p));
     return p;
 }
 

@@ -426,8 +426,8 @@ QByteArray Statement::readBlob(const ISC_QUAD &id)
 }
 
 // The row of the output message as one block (the layout RowStore reads): a bit per column for
-// NULL, then each value as the engine sent it; CHAR without its padding, blobs read whole, a text
-// as the bytes it shares with the text before it and the rest.
+// NULL, then each value as the engine sent it, integers in as few bytes as they need; CHAR without its padding, blobs read whole, a text
+// as its head (the length of its rest, the bytes it shares with the text before it) and the rest.
 qsizetype Statement::packRow()
 {
     const int n = int(m_cols.size());
@@ -458,7 +458,7 @@ qsizetype Statement::packRow()
             while (shared < most && src[shared] == prev[shared])
                 ++shared;
             m_texts[i] = {src, len, shared};
-            size += 1 + RowStore::lengthSize(len - shared, false) + (len - shared);
+            size += RowStore::textHeadSize(shared, len - shared) + (len - shared);
             prev = src;
             prevLen = len;
             break;
@@ -476,6 +476,9 @@ qsizetype Statement::packRow()
             size += RowStore::lengthSize(len, true) + len;
             break;
         }
+        case PackedKind::Int16: size += RowStore::integerSize(get<qint16>(m_outBuf, c.offset)); break;
+        case PackedKind::Int32: size += RowStore::integerSize(get<qint32>(m_outBuf, c.offset)); break;
+        case PackedKind::Int64: size += RowStore::integerSize(get<qint64>(m_outBuf, c.offset)); break;
         default: size += RowStore::fixedWidth(c.packed.kind); break;
         }
     }
@@ -494,8 +497,7 @@ qsizetype Statement::packRow()
         switch (c.packed.kind) {
         case PackedKind::Text: {
             const PackedText &t = m_texts[i];
-            *p++ = char(t.shared);
-            p = RowStore::putLength(p, t.len - t.shared, false);
+            p = RowStore::putTextHead(p, t.shared, t.len - t.shared);
             std::memcpy(p, t.data + t.shared, t.len - t.shared);
             p += t.len - t.shared;
             break;
@@ -516,6 +518,9 @@ qsizetype Statement::packRow()
             break;
         }
         case PackedKind::Null: break;
+        case PackedKind::Int16: p = RowStore::putInteger(p, get<qint16>(m_outBuf, c.offset)); break;
+        case PackedKind::Int32: p = RowStore::putInteger(p, get<qint32>(m_outBuf, c.offset)); break;
+        case PackedKind::Int64: p = RowStore::putInteger(p, get<qint64>(m_outBuf, c.offset)); break;
         default: {
             const qsizetype w = RowStore::fixedWidth(c.packed.kind);
             std::memcpy(p, m_outBuf.constData() + c.offset, size_t(w));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -536,6 +538,9 @@ TEST(Query, PackedRowsReadBackExactly)
         {2, longo, longo + "y", "", "", "", QByteArray(), -0.5, 0, 0, QTime(0, 0), QByteArray()},
         {3, QVariant(), "ação", "ação ç", "çãõ", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant()},
+        // integers at the ends of their range; a rest of 64 bytes and more after a shared prefix
+        {std::numeric_limits<qint32>::max(), QString(64, 'a'), QString(70, 'a') + QString(64, 'b'), QString(200, 'c'),
+         "z", QVariant(), QVariant(), -1234567.89, -32768, std::numeric_limits<qint64>::min(), QVariant(), QVariant()},
     };
     const QStringList names{"ID", "T1", "T2", "T3", "C4", "B", "O", "N", "S", "G", "H", "BIN"};
     for (const QVariantList &r : rows) {
@@ -588,6 +593,8 @@ TEST(Query, PackedRowsReadBackExactly)
     EXPECT_EQ(row.value(2).toString(), "outro");
     ASSERT_TRUE(cursor.streamRow(row));
     check(row, 2);
+    ASSERT_TRUE(cursor.streamRow(row));
+    check(row, 3);
     EXPECT_FALSE(cursor.streamRow(row));
     EXPECT_EQ(cursor.recordCount(), 1) << "streamed rows are not kept";
 }
