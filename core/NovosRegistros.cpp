@@ -236,6 +236,8 @@ namespace {
 void novaconta(db::Dataset *ds, const QList<QPair<const char *, QVariant>> &valores)
 {
     abrirsefechado(ds);
+    // a list may have read only what it shows; the form binds every field
+    ds->addRefreshFields();
     ds->append();
     try {
         ds->setValue(QStringLiteral("DATACAD"), agora().date());

@@ -42,6 +42,7 @@ FormConta::FormConta(bool receber, bool lancamento, QWidget *parent)
     ed_cod = campo(receber ? "IDCLIENTE" : "IDFORNE", 20);
     ed_nome = campo(receber ? "CLIENTE" : "FORNECEDOR", 150);
     ed_nome->setReadOnly(true);
+    ed_nome->setMinimumWidth(220);
     ed_cod->installEventFilter(this);
     ed_nome->installEventFilter(this);
     bt_localizar = new QPushButton(QStringLiteral("Localizar"), this);

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "BoletoRetorno.h"
@@ -18,6 +17,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "EnvioEmail.h"
+#include "ListaConta.h"
 #include "Query.h"
 #include "boleto/BoletoPagina.h"
 #include "ui/DBControls.h"
@@ -283,48 +283,15 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
     }
 
     // bottom panel
-    auto grupo = [this](const QString &titulo, const QStringList &itens, QButtonGroup *&g, int marcado,
-                        bool comfiguras) {
-        auto *box = new QGroupBox(titulo, this);
-        g = new QButtonGroup(box);
-        auto *l = new QHBoxLayout(box);
-        for (int i = 0; i < itens.size(); ++i) {
-            auto *b = new QRadioButton(itens.at(i), box);
-            if (comfiguras) {
-                const QString estado = i == 1 ? boletos::REMESSA : itens.at(i);
-                b->setIcon(frmboletos::estado(estado));
-            }
-            g->addButton(b, i);
-            l->addWidget(b);
-        }
-        g->button(marcado)->setChecked(true);
-        return box;
-    };
-    rg_data = grupo(QStringLiteral("por Data"),
-                    {QStringLiteral("Nenhum"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                     QStringLiteral("Recebimento")},
-                    datas, 0, false);
-    rg_data->setObjectName(QStringLiteral("rg_data"));
-    rg_status = grupo(QStringLiteral("Filtro por Status"),
-                      {QStringLiteral("Novo"), QStringLiteral("Em Aberto"), QStringLiteral("Liquidado"),
-                       QStringLiteral("Cancelado")},
-                      status, 0, true);
-    rg_status->setObjectName(QStringLiteral("rg_status"));
-    dt_inicial = new ui::DateEdit(QDate::currentDate(), this);
-    dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
-    dt_final = new ui::DateEdit(QDate::currentDate(), this);
-    dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
-        d->setEnabled(false);
-    }
-    connect(datas, &QButtonGroup::idClicked, this, [this](int id) {
-        dt_inicial->setEnabled(id != 0);
-        dt_final->setEnabled(id != 0);
+    rg_data = listaconta::grupodatas(this, QStringLiteral("Recebimento"), datas);
+    const QStringList estados{QStringLiteral("Novo"), QStringLiteral("Em Aberto"), QStringLiteral("Liquidado"),
+                              QStringLiteral("Cancelado")};
+    rg_status = listaconta::grupo(this, QStringLiteral("Filtro por Status"), estados, status, 0, [&estados](int i) {
+        return frmboletos::estado(i == 1 ? boletos::REMESSA : estados.at(i));
     });
+    rg_status->setObjectName(QStringLiteral("rg_status"));
+    QLayout *periodo = listaconta::periodo(this, datas, dt_inicial, dt_final);
     connect(status, &QButtonGroup::idClicked, this, [this] { pesquisar(); });
-    auto *periodo = new QFormLayout;
-    periodo->addRow(QStringLiteral("Período Inicial:"), dt_inicial);
-    periodo->addRow(QStringLiteral("Período Final:"), dt_final);
     auto *linha = new QHBoxLayout;
     linha->addWidget(rg_data);
     linha->addLayout(periodo);
@@ -406,13 +373,7 @@ void TFrameBoletos::condicoes(ui::Condicoes &c) const
         c.adicionar(QStringLiteral("B.SITUACAO2 = %1"), boletos::CANCELADO);
         break;
     }
-    static const char *const campos[] = {nullptr, "DATACAD", "DATAVENCTO", "DATAPAG"};
-    const int d = datas->checkedId();
-    if (d > 0 && d < 4) {
-        const QString campo = QStringLiteral("CONTASREC.") + QString::fromLatin1(campos[d]);
-        c.adicionar(campo + QStringLiteral(" >= %1"), dt_inicial->date());
-        c.adicionar(campo + QStringLiteral(" <= %1"), dt_final->date());
-    }
+    listaconta::filtrodata(c, datas->checkedId(), QStringLiteral("CONTASREC."), dt_inicial->date(), dt_final->date());
 }
 
 void TFrameBoletos::ordenargrade(int coluna)

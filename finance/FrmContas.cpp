@@ -167,8 +167,6 @@ TFrameContas::TFrameContas(QWidget *parent)
     dt_inicial->setObjectName(QStringLiteral("dt_inicial"));
     dt_final = new ui::DateEdit(QDate::currentDate(), this);
     dt_final->setObjectName(QStringLiteral("dt_final"));
-    for (ui::DateEdit *d : {dt_inicial, dt_final}) {
-    }
     cb_conta = new QComboBox(this);
     cb_conta->setObjectName(QStringLiteral("cb_conta"));
     cb_conta->setMinimumWidth(200);
@@ -501,6 +499,7 @@ void TFrameContas::lancamento(bool entrada)
     try {
         if (!doc->active())
             doc->open();
+        doc->addRefreshFields(); // the lists read only what they show; the form binds every field
         doc->append();
         doc->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
         doc->setValue(QStringLiteral("PARCELA"), QStringLiteral("XX/XX"));

@@ -16,43 +16,20 @@ TFramePag::TFramePag(QWidget *parent)
     : TFrameContaPagRec(parent)
 {
     setObjectName(QStringLiteral("FramePag"));
-    Config c;
-    c.tabela = QStringLiteral("CONTASPAG");
-    c.lista = DM->ContasPagQuery;
-    c.campoChave = QStringLiteral("IDCONTAPAG");
-    c.chaveGrade = QStringLiteral("CONTASPAG");
-    c.titulo = QStringLiteral("Contas a Pagar");
-    c.colunas = {{QStringLiteral("IDCONTAPAG"), QStringLiteral("Cod."), 50},
-                 {QStringLiteral("DATACAD"), QStringLiteral("* Emissão"), 80},
-                 {QStringLiteral("GRUPO"), QStringLiteral("* Plano de Conta"), 150},
-                 {QStringLiteral("NOMECONTA"), QStringLiteral("* Histórico Lançamento"), 200},
-                 {QStringLiteral("FORNEORFUNC"), QStringLiteral("* Tipo"), 80},
-                 {QStringLiteral("IDFORNE"), QStringLiteral("* Cod. "), 60},
-                 {QStringLiteral("FORNECEDOR"), QStringLiteral("* Fornecedor / Funcionário"), 200},
-                 {QStringLiteral("PARCELA"), QStringLiteral("* Parcela"), 60},
-                 {QStringLiteral("NDOC"), QStringLiteral("* Nº Documento"), 90},
-                 {QStringLiteral("TIPODOC"), QStringLiteral("* Tipo do Documento"), 110},
-                 {QStringLiteral("ESPECIE"), QStringLiteral("* Espécie"), 110},
-                 {QStringLiteral("SITUACAO"), QStringLiteral("Status"), 70},
-                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80},
-                 {QStringLiteral("VALOR"), QStringLiteral("Valor da Conta"), 100},
-                 {QStringLiteral("DATAPAG"), QStringLiteral("* Pagamento"), 80},
-                 {QStringLiteral("VALORPAG"), QStringLiteral("* Valor Pago"), 100},
-                 {QStringLiteral("ANEXOS"), QStringLiteral("* Anexos ?"), 60},
-                 {QStringLiteral("CENTROCUSTO"), QStringLiteral("Centro de Custo"), 120}};
-    c.colunaOrdem = 12;
-    c.tipos = {{QStringLiteral("por Forne. / Func."), ui::TipoPesquisa::Contem, {QStringLiteral("FORNECEDOR")}},
-               {QStringLiteral("por Descrição"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECONTA")}},
-               {QStringLiteral("por Nº de Documento"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NDOC")}}};
-    c.limite = false;
-    c.nomeExportacao = QStringLiteral("Contas a Pagar");
-    c.tituloRelatorio = QStringLiteral("Contas a Pagar");
-    c.direitoCadastrar = QStringLiteral("FIN_PAG_CAD");
-    c.direitoAlterar = QStringLiteral("FIN_PAG_ALT");
-    c.direitoExcluir = QStringLiteral("FIN_PAG_DEL");
-    c.direitoExportar = QStringLiteral("FIN_PAG_EXP");
-    c.direitoOutros = QStringLiteral("FIN_PAG_OUT");
-    configurar(c);
+    Grade g;
+    g.tabela = QStringLiteral("CONTASPAG");
+    g.chave = QStringLiteral("IDCONTAPAG");
+    g.lista = DM->ContasPagQuery;
+    g.titulo = QStringLiteral("Contas a Pagar");
+    g.direitos = QStringLiteral("FIN_PAG");
+    g.pessoa = {{QStringLiteral("FORNEORFUNC"), QStringLiteral("* Tipo"), 80},
+                {QStringLiteral("IDFORNE"), QStringLiteral("* Cod. "), 60},
+                {QStringLiteral("FORNECEDOR"), QStringLiteral("* Fornecedor / Funcionário"), 200}};
+    g.busca = {QStringLiteral("por Forne. / Func."), ui::TipoPesquisa::Contem, {QStringLiteral("FORNECEDOR")}};
+    g.pagamento = QStringLiteral("* Pagamento");
+    g.pago = QStringLiteral("* Valor Pago");
+    g.centrocusto = QStringLiteral("Centro de Custo");
+    configurar(configconta(g));
 
     Contas f;
     f.status = {QStringLiteral("Todos"), contaspag::APAGAR, contaspag::PAGA};
@@ -85,22 +62,10 @@ TFramePag::TFramePag(QWidget *parent)
 
 void TFramePag::abrirEdicao()
 {
-    db::Dataset *q = lista();
     TCadContaPagForm f(this);
     CadContaPagForm = &f;
-    if (q->state() == db::DatasetState::Insert) {
-        q->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-        q->setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
-        q->setValue(QStringLiteral("SITUACAO"), contaspag::APAGAR);
-        q->setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
-        q->setValue(QStringLiteral("FORNEORFUNC"), QStringLiteral("Fornecedor"));
-    } else if (q->asString(QStringLiteral("SITUACAO")) == contaspag::PAGA) {
-        ui::warning(QStringLiteral("Atenção"), QStringLiteral("Conta já foi paga. Não poderá alterar valores e datas."),
-                    this);
-        f.DBAdvEdit1->setEnabled(false);
-        f.sDBDateEdit1->setEnabled(false);
-        f.sDBDateEdit2->setEnabled(false);
-    }
+    prepararform(f, {{QStringLiteral("FORNEORFUNC"), QStringLiteral("Fornecedor")}}, {contaspag::PAGA},
+                 QStringLiteral("Conta já foi paga. Não poderá alterar valores e datas."));
     f.exec();
 }
 

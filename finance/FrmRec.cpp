@@ -33,43 +33,20 @@ TFrameRec::TFrameRec(QWidget *parent)
     : TFrameContaPagRec(parent)
 {
     setObjectName(QStringLiteral("FrameRec"));
-    Config c;
-    c.tabela = QStringLiteral("CONTASREC");
-    c.lista = DM->ContasRecQuery;
-    c.campoChave = QStringLiteral("IDCONTAREC");
-    c.chaveGrade = QStringLiteral("CONTASREC");
-    c.titulo = QStringLiteral("Contas a Receber");
-    c.colunas = {{QStringLiteral("IDCONTAREC"), QStringLiteral("Cod."), 50},
-                 {QStringLiteral("DATACAD"), QStringLiteral("* Emissão"), 80},
-                 {QStringLiteral("GRUPO"), QStringLiteral("* Plano de Conta"), 150},
-                 {QStringLiteral("NOMECONTA"), QStringLiteral("* Histórico Lançamento"), 200},
-                 {QStringLiteral("IDCLIENTE"), QStringLiteral("* Cod. Cli."), 60},
-                 {QStringLiteral("CLIENTE"), QStringLiteral("* Cliente"), 200},
-                 {QStringLiteral("PARCELA"), QStringLiteral("* Parcela"), 60},
-                 {QStringLiteral("NDOC"), QStringLiteral("* Nº Documento"), 90},
-                 {QStringLiteral("TIPODOC"), QStringLiteral("* Tipo do Documento"), 110},
-                 {QStringLiteral("ESPECIE"), QStringLiteral("* Espécie"), 110},
-                 {QStringLiteral("SITUACAO"), QStringLiteral("Status"), 70},
-                 {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80},
-                 {QStringLiteral("DIAS_ATRAZO"), QStringLiteral("* Dias Atraso"), 70},
-                 {QStringLiteral("VALOR"), QStringLiteral("Valor da Conta"), 100},
-                 {QStringLiteral("DATAPAG"), QStringLiteral("* Recebimento"), 80},
-                 {QStringLiteral("VALORPAG"), QStringLiteral("* Valor Recebido"), 100},
-                 {QStringLiteral("ANEXOS"), QStringLiteral("* Anexos ?"), 60},
-                 {QStringLiteral("CENTROCUSTO"), QStringLiteral("* Centro de Custo"), 120}};
-    c.colunaOrdem = 11;
-    c.tipos = {{QStringLiteral("por Cliente"), ui::TipoPesquisa::Contem, {QStringLiteral("CLIENTE")}},
-               {QStringLiteral("por Descrição"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECONTA")}},
-               {QStringLiteral("por Nº de Documento"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NDOC")}}};
-    c.limite = false;
-    c.nomeExportacao = QStringLiteral("Contas a Receber");
-    c.tituloRelatorio = QStringLiteral("Contas a Receber");
-    c.direitoCadastrar = QStringLiteral("FIN_REC_CAD");
-    c.direitoAlterar = QStringLiteral("FIN_REC_ALT");
-    c.direitoExcluir = QStringLiteral("FIN_REC_DEL");
-    c.direitoExportar = QStringLiteral("FIN_REC_EXP");
-    c.direitoOutros = QStringLiteral("FIN_REC_OUT");
-    configurar(c);
+    Grade g;
+    g.tabela = QStringLiteral("CONTASREC");
+    g.chave = QStringLiteral("IDCONTAREC");
+    g.lista = DM->ContasRecQuery;
+    g.titulo = QStringLiteral("Contas a Receber");
+    g.direitos = QStringLiteral("FIN_REC");
+    g.pessoa = {{QStringLiteral("IDCLIENTE"), QStringLiteral("* Cod. Cli."), 60},
+                {QStringLiteral("CLIENTE"), QStringLiteral("* Cliente"), 200}};
+    g.busca = {QStringLiteral("por Cliente"), ui::TipoPesquisa::Contem, {QStringLiteral("CLIENTE")}};
+    g.atraso = {{QStringLiteral("DIAS_ATRAZO"), QStringLiteral("* Dias Atraso"), 70}};
+    g.pagamento = QStringLiteral("* Recebimento");
+    g.pago = QStringLiteral("* Valor Recebido");
+    g.centrocusto = QStringLiteral("* Centro de Custo");
+    configurar(configconta(g));
 
     Contas f;
     f.status = {QStringLiteral("Todos"), contasrec::ARECEBER, contasrec::RECEBIDA, contasrec::CANCELADA};
@@ -246,27 +223,11 @@ void TFrameRec::atualizargrafico()
 
 void TFrameRec::abrirEdicao()
 {
-    db::Dataset *q = lista();
     TCadContaRecForm f(this);
     CadContaRecForm = &f;
-    if (q->state() == db::DatasetState::Insert) {
-        q->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-        q->setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
-        q->setValue(QStringLiteral("SITUACAO"), contasrec::ARECEBER);
-        q->setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
-        q->setValue(QStringLiteral("IDCREDIARIO"), 0);
-    } else {
-        const QString s = q->asString(QStringLiteral("SITUACAO"));
-        if (s == contasrec::RECEBIDA || s == contasrec::CANCELADA) {
-            ui::warning(QStringLiteral("Atenção"),
-                        QStringLiteral("Conta encontra-se recebida ou cancelada. Não poderá alterar valores e datas."),
-                        this);
-            f.DBAdvEdit1->setEnabled(false);
-            f.sDBDateEdit1->setEnabled(false);
-            f.sDBDateEdit2->setEnabled(false);
-            f.sDBLookupComboBox1->setEnabled(false);
-        }
-    }
+    if (prepararform(f, {{QStringLiteral("IDCREDIARIO"), 0}}, {contasrec::RECEBIDA, contasrec::CANCELADA},
+                     QStringLiteral("Conta encontra-se recebida ou cancelada. Não poderá alterar valores e datas.")))
+        f.sDBLookupComboBox1->setEnabled(false);
     f.exec();
 }
 

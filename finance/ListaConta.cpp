@@ -14,12 +14,14 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
+#include "FormConta.h"
 #include "Parcelas.h"
 #include "VexaUtils.h"
 #include "ui/AcaoBotao.h"
 #include "ui/ColunasGrade.h"
 #include "ui/DBControls.h"
 #include "ui/DateEdit.h"
+#include "ui/Messages.h"
 
 namespace listaconta {
 
@@ -169,9 +171,50 @@ QColor TFrameListaConta::corLinha(int row) const
     return Qt::black;
 }
 
+ui::FrameLista::Config TFrameContaPagRec::configconta(const Grade &g)
+{
+    Config c;
+    c.tabela = g.tabela;
+    c.lista = g.lista;
+    c.campoChave = g.chave;
+    c.chaveGrade = g.tabela;
+    c.titulo = g.titulo;
+    c.colunas = {{g.chave, QStringLiteral("Cod."), 50},
+                 {QStringLiteral("DATACAD"), QStringLiteral("* Emissão"), 80},
+                 {QStringLiteral("GRUPO"), QStringLiteral("* Plano de Conta"), 150},
+                 {QStringLiteral("NOMECONTA"), QStringLiteral("* Histórico Lançamento"), 200}};
+    c.colunas += g.pessoa;
+    c.colunas += QList<ui::ColunaLista>{{QStringLiteral("PARCELA"), QStringLiteral("* Parcela"), 60},
+                                        {QStringLiteral("NDOC"), QStringLiteral("* Nº Documento"), 90},
+                                        {QStringLiteral("TIPODOC"), QStringLiteral("* Tipo do Documento"), 110},
+                                        {QStringLiteral("ESPECIE"), QStringLiteral("* Espécie"), 110},
+                                        {QStringLiteral("SITUACAO"), QStringLiteral("Status"), 70},
+                                        {QStringLiteral("DATAVENCTO"), QStringLiteral("Vencimento"), 80}};
+    c.colunaOrdem = c.colunas.size() - 1;
+    c.colunas += g.atraso;
+    c.colunas += QList<ui::ColunaLista>{{QStringLiteral("VALOR"), QStringLiteral("Valor da Conta"), 100},
+                                        {QStringLiteral("DATAPAG"), g.pagamento, 80},
+                                        {QStringLiteral("VALORPAG"), g.pago, 100},
+                                        {QStringLiteral("ANEXOS"), QStringLiteral("* Anexos ?"), 60},
+                                        {QStringLiteral("CENTROCUSTO"), g.centrocusto, 120}};
+    c.tipos = {g.busca,
+               {QStringLiteral("por Descrição"), ui::TipoPesquisa::Contem, {QStringLiteral("NOMECONTA")}},
+               {QStringLiteral("por Nº de Documento"), ui::TipoPesquisa::TerminaCom, {QStringLiteral("NDOC")}}};
+    c.limite = false;
+    c.nomeExportacao = g.titulo;
+    c.tituloRelatorio = g.titulo;
+    c.direitoCadastrar = g.direitos + QStringLiteral("_CAD");
+    c.direitoAlterar = g.direitos + QStringLiteral("_ALT");
+    c.direitoExcluir = g.direitos + QStringLiteral("_DEL");
+    c.direitoExportar = g.direitos + QStringLiteral("_EXP");
+    c.direitoOutros = g.direitos + QStringLiteral("_OUT");
+    return c;
+}
+
 void TFrameContaPagRec::montarcontas(const Contas &contas)
 {
     m_direitoBaixa = contas.direitoBaixa;
+    m_aberta = contas.aberta;
     lista()->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
     lista()->setDisplayFormat(QStringLiteral("VALORPAG"), QStringLiteral("currency"));
     auto *topo = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout());
@@ -309,6 +352,28 @@ QString TFrameContaPagRec::textoExclusao() const
     db::Dataset *q = lista();
     return QStringLiteral("Deseja excluir o registro selecionado?\n\nPlano de Conta: ") + q->asString(QStringLiteral("GRUPO"))
            + QStringLiteral("\nDescrição: ") + q->asString(QStringLiteral("NOMECONTA"));
+}
+
+bool TFrameContaPagRec::prepararform(FormConta &f, const QVariantMap &novos, const QStringList &fechadas,
+                                     const QString &aviso)
+{
+    db::Dataset *q = lista();
+    if (q->state() == db::DatasetState::Insert) {
+        q->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
+        q->setValue(QStringLiteral("PARCELA"), QStringLiteral("01/01"));
+        q->setValue(QStringLiteral("SITUACAO"), m_aberta);
+        q->setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
+        for (auto it = novos.cbegin(); it != novos.cend(); ++it)
+            q->setValue(it.key(), it.value());
+        return false;
+    }
+    if (!fechadas.contains(q->asString(QStringLiteral("SITUACAO"))))
+        return false;
+    ui::warning(QStringLiteral("Atenção"), aviso, this);
+    f.DBAdvEdit1->setEnabled(false);
+    f.sDBDateEdit1->setEnabled(false);
+    f.sDBDateEdit2->setEnabled(false);
+    return true;
 }
 
 void TFrameContaPagRec::naselecionada(const std::function<void()> &achou)

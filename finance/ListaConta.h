@@ -23,6 +23,7 @@
 #include "ui/DateEdit.h"
 #include "ui/FrameLista.h"
 
+class FormConta;
 class QHBoxLayout;
 class QLayout;
 
@@ -130,10 +131,31 @@ protected:
         QString nomePago;           // the object name of ed_pago
     };
 
+    // What the grid and the search of a list tell apart.
+    struct Grade {
+        QString tabela;             // CONTASPAG, CONTASREC
+        QString chave;              // IDCONTAPAG, IDCONTAREC
+        db::Dataset *lista = nullptr;
+        QString titulo;             // "Contas a Pagar"
+        QString direitos;           // prefix of the rights: "FIN_PAG" ("FIN_PAG_CAD"...)
+        QList<ui::ColunaLista> pessoa;    // the counterpart's columns, after the description
+        ui::TipoPesquisa busca;           // the first search kind, by the counterpart
+        QList<ui::ColunaLista> atraso;    // after "Vencimento"
+        QString pagamento, pago;          // titles of DATAPAG and VALORPAG
+        QString centrocusto;              // title of CENTROCUSTO
+    };
+    // The configuration of a list of accounts: the grid sorted by "Vencimento", the searches by
+    // the counterpart, description and document number, the rights, no search cap.
+    static Config configconta(const Grade &g);
+
     explicit TFrameContaPagRec(QWidget *parent = nullptr) : TFrameListaConta(parent) {}
 
     // The filters, the totals, the grouping bar and "Baixa / Estorno"; after configurar.
     void montarcontas(const Contas &contas);
+    // Readies the entry form on the list's row: a new row takes today, "01/01", the open state,
+    // no attachments and `novos`; a row in one of the states `fechadas` shows `aviso` and
+    // locks the value and the dates (true).
+    bool prepararform(FormConta &f, const QVariantMap &novos, const QStringList &fechadas, const QString &aviso);
     // "Baixa / Estorno" on the current row, handed the list's query.
     virtual void baixa(const QString &sql, const QVariantMap &parametros) = 0;
 
@@ -149,5 +171,6 @@ protected:
 private:
     void totalizar();
     QString m_direitoBaixa;
+    QString m_aberta;
     int m_grupo = -1;
 };

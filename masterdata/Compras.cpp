@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "BuscaFunc.h"
+#include "CadProd.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "Parcelas.h"
@@ -763,20 +764,7 @@ void TComprasForm::bt_cadprodClick()
                 p->open();
             }
             comprasNovaLinha(p);
-            p->setValue(QStringLiteral("QTDEDISP"), 0.0);
-            p->setValue(QStringLiteral("QTDEMIN"), 0.0);
-            p->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-            p->setValue(QStringLiteral("CONTROLAESTOQUE"), QStringLiteral("Sim"));
-            p->setValue(QStringLiteral("CONTROLASERIAL"), QStringLiteral("Não"));
-            p->setValue(QStringLiteral("PRODPROP"), QStringLiteral("Não"));
-            p->setValue(QStringLiteral("SITUACAO"), QStringLiteral("Ativo"));
-            p->setValue(QStringLiteral("CLASSE"), QStringLiteral("Mercadoria para Revenda"));
-            p->setValue(QStringLiteral("PLUCRO"), comprasConfig("EST_TAB01MG").toDouble());
-            p->setValue(QStringLiteral("PLUCRO2"), comprasConfig("EST_TAB02MG").toDouble());
-            p->setValue(QStringLiteral("PLUCRO3"), comprasConfig("EST_TAB03MG").toDouble());
-            p->setValue(QStringLiteral("EMPRESA"), empresaatual());
-            p->setValue(QStringLiteral("ORIGEM"), QStringLiteral("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
-            p->setValue(QStringLiteral("PRODUCAOESCOLHA"), QStringLiteral("N"));
+            novoproduto(p); // as the register's own new product
         }))
         return;
     ui::runModal(QStringLiteral("TCadProdForm"), [](QDialog &d) { d.setProperty("svar", QStringLiteral("compra")); }, this);

@@ -521,13 +521,6 @@ void TCadOrcamentoForm::done(int r)
     QDialog::done(r);
 }
 
-void TCadOrcamentoForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // Enter belongs to the fields, never to a default button
-    QDialog::keyPressEvent(event);
-}
-
 bool TCadOrcamentoForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == grid_prod || watched == grid_serv)) {

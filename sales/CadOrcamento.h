@@ -79,7 +79,6 @@ protected:
     // Escape and the window's close button: asks first when there is unsaved work.
     void reject() override;
 
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The customer's address and contact fields of the quotation.
     void clienteescolhido(const db::Query &cliente) override;

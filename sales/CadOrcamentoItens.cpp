@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "CadOrcamento.h"
+#include "CadProd.h"
 #include "Contexto.h"
 #include "DM.h"
 #include "LinhasVenda.h"
@@ -68,20 +69,7 @@ void TCadOrcamentoForm::bt_prod_cadClick()
         else
             p->insert();
         try {
-            p->setValue(QStringLiteral("QTDEDISP"), 0.0);
-            p->setValue(QStringLiteral("QTDEMIN"), 0.0);
-            p->setValue(QStringLiteral("DATACAD"), QDate::currentDate());
-            p->setValue(QStringLiteral("CONTROLAESTOQUE"), QStringLiteral("Sim"));
-            p->setValue(QStringLiteral("CONTROLASERIAL"), QStringLiteral("Não"));
-            p->setValue(QStringLiteral("PRODPROP"), QStringLiteral("Não"));
-            p->setValue(QStringLiteral("SITUACAO"), QStringLiteral("Ativo"));
-            p->setValue(QStringLiteral("CLASSE"), QStringLiteral("Mercadoria para Revenda"));
-            p->setValue(QStringLiteral("PLUCRO"), config("EST_TAB01MG").toDouble());
-            p->setValue(QStringLiteral("PLUCRO2"), config("EST_TAB02MG").toDouble());
-            p->setValue(QStringLiteral("PLUCRO3"), config("EST_TAB03MG").toDouble());
-            p->setValue(QStringLiteral("EMPRESA"), empresaatual());
-            p->setValue(QStringLiteral("ORIGEM"), QStringLiteral("0 - Nacional, exceto as indicadas nos códigos 3 a 5"));
-            p->setValue(QStringLiteral("PRODUCAOESCOLHA"), QStringLiteral("N"));
+            novoproduto(p); // as the register's own new product
         } catch (...) {
             p->cancel();
             throw;

@@ -649,3 +649,17 @@ bool TFormVenda::enter(QObject *watched, QKeyEvent *k)
         return false;
     return true;
 }
+
+bool TFormVenda::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && enter(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormVenda::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -188,6 +188,9 @@ protected:
     // Enter on the fields the forms share: the code look-ups run, Ctrl+Enter on an entry row
     // adds its line. True when handled.
     bool enter(QObject *watched, QKeyEvent *k);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter belongs to the fields, never to a default button.
+    void keyPressEvent(QKeyEvent *event) override;
 
     Dados m_dados;
     Documento doc;

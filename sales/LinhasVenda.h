@@ -47,7 +47,7 @@ public:
         QPushButton *incluir, *retirar;
     };
     struct Documento {
-        db::Dataset *doc, *produtos, *servicos;
+        db::Dataset *doc = nullptr, *produtos = nullptr, *servicos = nullptr;
         QString totalprodutos, totalservicos; // the document's fields of the sums of its lines
         QString nome;                         // "orçamento", "pedido": the removal's question
         // How the form runs an action that may fail (its own messages).

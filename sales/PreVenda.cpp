@@ -353,16 +353,5 @@ void TPreVendaForm::keyPressEvent(QKeyEvent *event)
             sBitBtn1Click();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // Enter belongs to the fields, never to a default button
-    QDialog::keyPressEvent(event);
-}
-
-bool TPreVendaForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    if (enter(watched, static_cast<QKeyEvent *>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
+    TFormVenda::keyPressEvent(event);
 }

@@ -54,7 +54,6 @@ public:
 protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();

@@ -790,9 +790,7 @@ void TVendasForm::keyPressEvent(QKeyEvent *event)
             sBitBtn2Click();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // Enter belongs to the fields, never to a default button
-    QDialog::keyPressEvent(event);
+    TFormVenda::keyPressEvent(event);
 }
 
 void TVendasForm::sSpeedButton3Click()

@@ -162,6 +162,9 @@ private:
     void modo_consulta();
     void modo(bool edicao);
     void carrega_condicoes(bool comChaves);
+    // The condition chosen in the list among those of the payment kind, on the order being
+    // typed; false when there is none.
+    bool condicaoescolhida(db::Query &c);
     void carrega_plano();
     void abrirlinhas(const QString &nvenda);
     void linhasparcelas(int n);

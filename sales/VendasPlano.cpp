@@ -167,17 +167,24 @@ void TVendasForm::DBComboBox2Change()
     });
 }
 
+bool TVendasForm::condicaoescolhida(db::Query &c)
+{
+    if (!DM->VendasQuery->editing())
+        return false;
+    vendasplano::condicoes(c, DBComboBox2->currentText(), QStringLiteral("DESCRICAO"), DBComboBox3->currentText());
+    if (c.isEmpty())
+        return false;
+    c.first();
+    return true;
+}
+
 void TVendasForm::DBComboBox3Change()
 {
     executar([this] {
         db::Dataset *q = DM->VendasQuery;
-        if (!q->editing())
-            return;
         db::Query c(DM->Database, DM->Transaction);
-        vendasplano::condicoes(c, DBComboBox2->currentText(), QStringLiteral("DESCRICAO"), DBComboBox3->currentText());
-        if (c.isEmpty())
+        if (!condicaoescolhida(c))
             return;
-        c.first();
         q->setValue(QStringLiteral("CONDPAGTOCOD"), c.value(QStringLiteral("CODIGO")));
         aplicacondicao(c, true);
     });
@@ -292,13 +299,9 @@ void TVendasForm::bt_condpagtoClick()
 {
     executar([this] {
         db::Dataset *q = DM->VendasQuery;
-        if (!q->editing())
-            return;
         db::Query c(DM->Database, DM->Transaction);
-        vendasplano::condicoes(c, DBComboBox2->currentText(), QStringLiteral("DESCRICAO"), DBComboBox3->currentText());
-        if (c.isEmpty())
+        if (!condicaoescolhida(c))
             return;
-        c.first();
         plano::Condicao cond;
         cond.qtdeparc = int(c.asInteger(QStringLiteral("QTDEPARC")));
         cond.vencinicial = int(c.asInteger(QStringLiteral("VENCINICIAL")));

@@ -452,6 +452,32 @@ TEST_F(ContasPagTest, SaidaEEntradaDeCaixaPeloExtrato)
     EXPECT_FALSE(DM->ContasPagQuery->editing());
 }
 
+TEST_F(ContasPagTest, SaidaDeCaixaComAListaAberta)
+{
+    // the list reads only what it shows; the exit it shares the dataset with still takes a plan
+    const qint64 id = pagar(100, hoje);
+    TFramePag f;
+    listar(f, id);
+    ASSERT_FALSE(DM->ContasPagQuery->hasField("IDPLANOCONTA"));
+    TFrameContas extrato;
+    extrato.show();
+    QApplication::processEvents();
+    extrato.cb_conta->setCurrentIndex(extrato.cb_conta->findData(2));
+    DialogoModal saida([&](QDialog &dlg) {
+        auto &s = static_cast<TCadIContaForm &>(dlg);
+        EXPECT_TRUE(s.lk_plano->isEnabled());
+        QTest::keyClicks(s.ed_nomeconta, "CAFE");
+        s.lk_plano->escolher(1);
+        DM->ContasPagQuery->setValue("VALOR", 12.0);
+        s.bt_gravar->click();
+    });
+    extrato.ac_saidaClick();
+    ASSERT_TRUE(saida.abriu());
+    EXPECT_EQ(gravado("select GRUPO || ' ' || IDPLANOCONTA || ' ' || SITUACAO from CONTASPAG where NOMECONTA = 'CAFE'")
+                  .toString(),
+              "ALUGUEL 1 Paga");
+}
+
 TEST_F(ContasPagTest, TransferenciaEConferencia)
 {
     TTransfForm t;
