@@ -1,5 +1,6 @@
 // brevant-bench-escala: the cases of a shop with ten years of data, for scripts/bench.
 //   brevant-bench-escala criar BANCO        fills a new database (brevant-newdb) to the shop's size
+//                                           and measures its indexes
 //   brevant-bench-escala CASO BANCO         runs one case through the program's own screens
 // A case prints lines "nome segundos" (and "sql TEXTO" with the statement it ran); the
 // parent measures the process's peak memory.
@@ -28,6 +29,7 @@
 #include "GeraRelContas.h"
 #include "IniFile.h"
 #include "Principal.h"
+#include "Upgrade.h"
 #include "ui/ReportPreview.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
@@ -276,6 +278,8 @@ int criar(const QString &banco)
     for (int k = 0; k < geradores.size(); ++k)
         db::Query::exec(tr, QStringLiteral("set generator GEN_%1_ID to %2").arg(geradores[k]).arg(valores[k]));
     tr->commit();
+    // as a database restored from a backup, or kept by its maintenance, the indexes measured
+    medirindices(tr);
     d.disconnect();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QHash>
 
 #include <chrono>
 #include <memory>
@@ -122,6 +123,74 @@ void atualizarbanco(db::Transaction *transaction, const QStringList &arguments)
     alargarsegredos(transaction);
     alargarextrato(transaction);
     carregarcidades(transaction);
+    try {
+        medirindicesnovos(transaction);
+    } catch (const db::DbError &) {
+        // a user who may not measure them: the plans stay as they were
+    }
+}
+
+namespace {
+
+// A name of the system tables as a quoted identifier.
+QString citado(const QString &nome)
+{
+    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// SET STATISTICS for each index named, then one commit.
+int medir(db::Transaction *transaction, const QStringList &indices)
+{
+    if (indices.isEmpty())
+        return 0;
+    QStringList statements;
+    for (const QString &i : indices)
+        statements << QStringLiteral("set statistics index %1").arg(citado(i));
+    commitWhole(transaction, [&] { execute(transaction, statements); });
+    return int(indices.size());
+}
+
+// The user indexes (name, table), of the tables named or of every table; only the never
+// measured ones when asked.
+QList<QStringList> indicesdobanco(db::Transaction *transaction, const QStringList &tabelas, bool soNovos)
+{
+    db::Query q(transaction->database(), transaction);
+    q.setSQL(QStringLiteral("select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME) from RDB$INDICES "
+                            "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and coalesce(RDB$INDEX_INACTIVE, 0) = 0%1 "
+                            "order by RDB$RELATION_NAME, RDB$INDEX_NAME")
+                 .arg(soNovos ? QStringLiteral(" and coalesce(RDB$STATISTICS, 0) = 0") : QString()));
+    q.open();
+    QList<QStringList> indices;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QString tabela = q.valueAt(r, 1).toString();
+        if (tabelas.isEmpty() || tabelas.contains(tabela, Qt::CaseInsensitive))
+            indices << QStringList{q.valueAt(r, 0).toString(), tabela};
+    }
+    return indices;
+}
+
+} // namespace
+
+int medirindices(db::Transaction *transaction, const QStringList &tabelas)
+{
+    QStringList nomes;
+    for (const QStringList &i : indicesdobanco(transaction, tabelas, false))
+        nomes << i[0];
+    return medir(transaction, nomes);
+}
+
+int medirindicesnovos(db::Transaction *transaction)
+{
+    QStringList nomes;
+    QHash<QString, bool> temLinhas;
+    for (const QStringList &i : indicesdobanco(transaction, {}, true)) {
+        auto t = temLinhas.find(i[1]);
+        if (t == temLinhas.end())
+            t = temLinhas.insert(i[1], exists(transaction, QStringLiteral("select first 1 1 from %1").arg(citado(i[1])), {}));
+        if (t.value())
+            nomes << i[0];
+    }
+    return medir(transaction, nomes);
 }
 
 int carregarcidades(db::Transaction *transaction)

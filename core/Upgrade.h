@@ -27,6 +27,16 @@ void alargarsegredos(db::Transaction *transaction);
 // statement's whole transaction identifier.
 void alargarextrato(db::Transaction *transaction);
 
+// Has the engine measure again how selective every index of these tables is (of every table
+// when none is named), committing; answers how many indexes it measured. Until then the engine
+// chooses its plans by what it measured when the table was created (empty): after many rows
+// arrive at once (an import, a database filled after it was created), call this.
+int medirindices(db::Transaction *transaction, const QStringList &tabelas = {});
+
+// The indexes never measured on tables that now have rows: measured (see medirindices);
+// answers how many. Nothing to do on a new database, nor on one measured before.
+int medirindicesnovos(db::Transaction *transaction);
+
 // The pause with the splash up before the steps. Tests put their own in place (an empty one:
 // the thread sleeps); answers the one replaced.
 using PausaInicio = std::function<void(std::chrono::milliseconds)>;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSet>
@@ -16,6 +17,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "Numeracao.h"
+#include "Upgrade.h"
 #include "db/Dataset.h"
 #include "ui/AcaoBotao.h"
 #include "ui/Messages.h"
@@ -811,6 +813,18 @@ void TTabelasImpForm::bt_importarClick()
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
         return;
+    }
+    // the engine plans by the sizes it measured: the tables have grown
+    try {
+        static const QHash<Destino, QStringList> tabelas{
+            {Destino::Clientes, {QStringLiteral("CLIENTES")}},
+            {Destino::Fornecedores, {QStringLiteral("FORNECEDORES")}},
+            {Destino::Produtos, {QStringLiteral("PRODUTOS")}},
+            {Destino::ContasReceber, {QStringLiteral("CONTASREC"), QStringLiteral("ICONTAS")}},
+        };
+        medirindices(DM->Transaction, tabelas.value(d));
+    } catch (const db::DbError &) {
+        // a user who may not measure them: the plans stay as they were
     }
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     QString resumo = QStringLiteral("%1 registro(s) importado(s).").arg(br.toString(importados));

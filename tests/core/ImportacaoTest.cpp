@@ -330,6 +330,9 @@ TEST_F(Importacao, TenRecordsUnderATitleRowAreCountedAndImported)
     EXPECT_EQ(mensagens.last().title, "OK");
     EXPECT_EQ(mensagens.last().text, "Importação ocorrida com sucesso!\n\n10 registro(s) importado(s).");
     EXPECT_EQ(banco("select count(*) from CLIENTES where EMPRESA = 1").toInt(), 10);
+    // the engine plans by the grown table: its indexes measured again
+    EXPECT_FLOAT_EQ(float(banco("select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = 'PK_CLIENTES'").toDouble()),
+                    1.0f / 10);
     // committed: another workstation sees them
     auto outra = amb.outraEstacao();
     EXPECT_EQ(db::Query::scalar(outra->defaultTransaction(), "select count(*) from CLIENTES").toInt(), 10);

@@ -661,15 +661,58 @@ TEST_F(SchemaDb, StartUpUpgradeRunsBehindTheSplashAfterThreeSecondsUnlessQuiet)
     EXPECT_TRUE(watcher.frameless);
     EXPECT_EQ(watcher.geometry.size(), QSize(500, 280));
     EXPECT_EQ(watcher.geometry.center(), QGuiApplication::primaryScreen()->geometry().center());
-    // the missing column's step, then the municipalities of the empty city table
-    ASSERT_EQ(commitAt.size(), 2);
+    // the missing column's step, the municipalities of the empty city table, then the indexes
+    // of the table just filled measured
+    ASSERT_EQ(commitAt.size(), 3);
     for (int i = 0; i < commitAt.size(); ++i) {
         EXPECT_GE(commitAt[i], 3000);
         EXPECT_TRUE(splashUpAtCommit[i]);
     }
     EXPECT_EQ(SplashForm, nullptr);
     EXPECT_EQ(db::Query::scalar(m_tr, "select count(*) from CIDADES").toInt(), int(schema::cidades().size()));
+    EXPECT_GT(db::Query::scalar(m_tr, "select min(RDB$STATISTICS) from RDB$INDICES where RDB$RELATION_NAME = 'CIDADES'")
+                  .toDouble(),
+              0);
     EXPECT_TRUE(snapshot(m_tr).tables["ORDEMSERVICO"].contains("VAR_OSWEB"));
+}
+
+// A database filled after it was created keeps the selectivity its indexes had when empty, and
+// the engine then goes by an index that every row matches: the upgrade measures the indexes
+// of the tables that have rows, once; an import measures those of its tables again.
+TEST_F(SchemaDb, IndexesOfTablesFilledAfterCreationAreMeasured)
+{
+    const auto estatistica = [&](const QString &indice) {
+        // the engine keeps it as a float
+        return float(scalar("select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = :i", {{"i", indice}}).toDouble());
+    };
+    const int indicesReceber =
+        scalar("select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'CONTASREC'").toInt();
+    ASSERT_GE(indicesReceber, 2);
+    EXPECT_EQ(medirindicesnovos(m_tr), 0) << "nothing to measure in a new database";
+
+    for (int i = 1; i <= 50; ++i)
+        exec("insert into CONTASREC (IDCONTAREC, EMPRESA, IDCLIENTE, IDCREDIARIO, VALOR) values (:i, 1, :c, 0, 10)",
+             {{"i", i}, {"c", QString::number(i % 10)}});
+    m_tr->commitRetaining();
+    EXPECT_EQ(estatistica("IX_CONTASREC_IDCREDIARIO"), 0);
+    EXPECT_EQ(medirindicesnovos(m_tr), indicesReceber);
+    EXPECT_FLOAT_EQ(estatistica("IX_CONTASREC_IDCREDIARIO"), 1.0f); // one value: every row matches
+    EXPECT_FLOAT_EQ(estatistica("PK_CONTASREC"), 1.0f / 50);
+    EXPECT_EQ(medirindicesnovos(m_tr), 0) << "measured once";
+
+    // the table grows: the named tables are measured again
+    for (int i = 51; i <= 100; ++i)
+        exec("insert into CONTASREC (IDCONTAREC, EMPRESA, IDCREDIARIO, VALOR) values (:i, 1, 0, 10)", {{"i", i}});
+    m_tr->commitRetaining();
+    EXPECT_EQ(medirindices(m_tr, {"CONTASREC"}), indicesReceber);
+    EXPECT_FLOAT_EQ(estatistica("PK_CONTASREC"), 1.0f / 100);
+    // measured and committed: another workstation reads the new figures
+    auto other = connect();
+    EXPECT_FLOAT_EQ(float(Query::scalar(other->defaultTransaction(),
+                                        "select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = 'PK_CONTASREC'")
+                              .toDouble()),
+                    1.0f / 100);
+    other->disconnect();
 }
 
 // A step that fails (another workstation is changing the same table) still leaves the
