@@ -514,6 +514,7 @@ TEST_F(ContasPagTest, TransferenciaEConferencia)
                     "'Confer'")
                   .toString(),
               "0.000000000000000 Conferência de Movimentação - Valor: R$ 1.500,00");
+    EXPECT_EQ(gravado("select count(*) from ICONTAS where IDCONTA = 1 and DESCRICAO starting 'Confer'").toInt(), 1);
 }
 
 } // namespace
