@@ -29,23 +29,6 @@ namespace frmboletos {
 const int COLUNA_MARCA = 0;
 const int COLUNA_ESTADO = 1;
 
-QIcon caixa(bool marcada)
-{
-    QPixmap p(14, 14);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(Qt::darkGray, 1));
-    g.setBrush(Qt::white);
-    g.drawRect(1, 1, 11, 11);
-    if (marcada) {
-        g.setPen(QPen(Qt::black, 2));
-        g.drawLine(3, 7, 6, 10);
-        g.drawLine(6, 10, 11, 3);
-    }
-    return QIcon(p);
-}
-
 // The state pictures: a new slip, a slip sent to the bank, a paid one and a cancelled one.
 QIcon estado(const QString &situacao)
 {
@@ -171,31 +154,17 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
     configurar(c);
     DM->ContasRecBoletosQuery->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
 
-    // ticks, state pictures, bold ticked rows
-    grid->datasetModel()->icone = [this](const db::Query &q, int row, const QString &campo) -> QVariant {
-        if (campo == QLatin1String("IDBOLETO")) {
-            static const QIcon sim = frmboletos::caixa(true), nao = frmboletos::caixa(false);
-            return marcados.contains(q.valueAt(row, QStringLiteral("IDCONTAREC")).toLongLong()) ? sim : nao;
-        }
+    // state pictures, then the ticks
+    grid->datasetModel()->icone = [](const db::Query &q, int row, const QString &campo) -> QVariant {
         if (campo == QLatin1String("SITUACAO2")) {
             const QIcon i = frmboletos::estado(q.valueAt(row, QStringLiteral("SITUACAO2")).toString());
             return i.isNull() ? QVariant() : QVariant(i);
         }
         return QVariant();
     };
-    grid->datasetModel()->negrito = [this](const db::Query &q, int row) {
-        return marcados.contains(q.valueAt(row, QStringLiteral("IDCONTAREC")).toLongLong());
-    };
-    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (i.column() == frmboletos::COLUNA_MARCA)
-            marcar(i.row());
-    });
+    marcados.configurar(QStringLiteral("IDCONTAREC"), frmboletos::COLUNA_MARCA);
     disconnect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrameLista::ordenar);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrameBoletos::ordenargrade);
-    connect(DM->ContasRecBoletosQuery, &db::Query::opened, this, [this] {
-        marcados.clear();
-        bt_marcartodos->setChecked(false);
-    });
 
     // top bar
     for (QWidget *w : std::initializer_list<QWidget *>{bt_cadastrar, bt_alterar, bt_excluir, bt_exportar})
@@ -208,11 +177,8 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
     cb_layout->setObjectName(QStringLiteral("cb_layout"));
     cb_layout->addItems({QStringLiteral("Folha Inteira (c/ comp. entrega)"), QStringLiteral("Meia Folha"),
                          QStringLiteral("Folha Inteira (c/ demonstrativo)")});
-    bt_marcartodos = new QToolButton(this);
-    bt_marcartodos->setObjectName(QStringLiteral("bt_marcartodos"));
-    bt_marcartodos->setCheckable(true);
-    bt_marcartodos->setIcon(frmboletos::caixa(true));
-    bt_marcartodos->setToolTip(QStringLiteral("Marcar Todos"));
+    bt_marcartodos = marcados.criarbotaotodos();
+    bt_marcartodos->setIcon(ui::MarcasLista::caixa(true));
     auto acao = [this](const char *nome, const QString &texto) {
         QAction *a = menu_outros->addAction(texto);
         a->setObjectName(QString::fromLatin1(nome));
@@ -236,7 +202,6 @@ TFrameBoletos::TFrameBoletos(QWidget *parent)
     connect(bt_dados, &QPushButton::clicked, this, &TFrameBoletos::bt_dadosClick);
     connect(grid, &ui::DBGrid::rowDoubleClicked, this, &TFrameBoletos::bt_dadosClick);
     connect(bt_imprimir, &QPushButton::clicked, this, &TFrameBoletos::bt_imprimirClick);
-    connect(bt_marcartodos, &QToolButton::toggled, this, &TFrameBoletos::marcartodos);
     connect(ac_remessa, &QAction::triggered, this, &TFrameBoletos::gerarremessa);
     connect(ac_retorno, &QAction::triggered, this, &TFrameBoletos::lerretorno);
     connect(ac_liquidar, &QAction::triggered, this, &TFrameBoletos::liquidar);
@@ -383,49 +348,9 @@ void TFrameBoletos::ordenargrade(int coluna)
     ordenar(coluna);
 }
 
-void TFrameBoletos::marcar(int row)
-{
-    db::Dataset *q = lista();
-    if (!q || !q->active() || row < 0 || row >= q->recordCount())
-        return;
-    const qint64 id = q->valueAt(row, QStringLiteral("IDCONTAREC")).toLongLong();
-    if (!marcados.remove(id))
-        marcados.insert(id);
-    grid->viewport()->update();
-}
-
-void TFrameBoletos::marcartodos(bool marcar)
-{
-    db::Dataset *q = lista();
-    marcados.clear();
-    if (marcar && q && q->active()) {
-        try {
-            q->fetchAll(); // every row of the list, also those not read yet
-        } catch (const db::DbError &e) {
-            erro(e);
-        }
-        for (int r = 0; r < q->recordCount(); ++r)
-            marcados.insert(q->valueAt(r, QStringLiteral("IDCONTAREC")).toLongLong());
-    }
-    if (bt_marcartodos->isChecked() != marcar) {
-        const QSignalBlocker b(bt_marcartodos);
-        bt_marcartodos->setChecked(marcar);
-    }
-    grid->viewport()->update();
-}
-
 QList<qint64> TFrameBoletos::marcadosemordem() const
 {
-    QList<qint64> ids;
-    const db::Dataset *q = lista();
-    if (!q || !q->active())
-        return ids;
-    for (int r = 0; r < q->recordCount(); ++r) {
-        const qint64 id = q->valueAt(r, QStringLiteral("IDCONTAREC")).toLongLong();
-        if (marcados.contains(id))
-            ids << id;
-    }
-    return ids;
+    return marcados.chaves();
 }
 
 QList<qint64> TFrameBoletos::exigirmarcados(const QString &mensagem)
@@ -547,9 +472,7 @@ void TFrameBoletos::enviaremail()
         return;
     // One message goes to one customer: the ticked slips must all be of the same customer.
     QString codcli, cliente;
-    for (int r = 0; r < q->recordCount(); ++r) {
-        if (!marcados.contains(q->valueAt(r, QStringLiteral("IDCONTAREC")).toLongLong()))
-            continue;
+    for (int r : marcados.linhas()) {
         const QString cod = q->valueAt(r, QStringLiteral("IDCLIENTE")).toString();
         if (cliente.isNull()) {
             codcli = cod;

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QToolButton>
 
 #include "boleto/Titulo.h"
@@ -45,13 +44,7 @@ public:
     QGroupBox *rg_status;            // "Filtro por Status"
     QButtonGroup *status;
 
-    // The ticked rows' receivable keys.
-    QSet<qint64> marcados;
-
-    // Ticks or unticks a row of the list.
-    void marcar(int row);
-    void marcartodos(bool marcar);
-    // The ticked receivables in grid order.
+    // The ticked receivables (marcados, keyed by IDCONTAREC) in grid order.
     QList<qint64> marcadosemordem() const;
     // The chosen account (0 when none).
     qint64 contaescolhida() const;

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -37,23 +36,6 @@ namespace frmlistavendas {
 const char *const STATUS[] = {"Todos", "a Faturar", "Faturado", "Estornado"};
 const char *const MODELOS[] = {"A4 1 via", "A4 2 vias", "Matricial 1 via", "Matricial 2 vias", "Cupom"};
 const char *const CAMPOS_MODELO[] = {"V_MOD_A1", "V_MOD_A2", "V_MOD_MAT1", "V_MOD_MAT2", "V_MOD_CUPOM"};
-
-QIcon caixa(bool marcada)
-{
-    QPixmap p(14, 14);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(Qt::darkGray, 1));
-    g.setBrush(Qt::white);
-    g.drawRect(1, 1, 11, 11);
-    if (marcada) {
-        g.setPen(QPen(Qt::black, 2));
-        g.drawLine(3, 7, 6, 10);
-        g.drawLine(6, 10, 11, 3);
-    }
-    return QIcon(p);
-}
 
 QLineEdit *total(QWidget *pai, const char *nome)
 {
@@ -104,20 +86,7 @@ TFrameListaVendas::TFrameListaVendas(QWidget *parent)
     c.direitoOutros = QStringLiteral("COM_VENDAS_OUT");
     configurar(c);
 
-    // the check marks
-    grid->datasetModel()->icone = [this](const db::Query &q, int row, const QString &campo) -> QVariant {
-        if (campo != QLatin1String("IDVENDA"))
-            return QVariant();
-        static const QIcon sim = frmlistavendas::caixa(true), nao = frmlistavendas::caixa(false);
-        return marcados.contains(q.valueAt(row, QStringLiteral("IDVENDA")).toLongLong()) ? sim : nao;
-    };
-    grid->datasetModel()->negrito = [this](const db::Query &q, int row) {
-        return marcados.contains(q.valueAt(row, QStringLiteral("IDVENDA")).toLongLong());
-    };
-    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (i.column() == COLUNA_MARCA)
-            marcar(i.row());
-    });
+    marcados.configurar(QStringLiteral("IDVENDA"), COLUNA_MARCA);
 
     // top bar
     bt_cadastrar->setText(QStringLiteral("Novo Pedido"));
@@ -323,17 +292,6 @@ bool TFrameListaVendas::eventFilter(QObject *watched, QEvent *event)
     return FrameLista::eventFilter(watched, event);
 }
 
-void TFrameListaVendas::marcar(int row)
-{
-    db::Dataset *q = lista();
-    if (!q || !q->active() || row < 0 || row >= q->recordCount())
-        return;
-    const qint64 id = q->valueAt(row, QStringLiteral("IDVENDA")).toLongLong();
-    if (!marcados.remove(id))
-        marcados.insert(id);
-    grid->viewport()->update();
-}
-
 bool TFrameListaVendas::sBitBtn4Click()
 {
     if (!pesquisar())
@@ -404,7 +362,6 @@ void TFrameListaVendas::remover()
     db::Query::exec(t, QStringLiteral("delete from IPRODMOV where EMPRESA = :e and IDVENDA = :id"), p);
     q->remove();
     guarda.release();
-    marcados.remove(p.value(QStringLiteral("id")).toLongLong());
 }
 
 void TFrameListaVendas::imprimir(const QString &modelo)
@@ -482,9 +439,8 @@ QStringList TFrameListaVendas::pedidosmarcados() const
     db::Dataset *q = lista();
     if (!q || !q->active())
         return numeros;
-    for (int r = 0; r < q->recordCount(); ++r)
-        if (marcados.contains(q->valueAt(r, QStringLiteral("IDVENDA")).toLongLong()))
-            numeros << q->valueAt(r, QStringLiteral("NVENDA")).toString();
+    for (int r : marcados.linhas())
+        numeros << q->valueAt(r, QStringLiteral("NVENDA")).toString();
     if (numeros.isEmpty() && q->recNo() >= 0)
         numeros << q->asString(QStringLiteral("NVENDA"));
     return numeros;

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include "ui/DateEdit.h"
 #include <QLineEdit>
-#include <QSet>
 
 #include "ui/FrameLista.h"
 
@@ -25,10 +24,8 @@ public:
     QComboBox *sComboBox1;           // salesmen, IDFUNCIONARIO as item data
     QLineEdit *ed_afaturar, *ed_faturado, *ed_estornado;
 
-    // The check column and the ticked orders (IDVENDA).
+    // The check column (marcados, keyed by IDVENDA).
     static constexpr int COLUNA_MARCA = 0;
-    QSet<qint64> marcados;
-    void marcar(int row);
 
     // "Pesquisar": the search, then the status totals.
     bool sBitBtn4Click();

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -82,23 +81,6 @@ QString situacoesIniPath()
     return appDir() + QStringLiteral("/situacoes.ini");
 }
 
-QIcon caixa(bool marcada)
-{
-    QPixmap p(14, 14);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(Qt::darkGray, 1));
-    g.setBrush(Qt::white);
-    g.drawRect(1, 1, 11, 11);
-    if (marcada) {
-        g.setPen(QPen(Qt::black, 2));
-        g.drawLine(3, 7, 6, 10);
-        g.drawLine(6, 10, 11, 3);
-    }
-    return QIcon(p);
-}
-
 } // namespace frmos
 
 TFrameOS::TFrameOS(QWidget *parent)
@@ -158,20 +140,7 @@ TFrameOS::TFrameOS(QWidget *parent)
     c.direitoExcluir = QStringLiteral("OS_OS_DEL");
     configurar(c);
 
-    // the check marks
-    grid->datasetModel()->icone = [this](const db::Query &q, int row, const QString &campo) -> QVariant {
-        if (campo != QLatin1String("IDORDEM"))
-            return QVariant();
-        static const QIcon sim = frmos::caixa(true), nao = frmos::caixa(false);
-        return marcados.contains(q.valueAt(row, QStringLiteral("IDORDEM")).toLongLong()) ? sim : nao;
-    };
-    grid->datasetModel()->negrito = [this](const db::Query &q, int row) {
-        return marcados.contains(q.valueAt(row, QStringLiteral("IDORDEM")).toLongLong());
-    };
-    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (i.column() == COLUNA_MARCA)
-            marcar(i.row());
-    });
+    marcados.configurar(QStringLiteral("IDORDEM"), COLUNA_MARCA);
     disconnect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrameLista::ordenar);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrameOS::ordenargrade);
     grid->horizontalHeader()->setSortIndicator(colunaOrdem(), Qt::AscendingOrder);
@@ -253,12 +222,8 @@ TFrameOS::TFrameOS(QWidget *parent)
     ac_recibosimples = outro("ac_recibosimples", "Recibo Simples");
     connect(ac_recibosimples, &QAction::triggered, this, &TFrameOS::recibosimples);
     menu_outros->addSeparator();
-    bt_marcartodos = new QToolButton(this);
-    bt_marcartodos->setObjectName(QStringLiteral("bt_marcartodos"));
+    bt_marcartodos = marcados.criarbotaotodos();
     bt_marcartodos->setText(QStringLiteral("✔"));
-    bt_marcartodos->setToolTip(QStringLiteral("Marcar Todos"));
-    bt_marcartodos->setCheckable(true);
-    connect(bt_marcartodos, &QToolButton::clicked, this, [this](bool baixo) { marcartodos(baixo); });
     lb_qtde = new QLabel(QStringLiteral("Qtde. de Registros:"), this);
     lb_qtde->setObjectName(QStringLiteral("lb_qtde"));
     auto *l = static_cast<QVBoxLayout *>(layout());
@@ -629,34 +594,6 @@ void TFrameOS::ordenargrade(int coluna)
                                                   QString::number(coluna + 1));
 }
 
-void TFrameOS::marcar(int row)
-{
-    db::Dataset *q = lista();
-    if (!q || !q->active() || row < 0 || row >= q->recordCount())
-        return;
-    const qint64 id = q->valueAt(row, QStringLiteral("IDORDEM")).toLongLong();
-    if (!marcados.remove(id))
-        marcados.insert(id);
-    grid->viewport()->update();
-}
-
-void TFrameOS::marcartodos(bool marcar)
-{
-    db::Dataset *q = lista();
-    marcados.clear();
-    if (marcar && q && q->active()) {
-        try {
-            q->fetchAll(); // every row of the list, also those not read yet
-        } catch (const db::DbError &e) {
-            erro(e);
-        }
-        for (int r = 0; r < q->recordCount(); ++r)
-            marcados.insert(q->valueAt(r, QStringLiteral("IDORDEM")).toLongLong());
-    }
-    bt_marcartodos->setChecked(marcar);
-    grid->viewport()->update();
-}
-
 void TFrameOS::novaos()
 {
     try {
@@ -896,13 +833,7 @@ QList<int> TFrameOS::linhasmarcadas()
     db::Dataset *q = lista();
     if (!q->active())
         pesquisar();
-    QList<int> linhas;
-    if (!q->active())
-        return linhas;
-    for (int r = 0; r < q->recordCount(); ++r)
-        if (marcados.contains(q->valueAt(r, QStringLiteral("IDORDEM")).toLongLong()))
-            linhas << r;
-    return linhas;
+    return marcados.linhas();
 }
 
 namespace frmos {

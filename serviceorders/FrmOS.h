@@ -10,7 +10,6 @@
 #include "ui/DateEdit.h"
 #include <QListWidget>
 #include <QRadioButton>
-#include <QSet>
 #include <QVector>
 
 #include "ui/FrameLista.h"
@@ -47,11 +46,8 @@ public:
     QComboBox *cb_filtro[3];   // kinds
     QComboBox *ed_filtro[3];   // values (typed or chosen)
 
-    // The grid column of the check marks, and the marked orders (IDORDEM).
+    // The grid column of the check marks (marcados, keyed by IDORDEM).
     static constexpr int COLUNA_MARCA = 0;
-    QSet<qint64> marcados;
-    void marcar(int row);
-    void marcartodos(bool marcar);
 
     // Header click on a grid column (model index); the check column changes nothing.
     void ordenargrade(int coluna);

@@ -42,6 +42,7 @@
 #include <optional>
 #include <QWidget>
 
+#include "MarcasLista.h"
 #include "Pesquisa.h"
 
 class QAction;
@@ -102,6 +103,11 @@ public:
 
     // The key (as text) of the current row of the list.
     QString codigo;
+
+    // Rows ticked for the frame's commands (frames with a check column configure it).
+    MarcasLista marcados{this};
+    void marcar(int row) { marcados.alternar(row); }
+    void marcartodos(bool marcar) { marcados.todas(marcar); }
 
     // Top bar
     QToolButton *bt_primeiro, *bt_anterior, *bt_proximo, *bt_ultimo;

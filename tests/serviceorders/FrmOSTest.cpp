@@ -213,6 +213,54 @@ TEST_F(FrmOS, RowsTakeTheColourOfTheirSituationFromTheFirstTwentySituations)
     EXPECT_TRUE(frame->marcados.isEmpty());
 }
 
+// A new reading of the list (a search, a sort) keeps the ticks only on the rows it read: a
+// command takes exactly the rows shown ticked, and a row that left the list comes back unticked.
+TEST_F(FrmOS, TicksStayOnlyOnTheRowsOfTheNewReading)
+{
+    db::Dataset *q = DM_OS->OSQuery;
+    auto ticadas = [this, q] {
+        QStringList l;
+        for (int r : frame->linhasmarcadas())
+            l << q->valueAt(r, "NORDEM").toString();
+        return l;
+    };
+    marcar({"Aberta", "Concluída"});
+    frame->pesquisar();
+    for (const char *n : {"000012", "100%"}) {
+        ASSERT_TRUE(q->locate("NORDEM", n));
+        frame->marcar(q->recNo());
+    }
+    marcar({"Aberta"});
+    frame->pesquisar();
+    EXPECT_EQ(ticadas(), QStringList({"000012"}));
+    EXPECT_EQ(frame->marcados.size(), 1);
+    marcar({"Aberta", "Concluída"});
+    frame->pesquisar();
+    EXPECT_EQ(ticadas(), QStringList({"000012"})) << "a row back in the list comes unticked";
+
+    // a list read in blocks: "Marcar Todos" reads it whole; a sort reads the first block again
+    for (int i = 0; i < 250; ++i)
+        amb.ordem(QString("P%1").arg(i, 3, 10, QChar('0')), 1, "Aberta");
+    frame->pesquisar();
+    frame->bt_marcartodos->click();
+    EXPECT_TRUE(frame->bt_marcartodos->isChecked());
+    const int todas = q->recordCount();
+    ASSERT_GT(todas, ui::FrameLista::BLOCO);
+    EXPECT_EQ(frame->marcados.size(), todas);
+    EXPECT_EQ(frame->linhasmarcadas().size(), todas);
+    frame->ordenargrade(frame->colunaOrdem());
+    ASSERT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    ASSERT_TRUE(q->canFetchMore());
+    EXPECT_EQ(frame->marcados.size(), ui::FrameLista::BLOCO);
+    EXPECT_FALSE(frame->bt_marcartodos->isChecked());
+    q->fetchAll(); // the grid scrolled to the end: the rows read now come unticked
+    EXPECT_EQ(frame->linhasmarcadas().size(), ui::FrameLista::BLOCO);
+    EXPECT_TRUE(frame->grid->model()->data(frame->grid->model()->index(0, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(frame->grid->model()->data(frame->grid->model()->index(todas - 1, 1), Qt::FontRole).value<QFont>().bold());
+    frame->bt_marcartodos->click();
+    EXPECT_EQ(frame->linhasmarcadas().size(), todas);
+}
+
 TEST_F(FrmOS, AClickedHeaderSortsInTheDatabaseAndIsRememberedAndABadIndexFallsBack)
 {
     marcar({"Aberta", "Concluída"});
