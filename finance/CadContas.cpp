@@ -141,26 +141,7 @@ TCadContasForm::TCadContasForm(QWidget *parent)
     campos->addWidget(gb_boleto, r++, 0, 1, 4);
     campos->setColumnStretch(1, 3);
     campos->setColumnStretch(3, 1);
-    auto *direita = new QVBoxLayout;
-    direita->addWidget(pn_campos);
-    auto *gc = new QHBoxLayout;
-    gc->addStretch();
-    gc->addWidget(bt_gravar);
-    gc->addWidget(bt_cancelar);
-    direita->addLayout(gc);
-    direita->addStretch();
-
-    auto *centro = new QHBoxLayout;
-    centro->addWidget(DBGrid1, 1);
-    centro->addLayout(direita, 2);
-    auto *barra = new QHBoxLayout;
-    barra->addWidget(bt_cadastrar);
-    barra->addWidget(bt_alterar);
-    barra->addWidget(bt_excluir);
-    barra->addStretch();
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(centro, 1);
-    l->addLayout(barra);
+    dispor({pn_campos});
 
     // the banks of the "Banco" list: the company's "BC" entries
     try {

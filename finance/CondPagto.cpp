@@ -112,25 +112,7 @@ TCondPagtoForm::TCondPagtoForm(QWidget *parent)
     gc->addWidget(cb_especie3, r++, 1, 1, 2);
 
 
-    auto *direita = new QVBoxLayout;
-    direita->addWidget(pn_campos);
-    auto *gg = new QHBoxLayout;
-    gg->addStretch();
-    gg->addWidget(bt_gravar);
-    gg->addWidget(bt_cancelar);
-    direita->addLayout(gg);
-    direita->addStretch();
-    auto *centro = new QHBoxLayout;
-    centro->addWidget(DBGrid1, 1);
-    centro->addLayout(direita, 2);
-    auto *barra = new QHBoxLayout;
-    barra->addWidget(bt_cadastrar);
-    barra->addWidget(bt_alterar);
-    barra->addWidget(bt_excluir);
-    barra->addStretch();
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(centro, 1);
-    l->addLayout(barra);
+    dispor({pn_campos});
     resize(760, 440);
 
     // the company's payment kinds, after an empty item that clears a kind

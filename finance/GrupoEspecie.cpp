@@ -57,28 +57,9 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
     lp->addWidget(new QLabel(QStringLiteral("Conta p/ Faturamento"), pn_campos));
     lp->addWidget(cb_conta);
     lp->addWidget(rg_tipo);
-    auto *campos = new QVBoxLayout;
-    campos->addWidget(pn_campos);
-    campos->addWidget(new QLabel(QStringLiteral("* Lançamentos a vista serão faturados na conta / caixa."), this));
-    campos->addWidget(new QLabel(QStringLiteral("* Lançamentos a prazo serão faturados no contas a receber."), this));
-    auto *gc = new QHBoxLayout;
-    gc->addStretch();
-    gc->addWidget(bt_gravar);
-    gc->addWidget(bt_cancelar);
-    campos->addLayout(gc);
-    campos->addStretch();
-
-    auto *centro = new QHBoxLayout;
-    centro->addWidget(DBGrid1, 1);
-    centro->addLayout(campos, 2);
-    auto *barra = new QHBoxLayout;
-    barra->addWidget(bt_cadastrar);
-    barra->addWidget(bt_alterar);
-    barra->addWidget(bt_excluir);
-    barra->addStretch();
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(centro, 1);
-    l->addLayout(barra);
+    dispor({pn_campos,
+            new QLabel(QStringLiteral("* Lançamentos a vista serão faturados na conta / caixa."), this),
+            new QLabel(QStringLiteral("* Lançamentos a prazo serão faturados no contas a receber."), this)});
 
     try {
         ContasQuery->setSQL(QStringLiteral("select * from contas where empresa = :pempresa order by nome"));

@@ -7,6 +7,9 @@
 #include "ui/BotoesCadastro.h"
 #include "ui/Messages.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 namespace registros {
 
 CadastroGrade::CadastroGrade(const Config &config, QWidget *parent)
@@ -51,6 +54,30 @@ void CadastroGrade::controles(const QList<QWidget *> &edicao, QWidget *primeiro,
     m_primeiro = primeiro;
     m_fixos = fixos;
     modo(false);
+}
+
+void CadastroGrade::dispor(const QList<QWidget *> &widgets)
+{
+    auto *direita = new QVBoxLayout;
+    for (QWidget *w : widgets)
+        direita->addWidget(w);
+    auto *gc = new QHBoxLayout;
+    gc->addStretch();
+    gc->addWidget(bt_gravar);
+    gc->addWidget(bt_cancelar);
+    direita->addLayout(gc);
+    direita->addStretch();
+    auto *centro = new QHBoxLayout;
+    centro->addWidget(grid, 1);
+    centro->addLayout(direita, 2);
+    auto *barra = new QHBoxLayout;
+    barra->addWidget(bt_cadastrar);
+    barra->addWidget(bt_alterar);
+    barra->addWidget(bt_excluir);
+    barra->addStretch();
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(centro, 1);
+    l->addLayout(barra);
 }
 
 void CadastroGrade::showEvent(QShowEvent *event)

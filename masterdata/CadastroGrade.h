@@ -64,6 +64,9 @@ protected:
     // The widgets enabled only while editing, the first field, and the widgets never
     // enabled (read-only fields among the editing ones); the form starts browsing.
     void controles(const QList<QWidget *> &edicao, QWidget *primeiro, const QList<QWidget *> &fixos = {});
+    // The usual layout: the list on the left, the widgets stacked on the right with "Gravar"
+    // and "Cancelar" under them, "Cadastrar", "Alterar" and "Excluir" along the bottom.
+    void dispor(const QList<QWidget *> &direita);
     // Cancels the pending edits and reopens the list on the statement, the current company
     // as :pempresa; browsing afterwards. Errors are shown as the driver's message.
     void reabrir(const QString &sql, const QVariantMap &params = {});
