@@ -21,6 +21,30 @@ TCadIConta2Form *CadIConta2Form = nullptr;
 TTransfForm *TransfForm = nullptr;
 TConferenciaMovForm *ConferenciaMovForm = nullptr;
 
+namespace {
+
+// Asks; on "Sim" writes the movements whole (one savepoint) and commits. True when written.
+bool lancarmovimentos(QWidget *tela, const QString &pergunta, const QList<MovConta> &movimentos)
+{
+    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::NoButton, tela)
+        != QMessageBox::Yes)
+        return false;
+    try {
+        db::SavepointGuard guarda(DM->Transaction);
+        for (const MovConta &m : movimentos)
+            lancarmovimento(DM->Transaction, m);
+        guarda.release();
+        DM->Transaction->commitRetaining();
+    } catch (const db::DbError &e) {
+        ui::error(ui::ERRO, e.message(), tela);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- LancamentoCaixa
 
 LancamentoCaixa::LancamentoCaixa(bool entrada, QWidget *parent)
@@ -216,31 +240,18 @@ void TTransfForm::bt_confirmarClick()
                              + QStringLiteral("\nValor Saída: ") + formatarvalor(valor)
                              + QStringLiteral("\n\nConta Destino: ") + destino + QStringLiteral("\nValor Entrada: ")
                              + formatarvalor(valor);
-    if (ui::messageBox(QStringLiteral("Atenção"), pergunta, ui::Icon::Question, QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        db::SavepointGuard guarda(DM->Transaction);
-        MovConta saida;
-        saida.idconta = cb_origem->currentData().toLongLong();
-        saida.data = dt_data->date();
-        saida.descricao = (QStringLiteral("Transferência - Conta Destino: ") + destino).left(150);
-        saida.valor = -valor;
-        saida.obsfaturamento = mm_obs->toPlainText().left(200);
-        lancarmovimento(DM->Transaction, saida);
-        MovConta entrada = saida;
-        entrada.idconta = cb_destino->currentData().toLongLong();
-        entrada.descricao = (QStringLiteral("Transferência - Conta Origem: ") + origem).left(150);
-        entrada.valor = valor;
-        lancarmovimento(DM->Transaction, entrada);
-        guarda.release();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    accept();
+    MovConta saida;
+    saida.idconta = cb_origem->currentData().toLongLong();
+    saida.data = dt_data->date();
+    saida.descricao = (QStringLiteral("Transferência - Conta Destino: ") + destino).left(150);
+    saida.valor = -valor;
+    saida.obsfaturamento = mm_obs->toPlainText().left(200);
+    MovConta entrada = saida;
+    entrada.idconta = cb_destino->currentData().toLongLong();
+    entrada.descricao = (QStringLiteral("Transferência - Conta Origem: ") + origem).left(150);
+    entrada.valor = valor;
+    if (lancarmovimentos(this, pergunta, {saida, entrada}))
+        accept();
 }
 
 // ---------------------------------------------------------------- TConferenciaMovForm
@@ -304,22 +315,12 @@ TConferenciaMovForm::~TConferenciaMovForm()
 void TConferenciaMovForm::bt_gravarClick()
 {
     const double valor = ed_valor->valor();
-    if (ui::messageBox(QStringLiteral("Atenção"),
-                       QStringLiteral("Confirma conferência da conta?\n\nValor: ") + formatarvalor(valor),
-                       ui::Icon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        MovConta m;
-        m.idconta = idconta();
-        m.data = dt_data->date();
-        m.descricao = QStringLiteral("Conferência de Movimentação - Valor: ") + formatarvalor(valor);
-        m.valor = 0;
-        m.obsfaturamento = mm_obs->toPlainText().left(200);
-        lancarmovimento(DM->Transaction, m);
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    accept();
+    MovConta m;
+    m.idconta = idconta();
+    m.data = dt_data->date();
+    m.descricao = QStringLiteral("Conferência de Movimentação - Valor: ") + formatarvalor(valor);
+    m.valor = 0;
+    m.obsfaturamento = mm_obs->toPlainText().left(200);
+    if (lancarmovimentos(this, QStringLiteral("Confirma conferência da conta?\n\nValor: ") + formatarvalor(valor), {m}))
+        accept();
 }

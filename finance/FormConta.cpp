@@ -317,6 +317,8 @@ void FormConta::bt_gravarClick()
     }
     if (!conferir())
         return;
+    // the row as typed, given back when the save fails after posting it and is undone
+    const db::Dataset::Snapshot antes = m_q->snapshot();
     try {
         db::SavepointGuard guarda(DM->Transaction);
         if (!m_q->editing())
@@ -328,11 +330,10 @@ void FormConta::bt_gravarClick()
         depoisdepostar(m_q);
         guarda.release();
         DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
     } catch (const std::exception &e) {
-        ui::error(ui::ERRO, QString::fromStdString(e.what()), this);
+        m_q->restore(antes);
+        const auto *erro = dynamic_cast<const db::DbError *>(&e);
+        ui::error(ui::ERRO, erro ? erro->message() : QString::fromStdString(e.what()), this);
         return;
     }
     accept();

@@ -478,6 +478,40 @@ TEST_F(ContasPagTest, SaidaDeCaixaComAListaAberta)
               "ALUGUEL 1 Paga");
 }
 
+TEST_F(ContasPagTest, SaidaDeCaixaRecusadaGuardaODigitado)
+{
+    // a movement that fails undoes the exit in the database; the form keeps what was typed and
+    // saves it once the cause is gone
+    exec("create exception E_TESTE 'falha de teste'");
+    DM->Transaction->commitRetaining();
+    exec("create trigger T_TESTE for ICONTAS before insert as begin exception E_TESTE; end");
+    DM->Transaction->commitRetaining();
+    TFrameContas extrato;
+    extrato.show();
+    QApplication::processEvents();
+    extrato.cb_conta->setCurrentIndex(extrato.cb_conta->findData(2));
+    DialogoModal saida([&](QDialog &dlg) {
+        auto &s = static_cast<TCadIContaForm &>(dlg);
+        QTest::keyClicks(s.ed_nomeconta, "TAXA");
+        s.lk_plano->escolher(1);
+        DM->ContasPagQuery->setValue("VALOR", 7.0);
+        s.bt_gravar->click();
+        EXPECT_TRUE(mensagens.last().text.contains("falha de teste")) << mensagens.last().text.toStdString();
+        EXPECT_EQ(DM->ContasPagQuery->state(), db::DatasetState::Insert);
+        EXPECT_EQ(DM->ContasPagQuery->asString("NOMECONTA"), "TAXA");
+        exec("drop trigger T_TESTE");
+        DM->Transaction->commitRetaining();
+        s.bt_gravar->click();
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+    });
+    extrato.ac_saidaClick();
+    ASSERT_TRUE(saida.abriu());
+    EXPECT_EQ(gravado("select count(*) from CONTASPAG c join ICONTAS i on i.IDCONTAPAG = c.IDCONTAPAG "
+                      "where c.NOMECONTA = 'TAXA' and c.SITUACAO = 'Paga' and i.VALOR = -7")
+                  .toInt(),
+              1);
+}
+
 TEST_F(ContasPagTest, TransferenciaEConferencia)
 {
     TTransfForm t;
@@ -513,6 +547,7 @@ TEST_F(ContasPagTest, TransferenciaEConferencia)
                     "'Confer'")
                   .toString(),
               "0.000000000000000 Conferência de Movimentação - Valor: R$ 1.500,00");
+    EXPECT_EQ(gravado("select count(*) from ICONTAS where IDCONTA = 1 and DESCRICAO starting 'Confer'").toInt(), 1);
 }
 
 } // namespace
