@@ -332,19 +332,24 @@ void TFrameContaPagRec::condicoesFiltros(ui::Condicoes &c) const
 
 void TFrameContaPagRec::totalizar()
 {
-    double total = 0, pago = 0;
-    if (lista()->active()) {
-        // over every row the search lists, read or not
-        try {
-            const QVariantList somas = agregar({QStringLiteral("sum(VALOR)"), QStringLiteral("sum(VALORPAG)")});
-            total = somas.value(0).toDouble();
-            pago = somas.value(1).toDouble();
-        } catch (const db::DbError &e) {
-            erro(e);
-        }
+    const auto mostrar = [this](const QVariantList &somas) {
+        ed_total->setText(formatarvalor(arredondarvalor(somas.value(0).toDouble())));
+        ed_pago->setText(formatarvalor(arredondarvalor(somas.value(1).toDouble())));
+    };
+    if (!lista()->active()) {
+        descartaragregado();
+        mostrar({});
+        return;
     }
-    ed_total->setText(formatarvalor(arredondarvalor(total)));
-    ed_pago->setText(formatarvalor(arredondarvalor(pago)));
+    // over every row the search lists, read or not; the first rows are shown meanwhile
+    ed_total->clear();
+    ed_pago->clear();
+    try {
+        agregardepois({QStringLiteral("sum(VALOR)"), QStringLiteral("sum(VALORPAG)")}, mostrar);
+    } catch (const db::DbError &e) {
+        erro(e);
+        mostrar({});
+    }
 }
 
 QString TFrameContaPagRec::textoExclusao() const

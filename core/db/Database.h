@@ -28,6 +28,9 @@ public:
     QString databaseName() const { return m_path; }
     void setUserName(const QString &user) { m_user = user; }
     void setPassword(const QString &password) { m_password = password; }
+    // What another connection to the same database as the same user is given.
+    QString userName() const { return m_user; }
+    QString password() const { return m_password; }
 
     void connect();
     // Rolls back whatever the transactions of this connection still hold (closing never

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -194,6 +195,12 @@ FrameLista::FrameLista(QWidget *parent)
 
 FrameLista::~FrameLista()
 {
+    // an aggregate still being read: its answer is dropped with this frame
+    ++m_agregado;
+    for (QThread *t : std::as_const(m_agregadores)) {
+        t->wait();
+        delete t;
+    }
     // the grid goes with the widget's children, after this object's members: its header
     // reports the columns shrinking as it goes, and nothing here may answer it any more
     grid->horizontalHeader()->disconnect(this);
@@ -396,38 +403,50 @@ QString FrameLista::sqllista(const Condicoes &c, int coluna, bool decrescente, b
         .arg(selecao, origem, empresa, c.sql(), ordem, decrescente ? QStringLiteral(" desc") : QString());
 }
 
-QVariantList FrameLista::agregar(const QStringList &expressoes) const
+std::optional<QVariantList> FrameLista::somaslocais(const QStringList &expressoes) const
 {
     // a list that holds every row sums its own rows
-    if (const db::Dataset *l = lista(); l && l->active() && !l->canFetchMore()) {
-        static const QRegularExpression soma(QStringLiteral("^sum\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-        QVariantList valores;
-        for (const QString &e : expressoes) {
-            const QRegularExpressionMatch m = soma.match(e);
-            if (e.compare(QLatin1String("count(*)"), Qt::CaseInsensitive) == 0) {
-                valores << QVariant(qint64(l->recordCount()));
-            } else if (m.hasMatch() && l->fieldIndex(m.captured(1)) >= 0) {
-                const int c = l->fieldIndex(m.captured(1));
-                double total = 0;
-                for (int r = 0; r < l->recordCount(); ++r)
-                    total += l->valueAt(r, c).toDouble();
-                valores << total;
-            } else {
-                break;
-            }
+    const db::Dataset *l = lista();
+    if (!l || !l->active() || l->canFetchMore())
+        return std::nullopt;
+    static const QRegularExpression soma(QStringLiteral("^sum\\((\\w+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    QVariantList valores;
+    for (const QString &e : expressoes) {
+        const QRegularExpressionMatch m = soma.match(e);
+        if (e.compare(QLatin1String("count(*)"), Qt::CaseInsensitive) == 0) {
+            valores << QVariant(qint64(l->recordCount()));
+        } else if (m.hasMatch() && l->fieldIndex(m.captured(1)) >= 0) {
+            const int c = l->fieldIndex(m.captured(1));
+            double total = 0;
+            for (int r = 0; r < l->recordCount(); ++r)
+                total += l->valueAt(r, c).toDouble();
+            valores << total;
+        } else {
+            return std::nullopt;
         }
-        if (valores.size() == expressoes.size())
-            return valores;
     }
+    return valores;
+}
+
+QString FrameLista::sqlagregado(const QStringList &expressoes, QVariantMap &parametros) const
+{
     const Condicoes c = montarcondicoes();
-    QVariantMap parametros = c.parametros();
+    parametros = c.parametros();
     const QVariant empresa = empresaLista();
     const QString filtro = empresa.isValid() ? QStringLiteral("%1.EMPRESA = :pempresa and ").arg(m_cfg.tabela) : QString();
     if (empresa.isValid())
         parametros.insert(QStringLiteral("pempresa"), empresa);
     const QString origem = m_cfg.origem.isEmpty() ? m_cfg.tabela : m_cfg.origem;
+    return QStringLiteral("select %1 from %2 where %3%4").arg(expressoes.join(QStringLiteral(", ")), origem, filtro, c.sql());
+}
+
+QVariantList FrameLista::agregar(const QStringList &expressoes) const
+{
+    if (const std::optional<QVariantList> locais = somaslocais(expressoes))
+        return *locais;
+    QVariantMap parametros;
     db::Query q(DM->Database, lista() ? lista()->transaction() : DM->Transaction);
-    q.setSQL(QStringLiteral("select %1 from %2 where %3%4").arg(expressoes.join(QStringLiteral(", ")), origem, filtro, c.sql()));
+    q.setSQL(sqlagregado(expressoes, parametros));
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
@@ -435,6 +454,63 @@ QVariantList FrameLista::agregar(const QStringList &expressoes) const
     for (int i = 0; i < expressoes.size(); ++i)
         valores << (q.isEmpty() ? QVariant() : q.valueAt(0, i));
     return valores;
+}
+
+void FrameLista::agregardepois(const QStringList &expressoes, std::function<void(const QVariantList &)> pronto)
+{
+    const int pedido = ++m_agregado;
+    if (const std::optional<QVariantList> locais = somaslocais(expressoes)) {
+        pronto(*locais);
+        return;
+    }
+    QVariantMap parametros;
+    const QString sql = sqlagregado(expressoes, parametros);
+    const QString banco = DM->Database->databaseName(), usuario = DM->Database->userName(),
+                  senha = DM->Database->password();
+    const int quantos = int(expressoes.size());
+    // the engine's calls are the only work of the thread: what it read comes back as an event
+    QThread *t = QThread::create([=, this] {
+        QVariantList valores;
+        QString falha;
+        try {
+            db::Database d;
+            d.setDatabaseName(banco);
+            d.setUserName(usuario);
+            d.setPassword(senha);
+            d.connect();
+            {
+                db::Query q(&d, d.readTransaction());
+                q.setSQL(sql);
+                for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+                    q.setParam(it.key(), it.value());
+                q.open();
+                for (int i = 0; i < quantos; ++i)
+                    valores << (q.isEmpty() ? QVariant() : q.valueAt(0, i));
+            }
+            d.disconnect();
+        } catch (const std::exception &e) {
+            falha = QString::fromLocal8Bit(e.what());
+            if (const auto *de = dynamic_cast<const db::DbError *>(&e))
+                falha = de->message();
+            valores.clear();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, pedido, valores, falha, pronto] {
+                if (pedido != m_agregado)
+                    return;
+                if (!falha.isEmpty())
+                    ui::error(ui::ERRO, falha, this);
+                pronto(valores);
+            },
+            Qt::QueuedConnection);
+    });
+    m_agregadores << t;
+    connect(t, &QThread::finished, this, [this, t] {
+        m_agregadores.removeOne(t);
+        t->deleteLater();
+    });
+    t->start();
 }
 
 void FrameLista::abrirlista(db::Query *q)

@@ -39,6 +39,7 @@
 #include <QColor>
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <QWidget>
 
 #include "MarcasLista.h"
@@ -53,6 +54,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QThread;
 class QToolButton;
 
 namespace db { class Dataset; class Query; class Transaction; }
@@ -201,6 +203,12 @@ protected:
     // Sums (or other aggregates) over every row the search lists, with its filters: one value
     // per expression ("sum(VALOR)"); the rows need not have been read.
     QVariantList agregar(const QStringList &expressoes) const;
+    // The same, read on a connection of its own while the grid shows its first rows: `pronto`
+    // runs here with the values once they are read (with none after a failure, whose message is
+    // shown). A list that holds every row sums its own rows at once. A newer request, a call of
+    // descartaragregado() or the frame closing drops the answer of an older one.
+    void agregardepois(const QStringList &expressoes, std::function<void(const QVariantList &)> pronto);
+    void descartaragregado() { ++m_agregado; }
     // The current row with every field of the table (for a command or the edit form).
     void linhacompleta();
     // Shows an error of the database layer as the driver's message.
@@ -226,6 +234,14 @@ private:
     int m_colunaOrdem = 0;
     bool m_decrescente = false;
     bool m_restaurando = false;
+    // The aggregates being read apart (waited for when the frame closes), and the number of
+    // the latest request.
+    QList<QThread *> m_agregadores;
+    int m_agregado = 0;
+    // agregar()'s sums of a list that holds every row; none when it must ask the database.
+    std::optional<QVariantList> somaslocais(const QStringList &expressoes) const;
+    // agregar()'s statement and its parameters.
+    QString sqlagregado(const QStringList &expressoes, QVariantMap &parametros) const;
 };
 
 } // namespace ui

@@ -271,6 +271,7 @@ TEST_F(ContasPagTest, ListaLongaAgrupaTodasAsLinhas)
     db::Dataset *q = DM->ContasPagQuery;
     f.pesquisar();
     EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.ed_total->text().isEmpty(); }, 10000));
     EXPECT_EQ(f.ed_total->text(), "R$ 4.500,00");
 
     f.agrupar(6);

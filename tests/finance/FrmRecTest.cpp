@@ -163,8 +163,8 @@ TEST_F(FrmRecTest, FiltrosETotais)
 }
 
 // A long list reads its rows in blocks as the grid scrolls; the totals cover every row all the
-// same, grouping reads them all and "Desagrupar" goes back to blocks; "Alterar" finds a row not
-// read yet and edits it whole.
+// same (read apart, after the first block is shown), grouping reads them all and "Desagrupar"
+// goes back to blocks; "Alterar" finds a row not read yet and edits it whole.
 TEST_F(FrmRecTest, ListaLongaLeEmBlocosAoRolar)
 {
     db::Query encher(DM->Database, DM->Transaction);
@@ -183,7 +183,11 @@ TEST_F(FrmRecTest, ListaLongaLeEmBlocosAoRolar)
     db::Dataset *q = DM->ContasRecQuery;
     f.pesquisar();
     EXPECT_EQ(q->recordCount(), ui::FrameLista::BLOCO);
+    // the first block is there before the totals, which come once read
+    EXPECT_EQ(f.ed_total->text(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.ed_total->text().isEmpty(); }, 10000));
     EXPECT_EQ(f.ed_total->text(), formatarvalor(arredondarvalor(soma)));
+    EXPECT_EQ(f.ed_totalrecebido->text(), "R$ 0,00");
 
     f.grid->scrollToBottom();
     QApplication::processEvents();
