@@ -1,6 +1,4 @@
 #include "CondPagto.h"
-#include "ui/AcaoBotao.h"
-#include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +14,8 @@
 TCondPagtoForm *CondPagtoForm = nullptr;
 
 TCondPagtoForm::TCondPagtoForm(QWidget *parent)
-    : ui::DialogoCadastro(parent)
+    : CadastroGrade({&TDM::CondPagtoQuery, QStringLiteral("IDCONDPAGTO"), QStringLiteral("DESCRICAO"), QString(), true},
+                    parent)
 {
     setObjectName(QStringLiteral("CondPagtoForm"));
     setWindowTitle(QStringLiteral("Condições de Pagamento"));
@@ -24,15 +23,13 @@ TCondPagtoForm::TCondPagtoForm(QWidget *parent)
     for (const char *c : {"PENTRADA", "DESCAPLICAR", "ACRAPLICAR"})
         q->setDisplayFormat(QString::fromLatin1(c), QStringLiteral("2"));
 
-    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q);
     DBGrid1->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 0}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(true);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setMinimumWidth(220);
-    connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TCondPagtoForm::bt_alterarClick);
     connect(q, &db::Query::currentChanged, this, &TCondPagtoForm::carregarparcelas);
 
     // bound controls enable themselves with their row: panels keep them off in browse mode
@@ -114,17 +111,6 @@ TCondPagtoForm::TCondPagtoForm(QWidget *parent)
     gc->addWidget(rotulo(pn_campos, QStringLiteral("Espécie 03:")), r, 0);
     gc->addWidget(cb_especie3, r++, 1, 1, 2);
 
-    const ui::BotoesCadastro botoes(this);
-    bt_gravar = botoes.gravar;
-    bt_cancelar = botoes.cancelar;
-    bt_cadastrar = botoes.cadastrar;
-    bt_alterar = botoes.alterar;
-    bt_excluir = botoes.excluir;
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TCondPagtoForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TCondPagtoForm::bt_alterarClick);
-    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
-    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCondPagtoForm::bt_cancelarClick);
 
     auto *direita = new QVBoxLayout;
     direita->addWidget(pn_campos);
@@ -165,7 +151,7 @@ TCondPagtoForm::TCondPagtoForm(QWidget *parent)
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    estado(false);
+    controles({pn_campos, bt_gravar, bt_cancelar}, ed_codigo);
 }
 
 TCondPagtoForm::~TCondPagtoForm()
@@ -174,58 +160,29 @@ TCondPagtoForm::~TCondPagtoForm()
         CondPagtoForm = nullptr;
 }
 
-void TCondPagtoForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void TCondPagtoForm::abrir()
-{
-    db::Dataset *q = DM->CondPagtoQuery;
-    q->close();
-    q->setSQL(QStringLiteral("select * from CODPAGTO where EMPRESA = :pempresa order by DESCRICAO"));
-    q->setParam(QStringLiteral("pempresa"), empresaatual());
-    q->open();
-}
-
 void TCondPagtoForm::FormShow()
 {
-    try {
-        abrir();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    estado(false);
-    carregarparcelas();
+    // browsing afterwards shows the instalments of the current condition
+    reabrir(QStringLiteral("select * from CODPAGTO where EMPRESA = :pempresa order by DESCRICAO"));
 }
 
 void TCondPagtoForm::carregarparcelas()
 {
     db::Dataset *q = DM->CondPagtoQuery;
-    if (m_editando || !q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDCONDPAGTO")) == 0)
+    if (editando() || !q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDCONDPAGTO")) == 0)
         return;
     sp_qtdeparc->setValue(int(q->asInteger(QStringLiteral("QTDEPARC"))));
     sp_intdias->setValue(int(q->asInteger(QStringLiteral("INTDIAS"))));
     sp_vencinicial->setValue(int(q->asInteger(QStringLiteral("VENCINICIAL"))));
 }
 
-void TCondPagtoForm::estado(bool editando)
+void TCondPagtoForm::mudoumodo(bool editando)
 {
-    m_editando = editando;
-    for (QWidget *w : {static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(bt_cadastrar),
-                       static_cast<QWidget *>(bt_alterar), static_cast<QWidget *>(bt_excluir)})
-        w->setEnabled(!editando);
-    for (QWidget *w : {pn_campos, static_cast<QWidget *>(bt_gravar), static_cast<QWidget *>(bt_cancelar)})
-        w->setEnabled(editando);
     if (editando) {
-        ed_codigo->setFocus();
         regraprazo();
     } else {
         pn_prazo->setEnabled(false);
+        carregarparcelas();
     }
 }
 
@@ -236,103 +193,35 @@ void TCondPagtoForm::regraprazo()
     pn_prazo->setEnabled(ck_prazo->isChecked());
 }
 
-void TCondPagtoForm::bt_cadastrarClick()
+void TCondPagtoForm::novalinha(db::Dataset &ds)
 {
-    db::Dataset *q = DM->CondPagtoQuery;
-    if (m_editando || !q->active())
-        return;
-    try {
-        if (q->isEmpty())
-            q->insert();
-        else
-            q->append();
-        q->setValue(QStringLiteral("PRAZO"), QStringLiteral("N"));
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(true);
+    ds.setValue(QStringLiteral("PRAZO"), QStringLiteral("N"));
     sp_qtdeparc->setValue(1);
     sp_intdias->setValue(0);
     sp_vencinicial->setValue(0);
 }
 
-void TCondPagtoForm::bt_alterarClick()
+bool TCondPagtoForm::antesdegravar(db::Dataset &q)
 {
-    db::Dataset *q = DM->CondPagtoQuery;
-    if (m_editando || !q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDCONDPAGTO")) == 0)
-        return;
-    try {
-        q->edit();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(true);
-}
-
-void TCondPagtoForm::bt_gravarClick()
-{
-    db::Dataset *q = DM->CondPagtoQuery;
-    if (!q->editing())
-        return;
-    for (ui::DBEdit *e : {ed_codigo, ed_descricao, ed_descricaoecf, ed_pentrada, ed_descaplicar, ed_acraplicar})
-        e->commitText();
-    if (q->asString(QStringLiteral("CODIGO")).trimmed().isEmpty()) {
+    if (q.asString(QStringLiteral("CODIGO")).trimmed().isEmpty()) {
         ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Código\" de preenchimento obrigatório"), this);
         ed_codigo->setFocus();
-        return;
+        return false;
     }
-    if (q->asString(QStringLiteral("DESCRICAO")).trimmed().isEmpty()) {
+    if (q.asString(QStringLiteral("DESCRICAO")).trimmed().isEmpty()) {
         ui::warning(ui::ATENCAO, QStringLiteral("Campo \"Descrição\" de preenchimento obrigatório"), this);
         ed_descricao->setFocus();
-        return;
+        return false;
     }
-    try {
-        q->setValue(QStringLiteral("CODIGO"), q->asString(QStringLiteral("CODIGO")).toUpper());
-        q->setValue(QStringLiteral("QTDEPARC"), sp_qtdeparc->value());
-        q->setValue(QStringLiteral("INTDIAS"), sp_intdias->value());
-        q->setValue(QStringLiteral("VENCINICIAL"), sp_vencinicial->value());
-        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
-        q->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(false);
+    q.setValue(QStringLiteral("CODIGO"), q.asString(QStringLiteral("CODIGO")).toUpper());
+    q.setValue(QStringLiteral("QTDEPARC"), sp_qtdeparc->value());
+    q.setValue(QStringLiteral("INTDIAS"), sp_intdias->value());
+    q.setValue(QStringLiteral("VENCINICIAL"), sp_vencinicial->value());
+    return true;
 }
 
-void TCondPagtoForm::bt_cancelarClick()
+void TCondPagtoForm::excluido()
 {
-    DM->CondPagtoQuery->cancel();
-    estado(false);
-    carregarparcelas();
-}
-
-void TCondPagtoForm::bt_excluirClick()
-{
-    db::Dataset *q = DM->CondPagtoQuery;
-    if (m_editando || !q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDCONDPAGTO")) == 0)
-        return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-        abrir();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-}
-
-void TCondPagtoForm::done(int r)
-{
-    // closing while editing leaves nothing pending
-    if (DM->CondPagtoQuery->editing())
-        DM->CondPagtoQuery->cancel();
-    QDialog::done(r);
+    // the list as stored, the other stations' changes with it
+    FormShow();
 }

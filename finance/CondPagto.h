@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "CadastroGrade.h"
 #include "ui/DBControls.h"
-#include "ui/DialogoCadastro.h"
 
-class TCondPagtoForm : public ui::DialogoCadastro {
+class TCondPagtoForm : public registros::CadastroGrade {
     Q_OBJECT
 public:
     explicit TCondPagtoForm(QWidget *parent = nullptr);
@@ -30,28 +30,19 @@ public:
     ui::DBEdit *ed_descaplicar;         // "Aplicar desconto de:"
     ui::DBEdit *ed_acraplicar;          // "Aplicar acréscimo de:"
     ui::DBComboBox *cb_especie1, *cb_especie2, *cb_especie3;
-    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir, *bt_gravar, *bt_cancelar;
 
-    bool editando() const { return m_editando; }
-    void FormShow();
-    void bt_cadastrarClick();
-    void bt_alterarClick();
-    void bt_excluirClick();
-    void bt_gravarClick();
-    void bt_cancelarClick();
+    void FormShow() override;
     // Enables the instalment fields while a credit condition is being edited.
     void regraprazo();
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void novalinha(db::Dataset &ds) override;
+    bool antesdegravar(db::Dataset &ds) override;
+    void excluido() override;
+    void mudoumodo(bool editando) override;
 
 private:
-    void estado(bool editando);
     void carregarparcelas();
-    void abrir();
-    bool m_editando = false;
-    bool m_mostrado = false;
 };
 
 extern TCondPagtoForm *CondPagtoForm;

@@ -16,22 +16,22 @@
 #include "EscolhaPlanoConta.h"
 #include "Pagamento.h"
 #include "ui/AcaoBotao.h"
-#include "ui/BotoesCadastro.h"
 #include "ui/Messages.h"
 
 TContasPagFixaForm *ContasPagFixaForm = nullptr;
 
 TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
-    : ui::DialogoCadastro(parent)
+    : CadastroGrade({&TDM::ContasPagFixaQuery, QStringLiteral("IDCONTAPAGFIXA"), QStringLiteral("NOMECONTA"), QString(),
+                     true},
+                    parent)
 {
     setObjectName(QStringLiteral("ContasPagFixaForm"));
     setWindowTitle(QStringLiteral("Contas a Pagar - Fixas"));
     db::Dataset *q = DM->ContasPagFixaQuery;
     q->setDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("currency"));
 
-    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q);
     DBGrid1->setColumns({{QStringLiteral("DIAVENCTO"), QStringLiteral("Dia"), 40},
                          {QStringLiteral("NOMECONTA"), QStringLiteral("Histórico de Lançamento"), 280},
                          {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100},
@@ -78,26 +78,14 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     mm_descricao->setTabChangesFocus(true);
     mm_descricao->setMaximumHeight(60);
 
-    const ui::BotoesCadastro botoes(this);
-    bt_gravar = botoes.gravar;
-    bt_cancelar = botoes.cancelar;
-    bt_cadastrar = botoes.cadastrar;
-    bt_alterar = botoes.alterar;
-    bt_excluir = botoes.excluir;
     bt_lancar = new QPushButton(QStringLiteral("Lançar Contas"), this);
     bt_lancar->setObjectName(QStringLiteral("bt_lancar"));
     bt_fechar = new QPushButton(QStringLiteral("Fechar Janela"), this);
     bt_fechar->setObjectName(QStringLiteral("bt_fechar"));
     for (QPushButton *b : {bt_lancar, bt_fechar})
         b->setAutoDefault(false);
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_alterarClick);
-    ui::aoclicar(bt_excluir, this, &TContasPagFixaForm::bt_excluirClick);
-    ui::aoclicar(bt_gravar, this, &TContasPagFixaForm::bt_gravarClick);
-    connect(bt_cancelar, &QPushButton::clicked, this, &TContasPagFixaForm::bt_cancelarClick);
     ui::aoclicar(bt_lancar, this, &TContasPagFixaForm::bt_lancarClick);
     connect(bt_fechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TContasPagFixaForm::bt_alterarClick);
 
     auto rotulo = [this](const QString &t) { return new QLabel(t, this); };
     auto *g = new QGridLayout(gb_campos);
@@ -151,7 +139,7 @@ TContasPagFixaForm::TContasPagFixaForm(QWidget *parent)
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    estado(false);
+    controles({gb_campos, bt_gravar, bt_cancelar}, ed_nomeconta);
     resize(760, 640);
 }
 
@@ -161,39 +149,13 @@ TContasPagFixaForm::~TContasPagFixaForm()
         ContasPagFixaForm = nullptr;
 }
 
-void TContasPagFixaForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TContasPagFixaForm::FormShow()
 {
-    try {
-        db::Dataset *q = DM->ContasPagFixaQuery;
-        q->close();
-        q->setSQL(QStringLiteral("select * from CONTASPAGFIXA where EMPRESA = :pempresa order by NOMECONTA"));
-        q->setParam(QStringLiteral("pempresa"), empresaatual());
-        q->open();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    estado(false);
+    reabrir(QStringLiteral("select * from CONTASPAGFIXA where EMPRESA = :pempresa order by NOMECONTA"));
 }
 
-void TContasPagFixaForm::estado(bool editando)
+void TContasPagFixaForm::mudoumodo(bool editando)
 {
-    m_editando = editando;
-    gb_campos->setEnabled(editando);
-    bt_gravar->setEnabled(editando);
-    bt_cancelar->setEnabled(editando);
-    bt_cadastrar->setEnabled(!editando);
-    bt_alterar->setEnabled(!editando);
-    bt_excluir->setEnabled(!editando);
-    DBGrid1->setEnabled(!editando);
     bt_lancar->setEnabled(!editando);
 }
 
@@ -205,79 +167,23 @@ bool TContasPagFixaForm::eventFilter(QObject *watched, QEvent *event)
             contraparte::localizar(tipo, this);
         return true;
     }
-    return ui::DialogoCadastro::eventFilter(watched, event);
+    return CadastroGrade::eventFilter(watched, event);
 }
 
-void TContasPagFixaForm::bt_cadastrarClick()
+void TContasPagFixaForm::novalinha(db::Dataset &ds)
 {
-    try {
-        db::Dataset *q = DM->ContasPagFixaQuery;
-        if (!q->active())
-            FormShow();
-        q->append();
-        q->setValue(QStringLiteral("DIAVENCTO"), QStringLiteral("1"));
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(true);
-    ed_nomeconta->setFocus();
+    ds.setValue(QStringLiteral("DIAVENCTO"), QStringLiteral("1"));
 }
 
-void TContasPagFixaForm::bt_alterarClick()
+bool TContasPagFixaForm::antesdegravar(db::Dataset &ds)
 {
-    db::Dataset *q = DM->ContasPagFixaQuery;
-    if (m_editando || !q->active() || q->recNo() < 0)
-        return;
-    q->edit();
-    estado(true);
-    ed_nomeconta->setFocus();
+    ds.setValue(QStringLiteral("GRUPO"), lk_plano->currentText());
+    return true;
 }
 
-void TContasPagFixaForm::bt_excluirClick()
+void TContasPagFixaForm::excluido()
 {
-    db::Dataset *q = DM->ContasPagFixaQuery;
-    if (!q->active() || q->recNo() < 0)
-        return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n\nDescrição: ")
-                           + q->asString(QStringLiteral("NOMECONTA")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-        FormShow();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-}
-
-void TContasPagFixaForm::bt_gravarClick()
-{
-    db::Dataset *q = DM->ContasPagFixaQuery;
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        e->commitText();
-    try {
-        if (!q->editing())
-            q->edit();
-        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
-        q->setValue(QStringLiteral("GRUPO"), lk_plano->currentText());
-        q->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(false);
-}
-
-void TContasPagFixaForm::bt_cancelarClick()
-{
-    if (DM->ContasPagFixaQuery->editing())
-        DM->ContasPagFixaQuery->cancel();
-    estado(false);
+    FormShow();
 }
 
 void TContasPagFixaForm::bt_lancarClick()
@@ -308,11 +214,4 @@ void TContasPagFixaForm::bt_lancarClick()
         return;
     }
     ui::information(QStringLiteral("Sucesso"), QStringLiteral("Contas lançadas com sucesso no contas a pagar!"), this);
-}
-
-void TContasPagFixaForm::done(int r)
-{
-    if (DM->ContasPagFixaQuery->editing())
-        DM->ContasPagFixaQuery->cancel();
-    QDialog::done(r);
 }

@@ -5,12 +5,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "CadastroGrade.h"
 #include "ui/DBControls.h"
-#include "ui/DialogoCadastro.h"
 
 class TLookupPlanoConta;
 
-class TContasPagFixaForm : public ui::DialogoCadastro {
+class TContasPagFixaForm : public registros::CadastroGrade {
     Q_OBJECT
 public:
     explicit TContasPagFixaForm(QWidget *parent = nullptr);
@@ -24,27 +24,17 @@ public:
     ui::DBEdit *ed_idforne, *ed_fornecedor, *ed_ndoc, *ed_valor, *ed_dia;
     ui::DBComboBox *cb_especie, *cb_tipodoc, *cb_centrocusto;
     ui::DBMemo *mm_descricao;
-    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir, *bt_gravar, *bt_cancelar;
     QPushButton *bt_lancar, *bt_fechar;
 
-    bool editando() const { return m_editando; }
-    void FormShow();
-    void bt_cadastrarClick();
-    void bt_alterarClick();
-    void bt_excluirClick();
-    void bt_gravarClick();
-    void bt_cancelarClick();
+    void FormShow() override;
     void bt_lancarClick();
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void estado(bool editando);
-    bool m_editando = false;
-    bool m_mostrado = false;
+    void novalinha(db::Dataset &ds) override;
+    bool antesdegravar(db::Dataset &ds) override;
+    void excluido() override;
+    void mudoumodo(bool editando) override;
 };
 
 extern TContasPagFixaForm *ContasPagFixaForm;

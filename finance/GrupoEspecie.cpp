@@ -107,7 +107,8 @@ void TGrupoEspecieForm::novalinha(db::Dataset &ds)
     ds.setValue(QStringLiteral("TIPO2"), QStringLiteral("Dinheiro (a Vista)"));
 }
 
-void TGrupoEspecieForm::antesdegravar(db::Dataset &ds)
+bool TGrupoEspecieForm::antesdegravar(db::Dataset &ds)
 {
     ds.setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
+    return true;
 }

@@ -26,7 +26,7 @@ public:
 
 protected:
     void novalinha(db::Dataset &ds) override;
-    void antesdegravar(db::Dataset &ds) override;
+    bool antesdegravar(db::Dataset &ds) override;
 };
 
 extern TGrupoEspecieForm *GrupoEspecieForm;

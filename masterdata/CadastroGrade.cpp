@@ -161,6 +161,7 @@ void CadastroGrade::bt_excluirClick()
     try {
         t->remove();
         DM->Transaction->commitRetaining();
+        excluido();
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
@@ -178,7 +179,8 @@ void CadastroGrade::bt_gravarClick()
         return;
     try {
         t->setValue(QStringLiteral("EMPRESA"), empresa());
-        antesdegravar(*t);
+        if (!antesdegravar(*t))
+            return;
         t->post();
         DM->Transaction->commitRetaining();
     } catch (const db::DbError &e) {

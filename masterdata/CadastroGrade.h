@@ -69,8 +69,11 @@ protected:
     void reabrir(const QString &sql, const QVariantMap &params = {});
     // The defaults of a row "Cadastrar" starts.
     virtual void novalinha(db::Dataset &ds) { Q_UNUSED(ds) }
-    // The register's own columns, set on the row just before it is posted.
-    virtual void antesdegravar(db::Dataset &ds) { Q_UNUSED(ds) }
+    // The register's own checks and columns, just before the row is posted: false keeps
+    // editing (the form has said why).
+    virtual bool antesdegravar(db::Dataset &ds) { Q_UNUSED(ds) return true; }
+    // After a row was deleted and committed.
+    virtual void excluido() {}
     // Called after every change of mode, for the fields that follow other fields.
     virtual void mudoumodo(bool editando) { Q_UNUSED(editando) }
     void keyPressEvent(QKeyEvent *event) override;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "DM.h"
+#include "ui/BotoesCadastro.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 
@@ -228,17 +229,12 @@ TNivelAcessoForm::TNivelAcessoForm(QWidget *parent)
     grid_niveis->horizontalHeader()->setStretchLastSection(true);
     grid_niveis->setFixedWidth(230);
 
-    auto botao = [this](const char *nome, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    bt_cadastrar = botao("bt_cadastrar", "Cadastrar");
-    bt_alterar = botao("bt_alterar", "Alterar");
-    bt_excluir = botao("bt_excluir", "Excluir");
-    bt_gravar = botao("bt_gravar", "Gravar");
-    bt_cancelar = botao("bt_cancelar", "Cancelar");
+    const ui::BotoesCadastro botoes(this);
+    bt_cadastrar = botoes.cadastrar;
+    bt_alterar = botoes.alterar;
+    bt_excluir = botoes.excluir;
+    bt_gravar = botoes.gravar;
+    bt_cancelar = botoes.cancelar;
 
     ed_descricao = new ui::DBEdit(q, QStringLiteral("DESCRICAO"), this);
     ed_descricao->setObjectName(QStringLiteral("ed_descricao"));

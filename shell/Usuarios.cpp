@@ -15,6 +15,7 @@
 #include "DM.h"
 #include "Principal.h"
 #include "Senha.h"
+#include "ui/BotoesCadastro.h"
 #include "ui/DBControls.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
@@ -52,17 +53,12 @@ TUsuariosForm::TUsuariosForm(QWidget *parent)
     grid_usuarios->horizontalHeader()->setStretchLastSection(true);
     grid_usuarios->setMinimumWidth(300);
 
-    auto botao = [this](const char *nome, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
-    bt_cadastrar = botao("bt_cadastrar", "Cadastrar");
-    bt_alterar = botao("bt_alterar", "Alterar");
-    bt_excluir = botao("bt_excluir", "Excluir");
-    bt_gravar = botao("bt_gravar", "Gravar");
-    bt_cancelar = botao("bt_cancelar", "Cancelar");
+    const ui::BotoesCadastro botoes(this);
+    bt_cadastrar = botoes.cadastrar;
+    bt_alterar = botoes.alterar;
+    bt_excluir = botoes.excluir;
+    bt_gravar = botoes.gravar;
+    bt_cancelar = botoes.cancelar;
 
     ed_login = new ui::DBEdit(q, QStringLiteral("LOGIN"), this);
     ed_login->setObjectName(QStringLiteral("ed_login"));
