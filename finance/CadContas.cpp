@@ -1,6 +1,4 @@
 #include "CadContas.h"
-#include "ui/AcaoBotao.h"
-#include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,21 +20,19 @@ QStringList TCadContasForm::tipos()
 }
 
 TCadContasForm::TCadContasForm(QWidget *parent)
-    : ui::DialogoCadastro(parent)
+    : CadastroGrade({&TDM::ContasQuery, QStringLiteral("IDCONTA"), QString(), QStringLiteral("NOME"), true}, parent)
 {
     setObjectName(QStringLiteral("CadContasForm"));
     setWindowTitle(QStringLiteral("Cadastro de Contas"));
     db::Dataset *q = DM->ContasQuery;
     q->setDisplayFormat(QStringLiteral("TARIFABANCARIA"), QStringLiteral("2"));
 
-    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q);
     DBGrid1->setColumns({{QStringLiteral("IDCONTA"), QStringLiteral(" "), 40},
                          {QStringLiteral("NOME"), QStringLiteral("Identificação"), 200}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumWidth(260);
-    connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TCadContasForm::bt_alterarClick);
 
     auto edit = [this, q](const char *coluna, int largura = 0) {
         auto *e = new ui::DBEdit(q, QString::fromLatin1(coluna), this);
@@ -129,17 +125,6 @@ TCadContasForm::TCadContasForm(QWidget *parent)
     tar->addWidget(tarifa, 1);
     gb->addLayout(tar, r++, 1);
 
-    const ui::BotoesCadastro botoes(this);
-    bt_gravar = botoes.gravar;
-    bt_cancelar = botoes.cancelar;
-    bt_cadastrar = botoes.cadastrar;
-    bt_alterar = botoes.alterar;
-    bt_excluir = botoes.excluir;
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TCadContasForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TCadContasForm::bt_alterarClick);
-    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
-    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
-    connect(bt_cancelar, &QPushButton::clicked, this, &TCadContasForm::bt_cancelarClick);
     connect(cb_tipo, &QComboBox::currentTextChanged, this, &TCadContasForm::cb_tipoChange);
 
     auto *campos = new QGridLayout(pn_campos);
@@ -189,7 +174,7 @@ TCadContasForm::TCadContasForm(QWidget *parent)
     } catch (const db::DbError &e) {
         ui::error(ui::ERRO, e.message(), this);
     }
-    estado(false);
+    controles({pn_campos, bt_gravar, bt_cancelar}, ed_nome);
     setFixedSize(sizeHint().expandedTo(QSize(900, 560)));
 }
 
@@ -199,117 +184,22 @@ TCadContasForm::~TCadContasForm()
         CadContasForm = nullptr;
 }
 
-void TCadContasForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TCadContasForm::FormShow()
 {
-    db::Dataset *q = DM->ContasQuery;
-    try {
-        q->close();
-        q->setSQL(QStringLiteral("select * from CONTAS where EMPRESA = :pempresa"));
-        q->setParam(QStringLiteral("pempresa"), empresaatual());
-        q->open();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
-    estado(false);
+    reabrir(QStringLiteral("select * from CONTAS where EMPRESA = :pempresa"));
 }
 
-void TCadContasForm::estado(bool editando)
+void TCadContasForm::mudoumodo(bool editando)
 {
-    m_editando = editando;
-    for (QWidget *w : {static_cast<QWidget *>(bt_cadastrar), static_cast<QWidget *>(bt_alterar),
-                       static_cast<QWidget *>(bt_excluir), static_cast<QWidget *>(DBGrid1)})
-        w->setEnabled(!editando);
-    for (QWidget *w : {pn_campos, static_cast<QWidget *>(bt_gravar), static_cast<QWidget *>(bt_cancelar)})
-        w->setEnabled(editando);
+    Q_UNUSED(editando)
     cb_tipoChange();
-    if (editando)
-        ed_nome->setFocus();
 }
 
 void TCadContasForm::cb_tipoChange()
 {
-    const bool boleto = m_editando && cb_tipo->currentText() == TIPO_BOLETO;
+    const bool boleto = editando() && cb_tipo->currentText() == TIPO_BOLETO;
     gb_boleto->setEnabled(boleto);
     pn_codbanco->setEnabled(boleto);
-}
-
-void TCadContasForm::bt_cadastrarClick()
-{
-    db::Dataset *q = DM->ContasQuery;
-    if (m_editando || !q->active())
-        return;
-    try {
-        q->append();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(true);
-}
-
-void TCadContasForm::bt_alterarClick()
-{
-    db::Dataset *q = DM->ContasQuery;
-    if (m_editando || !q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDCONTA")) == 0)
-        return;
-    try {
-        q->edit();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(true);
-}
-
-void TCadContasForm::bt_gravarClick()
-{
-    db::Dataset *q = DM->ContasQuery;
-    if (!q->editing())
-        return;
-    ed_nome->commitText();
-    if (q->asString(QStringLiteral("NOME")).trimmed().isEmpty())
-        return;
-    try {
-        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
-        q->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    estado(false);
-}
-
-void TCadContasForm::bt_cancelarClick()
-{
-    DM->ContasQuery->cancel();
-    estado(false);
-}
-
-void TCadContasForm::bt_excluirClick()
-{
-    db::Dataset *q = DM->ContasQuery;
-    if (m_editando || !q->active() || q->recNo() < 0)
-        return;
-    if (ui::messageBox(QStringLiteral("Excluir"), QStringLiteral("Deseja excluir o registro selecionado?"),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
 }
 
 void TCadContasForm::bt_diretorioClick()
@@ -319,12 +209,4 @@ void TCadContasForm::bt_diretorioClick()
     if (pasta.isEmpty() || !DM->ContasQuery->editing())
         return;
     DM->ContasQuery->setValue(QStringLiteral("DIRREMESSA"), pasta);
-}
-
-void TCadContasForm::done(int r)
-{
-    // closing while editing posts nothing
-    if (DM->ContasQuery->editing())
-        DM->ContasQuery->cancel();
-    QDialog::done(r);
 }

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "CadastroGrade.h"
 #include "ui/DBControls.h"
-#include "ui/DialogoCadastro.h"
 
-class TCadContasForm : public ui::DialogoCadastro {
+class TCadContasForm : public registros::CadastroGrade {
     Q_OBJECT
 public:
     explicit TCadContasForm(QWidget *parent = nullptr);
@@ -28,30 +28,19 @@ public:
     QGroupBox *gb_boleto;           // "Dados Boleto Bancário"
     QWidget *pn_codbanco;           // "Cod. Banco"
     QToolButton *bt_diretorio;      // chooses DIRREMESSA
-    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir, *bt_gravar, *bt_cancelar;
 
     // The slip fields, enabled only while editing an account of type "C. Corrente com Boleto".
     QList<QWidget *> camposboleto() const { return m_boleto; }
-    bool editando() const { return m_editando; }
 
-    void FormShow();
-    void bt_cadastrarClick();
-    void bt_alterarClick();
-    void bt_excluirClick();
-    void bt_gravarClick();
-    void bt_cancelarClick();
+    void FormShow() override;
     void bt_diretorioClick();
     void cb_tipoChange();
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void mudoumodo(bool editando) override;
 
 private:
-    void estado(bool editando);
     QList<QWidget *> m_boleto;
-    bool m_editando = false;
-    bool m_mostrado = false;
 };
 
 extern TCadContasForm *CadContasForm;

@@ -1,6 +1,4 @@
 #include "GrupoEspecie.h"
-#include "ui/AcaoBotao.h"
-#include "ui/BotoesCadastro.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +20,9 @@ QStringList TGrupoEspecieForm::tiposfaturamento()
 }
 
 TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
-    : QDialog(parent)
+    : CadastroGrade({&TDM::GrupoFinQuery, QStringLiteral("IDGRUPO"), QStringLiteral("DESCRICAO"),
+                     QStringLiteral("DESCRICAO")},
+                    parent)
 {
     setObjectName(QStringLiteral("GrupoEspecieForm"));
     setWindowTitle(QStringLiteral("Espécie / Formas de Pagamento"));
@@ -31,13 +31,11 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
     ContasQuery = new db::Query(DM->Database, DM->Transaction, this);
     ContasQuery->setObjectName(QStringLiteral("ContasQuery"));
 
-    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(q);
     DBGrid1->setColumns({{QStringLiteral("DESCRICAO"), QString(), 0}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumWidth(200);
-    connect(DBGrid1, &ui::DBGrid::rowDoubleClicked, this, &TGrupoEspecieForm::bt_alterarClick);
 
     ed_descricao = new ui::DBEdit(q, QStringLiteral("DESCRICAO"), this);
     ed_descricao->setObjectName(QStringLiteral("ed_descricao"));
@@ -48,17 +46,6 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
                                    QStringLiteral("Espécie / Tipo Faturamento"), 2, {}, this);
     rg_tipo->setObjectName(QStringLiteral("rg_tipo"));
 
-    const ui::BotoesCadastro botoes(this);
-    bt_gravar = botoes.gravar;
-    bt_cancelar = botoes.cancelar;
-    bt_cadastrar = botoes.cadastrar;
-    bt_alterar = botoes.alterar;
-    bt_excluir = botoes.excluir;
-    connect(bt_cadastrar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cadastrarClick);
-    connect(bt_alterar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_alterarClick);
-    ui::aoclicar(bt_excluir, [this] { bt_excluirClick(); });
-    ui::aoclicar(bt_gravar, [this] { bt_gravarClick(); });
-    connect(bt_cancelar, &QPushButton::clicked, this, &TGrupoEspecieForm::bt_cancelarClick);
 
     // bound controls enable themselves with their row: the panel keeps them off while browsing
     pn_campos = new QWidget(this);
@@ -100,7 +87,7 @@ TGrupoEspecieForm::TGrupoEspecieForm(QWidget *parent)
     } catch (const db::DbError &e) {
         ui::error(QStringLiteral("ERRO"), e.message(), this);
     }
-    estado(false);
+    controles({pn_campos, bt_gravar, bt_cancelar}, ed_descricao);
     setFixedSize(sizeHint().expandedTo(QSize(640, 380)));
 }
 
@@ -110,116 +97,17 @@ TGrupoEspecieForm::~TGrupoEspecieForm()
         GrupoEspecieForm = nullptr;
 }
 
-void TGrupoEspecieForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TGrupoEspecieForm::FormShow()
 {
-    db::Dataset *q = DM->GrupoFinQuery;
-    try {
-        q->close();
-        q->setSQL(QStringLiteral("select * from grupofin where tipo = 'ES' and empresa = :pempresa order by descricao"));
-        q->setParam(QStringLiteral("pempresa"), empresaatual());
-        q->open();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
-    estado(false);
+    reabrir(QStringLiteral("select * from grupofin where tipo = 'ES' and empresa = :pempresa order by descricao"));
 }
 
-void TGrupoEspecieForm::estado(bool editando)
+void TGrupoEspecieForm::novalinha(db::Dataset &ds)
 {
-    m_editando = editando;
-    for (QWidget *w : {static_cast<QWidget *>(bt_cadastrar), static_cast<QWidget *>(bt_alterar),
-                       static_cast<QWidget *>(bt_excluir), static_cast<QWidget *>(DBGrid1)})
-        w->setEnabled(!editando);
-    for (QWidget *w : {pn_campos, static_cast<QWidget *>(bt_gravar), static_cast<QWidget *>(bt_cancelar)})
-        w->setEnabled(editando);
+    ds.setValue(QStringLiteral("TIPO2"), QStringLiteral("Dinheiro (a Vista)"));
 }
 
-void TGrupoEspecieForm::bt_cadastrarClick()
+void TGrupoEspecieForm::antesdegravar(db::Dataset &ds)
 {
-    db::Dataset *q = DM->GrupoFinQuery;
-    if (!q->active())
-        return;
-    try {
-        q->append();
-        q->setValue(QStringLiteral("TIPO2"), QStringLiteral("Dinheiro (a Vista)"));
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-        return;
-    }
-    estado(true);
-    ed_descricao->setFocus();
-}
-
-void TGrupoEspecieForm::bt_alterarClick()
-{
-    db::Dataset *q = DM->GrupoFinQuery;
-    if (m_editando || !q->active() || q->recNo() < 0)
-        return;
-    try {
-        q->edit();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-        return;
-    }
-    estado(true);
-    ed_descricao->setFocus();
-}
-
-void TGrupoEspecieForm::bt_gravarClick()
-{
-    db::Dataset *q = DM->GrupoFinQuery;
-    ed_descricao->commitText();
-    if (!q->editing() || q->asString(QStringLiteral("DESCRICAO")).isEmpty())
-        return;
-    try {
-        q->setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
-        q->setValue(QStringLiteral("EMPRESA"), empresaatual());
-        q->post();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-        return;
-    }
-    estado(false);
-}
-
-void TGrupoEspecieForm::bt_cancelarClick()
-{
-    DM->GrupoFinQuery->cancel();
-    estado(false);
-}
-
-void TGrupoEspecieForm::bt_excluirClick()
-{
-    db::Dataset *q = DM->GrupoFinQuery;
-    if (m_editando || !q->active() || q->recNo() < 0)
-        return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
-}
-
-void TGrupoEspecieForm::done(int r)
-{
-    // closing while editing discards the edit, as "Cancelar" does
-    if (DM->GrupoFinQuery->active())
-        DM->GrupoFinQuery->cancel();
-    QDialog::done(r);
+    ds.setValue(QStringLiteral("TIPO"), QStringLiteral("ES"));
 }

@@ -2,13 +2,11 @@
 
 // Payment kinds ("ES" entries of GRUPOFIN) of the current company, each with its billing
 // kind (TIPO2) and the account that receives its cash payments (CONTA).
-#include <QDialog>
-#include <QPushButton>
-
+#include "CadastroGrade.h"
 #include "db/Dataset.h"
 #include "ui/DBControls.h"
 
-class TGrupoEspecieForm : public QDialog {
+class TGrupoEspecieForm : public registros::CadastroGrade {
     Q_OBJECT
 public:
     explicit TGrupoEspecieForm(QWidget *parent = nullptr);
@@ -19,28 +17,16 @@ public:
     ui::DBEdit *ed_descricao;          // "Descrição"
     ui::DBLookupComboBox *cb_conta;    // "Conta p/ Faturamento"
     ui::DBRadioGroup *rg_tipo;         // "Espécie / Tipo Faturamento"
-    QPushButton *bt_cadastrar, *bt_alterar, *bt_excluir, *bt_gravar, *bt_cancelar;
     db::Query *ContasQuery;
 
     // The nine billing kinds, in the order of the radio group.
     static QStringList tiposfaturamento();
 
-    bool editando() const { return m_editando; }
-    void FormShow();
-    void bt_cadastrarClick();
-    void bt_alterarClick();
-    void bt_excluirClick();
-    void bt_gravarClick();
-    void bt_cancelarClick();
-    void done(int r) override;
+    void FormShow() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void estado(bool editando);
-    bool m_editando = false;
-    bool m_mostrado = false;
+    void novalinha(db::Dataset &ds) override;
+    void antesdegravar(db::Dataset &ds) override;
 };
 
 extern TGrupoEspecieForm *GrupoEspecieForm;

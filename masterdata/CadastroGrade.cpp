@@ -10,7 +10,7 @@
 namespace registros {
 
 CadastroGrade::CadastroGrade(const Config &config, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), m_cfg(config)
+    : ui::DialogoCadastro(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), m_cfg(config)
 {
     grid = new ui::DBGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -90,8 +90,17 @@ void CadastroGrade::modo(bool editando)
         w->setEnabled(editando);
     for (QWidget *w : m_fixos)
         w->setEnabled(false);
+    mudoumodo(editando);
     if (editando && m_primeiro)
         m_primeiro->setFocus();
+}
+
+void CadastroGrade::keyPressEvent(QKeyEvent *event)
+{
+    if (m_cfg.enteravanca)
+        ui::DialogoCadastro::keyPressEvent(event);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void CadastroGrade::atualizarbotoes()
@@ -142,8 +151,10 @@ void CadastroGrade::bt_excluirClick()
     if (m_editando || !temlinha())
         return;
     db::Dataset *t = dataset();
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + t->asString(m_cfg.descricao),
+    QString pergunta = QStringLiteral("Deseja excluir o registro selecionado?");
+    if (!m_cfg.descricao.isEmpty())
+        pergunta += QLatin1Char('\n') + t->asString(m_cfg.descricao);
+    if (ui::messageBox(QStringLiteral("Excluir"), pergunta,
                        ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
         != QMessageBox::Yes)
         return;
@@ -167,6 +178,7 @@ void CadastroGrade::bt_gravarClick()
         return;
     try {
         t->setValue(QStringLiteral("EMPRESA"), empresa());
+        antesdegravar(*t);
         t->post();
         DM->Transaction->commitRetaining();
     } catch (const db::DbError &e) {
@@ -189,10 +201,10 @@ void CadastroGrade::cancelarpendentes()
         t->cancel();
 }
 
-void CadastroGrade::reject()
+void CadastroGrade::done(int r)
 {
     cancelarpendentes();
-    QDialog::reject();
+    QDialog::done(r);
 }
 
 } // namespace registros

@@ -8,7 +8,8 @@
 // "Cadastrar" starts a row (inserted on an empty list, else appended), "Alterar" and
 // "Excluir" act only on a row that has its key, "Excluir" asks naming the row, "Gravar"
 // stamps the company, posts and commits-retaining; a field the register requires left empty
-// makes "Gravar" do nothing and say nothing. Closing cancels the pending edits.
+// (or blank) makes "Gravar" do nothing and say nothing. Closing cancels the pending edits.
+// The finance registers (accounts, payment kinds) use it as the masterdata grids do.
 //
 // A form declares its dataset and fields, builds its controls and layout, then calls controles():
 //
@@ -20,23 +21,24 @@
 //         controles({bt_gravar, bt_cancelar, pn_campos}, ed_cfopdentro);
 //     }
 //     void TCadCFOPForm::FormShow() { reabrir("select * from CFOP where EMPRESA = :pempresa order by NATUREZAOP"); }
-#include <QDialog>
 #include <QPushButton>
 #include <QVariantMap>
 
 #include "DM.h"
 #include "ui/DBControls.h"
+#include "ui/DialogoCadastro.h"
 
 namespace registros {
 
-class CadastroGrade : public QDialog {
+class CadastroGrade : public ui::DialogoCadastro {
     Q_OBJECT
 public:
     struct Config {
         db::Dataset *TDM::*dataset;
         QString chave;       // the key field: a row without it is no row
-        QString descricao;   // the field the delete question names
+        QString descricao;   // the field the delete question names (empty: the question alone)
         QString obrigatorio; // the field a save needs (empty: none)
+        bool enteravanca = false; // Enter moves to the next field, as Tab does
     };
 
     ~CadastroGrade() override;
@@ -53,7 +55,7 @@ public:
     void bt_cancelarClick();
     bool editando() const { return m_editando; }
 
-    void reject() override;
+    void done(int r) override;
 
 protected:
     CadastroGrade(const Config &config, QWidget *parent);
@@ -67,6 +69,11 @@ protected:
     void reabrir(const QString &sql, const QVariantMap &params = {});
     // The defaults of a row "Cadastrar" starts.
     virtual void novalinha(db::Dataset &ds) { Q_UNUSED(ds) }
+    // The register's own columns, set on the row just before it is posted.
+    virtual void antesdegravar(db::Dataset &ds) { Q_UNUSED(ds) }
+    // Called after every change of mode, for the fields that follow other fields.
+    virtual void mudoumodo(bool editando) { Q_UNUSED(editando) }
+    void keyPressEvent(QKeyEvent *event) override;
 
     void showEvent(QShowEvent *event) override;
 

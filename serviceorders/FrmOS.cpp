@@ -22,6 +22,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "EnvioEmail.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "EstornoOS.h"
 #include "ImpressaoOS.h"
@@ -365,11 +366,7 @@ TFrameOS::TFrameOS(QWidget *parent)
 
 QString TFrameOS::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 QStringList TFrameOS::tiposfiltro() const
