@@ -7,6 +7,7 @@
 
 #include "DM.h"
 #include "Contexto.h"
+#include "OpcoesConfig.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
 
@@ -20,11 +21,7 @@ std::function<QDateTime()> &relogio()
 
 QVariant config(const char *campo)
 {
-    const QString nome = QString::fromLatin1(campo);
-    db::Dataset *c = DM->ConfigQuery;
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QVariant();
-    return c->value(nome);
+    return opcoesconfig::valor(QString::fromLatin1(campo));
 }
 
 QVariant acessoValor(const db::Query *acesso, const char *campo)

@@ -70,9 +70,41 @@ bool sim(const QString &coluna, const QVariant &valor)
 
 bool sim(const QString &coluna)
 {
-    db::Dataset *c = DM ? DM->ConfigQuery : nullptr;
-    const bool linha = c && c->active() && c->recNo() >= 0 && c->hasField(coluna);
-    return sim(coluna, linha ? c->value(coluna) : QVariant());
+    return sim(coluna, valor(coluna));
+}
+
+const db::Dataset *linha()
+{
+    const db::Dataset *c = DM ? DM->ConfigQuery : nullptr;
+    return c && c->active() && c->recNo() >= 0 ? c : nullptr;
+}
+
+namespace {
+
+const db::Dataset *campo(const QString &coluna)
+{
+    const db::Dataset *c = linha();
+    return c && c->hasField(coluna) ? c : nullptr;
+}
+
+} // namespace
+
+QVariant valor(const QString &coluna)
+{
+    const db::Dataset *c = campo(coluna);
+    return c ? c->value(coluna) : QVariant();
+}
+
+QString texto(const QString &coluna)
+{
+    const db::Dataset *c = campo(coluna);
+    return c ? c->asString(coluna) : QString();
+}
+
+qint64 inteiro(const QString &coluna, qint64 padrao)
+{
+    const db::Dataset *c = campo(coluna);
+    return c ? c->asInteger(coluna) : padrao;
 }
 
 } // namespace opcoesconfig

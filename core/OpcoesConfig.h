@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace db { class Dataset; }
+
 namespace opcoesconfig {
 
 struct Opcao {
@@ -30,5 +32,15 @@ bool vazio(const QVariant &valor);
 bool sim(const QString &coluna, const QVariant &valor);
 // Whether the current company's setting (DM->ConfigQuery) is yes.
 bool sim(const QString &coluna);
+
+// The current company's CONFIG row (DM->ConfigQuery); nullptr when it is not open or has no
+// row. Every read of a setting goes through it: no row means "not set".
+const db::Dataset *linha();
+// A setting of the current company; an invalid QVariant when there is no row or no such column.
+QVariant valor(const QString &coluna);
+// The same as the dataset shows it as text; empty when not set.
+QString texto(const QString &coluna);
+// The same as a whole number (an empty value reads 0); padrao when not set.
+qint64 inteiro(const QString &coluna, qint64 padrao = 0);
 
 } // namespace opcoesconfig

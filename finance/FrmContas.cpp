@@ -1,4 +1,5 @@
 #include "FrmContas.h"
+#include "OpcoesConfig.h"
 #include "QXOFXReader.h"
 
 #include <QAction>
@@ -298,9 +299,7 @@ void TFrameContas::carregarcontas()
     cb_conta->clear();
     for (q.first(); !q.eof(); q.next())
         cb_conta->addItem(q.asString(QStringLiteral("NOME")), q.value(QStringLiteral("IDCONTA")));
-    const QVariant padrao = DM->ConfigQuery->active() && !DM->ConfigQuery->isEmpty()
-                                ? DM->ConfigQuery->value(QStringLiteral("CONTAPADRAOFAT"))
-                                : QVariant();
+    const QVariant padrao = opcoesconfig::valor(QStringLiteral("CONTAPADRAOFAT"));
     cb_conta->setCurrentIndex(frmContasVazio(padrao) ? -1 : cb_conta->findData(padrao.toLongLong()));
     m_carregando = false;
 }

@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "MovConta.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "RelCarne.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
@@ -66,7 +67,7 @@ protected:
 
 QString logo()
 {
-    const QString l = DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("LOGOREL")) : QString();
+    const QString l = opcoesconfig::texto(QStringLiteral("LOGOREL"));
     return !l.isEmpty() && QFileInfo::exists(l) ? l : QString();
 }
 
@@ -439,9 +440,7 @@ void TPagCrediarioForm::carregar()
             for (ContasQuery->first(); !ContasQuery->eof(); ContasQuery->next())
                 cb_conta->addItem(ContasQuery->asString(QStringLiteral("NOME")),
                                   ContasQuery->asInteger(QStringLiteral("IDCONTA")));
-            const QVariant padrao = DM->ConfigQuery->active()
-                                        ? DM->ConfigQuery->value(QStringLiteral("CONTAPADRAOFAT"))
-                                        : QVariant();
+            const QVariant padrao = opcoesconfig::valor(QStringLiteral("CONTAPADRAOFAT"));
             cb_conta->setCurrentIndex(padrao.isValid() && !padrao.isNull() ? cb_conta->findData(padrao.toLongLong()) : -1);
         }
     } catch (const db::DbError &e) {

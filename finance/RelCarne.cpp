@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "db/Query.h"
 #include "ui/Report.h"
@@ -202,7 +203,7 @@ void TRelCarneForm::imprimir(bool comCliente, QWidget *parent)
     TRelCarneForm f;
     f.abrirparcelas(plano->asInteger(QStringLiteral("IDCREDIARIO")));
     f.abrircliente(plano->asString(QStringLiteral("IDCLIENTE")));
-    const QString logo = DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("LOGOREL")) : QString();
+    const QString logo = opcoesconfig::texto(QStringLiteral("LOGOREL"));
     if (!logo.isEmpty() && QFileInfo::exists(logo))
         f.QRImage1 = logo;
     f.QRBand1 = comCliente;

@@ -16,6 +16,7 @@
 #include "DM.h"
 #include "GruposServ.h"
 #include "Numeracao.h"
+#include "OpcoesConfig.h"
 #include "TabelasPreco.h"
 #include "db/Transaction.h"
 #include "ui/Messages.h"
@@ -253,9 +254,7 @@ void TCadServForm::bt_gravarClick()
     bool numerou = false;
     try {
         if (s->asString(QStringLiteral("NSERVICO")).trimmed().isEmpty()) {
-            const int digitos = DM->ConfigQuery->active() && DM->ConfigQuery->recNo() >= 0
-                                    ? int(DM->ConfigQuery->asInteger(QStringLiteral("SERV_QTDEDIGCODPROD")))
-                                    : 0;
+            const int digitos = int(opcoesconfig::inteiro(QStringLiteral("SERV_QTDEDIGCODPROD")));
             s->setValue(QStringLiteral("NSERVICO"),
                         proximonumero(DM->Transaction, Numeracao(QStringLiteral("SERVICOS"), QStringLiteral("NSERVICO"), digitos),
                                       empresa));

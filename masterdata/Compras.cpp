@@ -22,6 +22,7 @@
 #include "CadProd.h"
 #include "Contexto.h"
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "Parcelas.h"
 #include "PedidoCompra.h"
 #include "VexaUtils.h"
@@ -62,14 +63,12 @@ QPushButton *comprasBotao(QWidget *pai, const char *nome, const QString &texto)
 
 int comprasConfigInt(const char *campo)
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? int(c->asInteger(QString::fromLatin1(campo))) : 0;
+    return int(opcoesconfig::inteiro(QString::fromLatin1(campo)));
 }
 
 QString comprasConfig(const char *campo)
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 // Starts a row: inserted when the current key is 0 (or there is none), else appended.

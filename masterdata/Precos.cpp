@@ -1,15 +1,13 @@
 #include "Precos.h"
 
 #include "DM.h"
+#include "OpcoesConfig.h"
 
 namespace precos {
 
 QString config(const char *coluna)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    if (!c->active() || c->recNo() < 0 || !c->hasField(QString::fromLatin1(coluna)))
-        return QString();
-    return c->asString(QString::fromLatin1(coluna));
+    return opcoesconfig::texto(QString::fromLatin1(coluna));
 }
 
 int qtdetabelas()

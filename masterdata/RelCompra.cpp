@@ -8,6 +8,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "EnvioEmail.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "db/Query.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 QString relcompraConfig(const char *campo)
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 QString relcompraMoeda(double v)

@@ -1,12 +1,13 @@
 #include "TabelasPreco.h"
 
 #include "DM.h"
+#include "OpcoesConfig.h"
 
 TabelasPreco tabelaspreco(const QString &prefixo)
 {
     TabelasPreco t;
-    db::Dataset *cfg = DM->ConfigQuery;
-    if (!cfg->active() || cfg->recNo() < 0)
+    const db::Dataset *cfg = opcoesconfig::linha();
+    if (!cfg)
         return t;
     for (int i = 0; i < 3; ++i)
         t.nomes[i] = cfg->asString(QStringLiteral("%1_TAB%2").arg(prefixo).arg(i + 1, 2, 10, QLatin1Char('0')));

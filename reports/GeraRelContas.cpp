@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "RelContas.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
@@ -572,7 +573,7 @@ void TRelContasForm::carregarcontas()
     for (int i = 0; i < ContasQuery->recordCount(); ++i)
         sDBLookupComboBox1->addItem(ContasQuery->valueAt(i, QStringLiteral("NOME")).toString(),
                                     ContasQuery->valueAt(i, QStringLiteral("IDCONTA")));
-    const QVariant padrao = DM->ConfigQuery->active() ? DM->ConfigQuery->value(QStringLiteral("CONTAPADRAOFAT")) : QVariant();
+    const QVariant padrao = opcoesconfig::valor(QStringLiteral("CONTAPADRAOFAT"));
     int indice = -1;
     if (padrao.isValid() && !padrao.isNull())
         for (int i = 0; i < sDBLookupComboBox1->count(); ++i)

@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "RelEstoq.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
@@ -20,8 +21,7 @@ namespace gerarelestoque {
 
 QString config(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    return c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 // "Gerar" off while a report is built and previewed.

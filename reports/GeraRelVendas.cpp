@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-TGeraRelVendasBase::TGeraRelVendasBase(QWidget *parent, const Definicao &d, const QString &chave)
+TGeraRelVendasBase::TGeraRelVendasBase(QWidget *parent, const Definicao &d, const QString &chave, bool comStatus)
     : TGeraRelForm(parent, d)
 {
     sEdit3 = new QLineEdit(gb_filtros);
@@ -33,6 +33,8 @@ TGeraRelVendasBase::TGeraRelVendasBase(QWidget *parent, const Definicao &d, cons
     datas.definir(hoje, hoje);
     funcionario = vendedor("sEdit5", "sEdit6", chave);
     connect(funcionario.codigo, &QLineEdit::returnPressed, this, [this] { funcionarioEnter(funcionario); });
+    if (!comStatus)
+        return;
     QGroupBox *g = nullptr;
     rg_status = radios(QStringLiteral("Status"), "rg_status",
                        {QStringLiteral("Todos"), QStringLiteral("a Faturar"), QStringLiteral("Faturado"),
@@ -44,19 +46,19 @@ TGeraRelVendasBase::TGeraRelVendasBase(QWidget *parent, const Definicao &d, cons
 
 QString TGeraRelVendasBase::status() const
 {
-    QAbstractButton *b = rg_status->checkedButton();
+    QAbstractButton *b = rg_status ? rg_status->checkedButton() : nullptr;
     return b ? b->text() : QString();
 }
 
-void TGeraRelVendasBase::condicoes(ui::Condicoes &c) const
+void TGeraRelVendasBase::condicoes(ui::Condicoes &c, const QString &prefixo) const
 {
-    condicaoempresa(c, QStringLiteral("empresa"));
-    condicaoperiodo(c, QStringLiteral("datavenda"), datas);
-    if (rg_status->checkedId() > 0)
-        c.adicionar(QStringLiteral("status = %1"), status());
-    condicaofuncionario(c, QStringLiteral("idvendedor"), funcionario);
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("nomecli")}, {}}.aplicar(c, sEdit3->text());
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::TerminaCom, {QStringLiteral("nvenda")}, {}}.aplicar(c, sEdit4->text());
+    condicaoempresa(c, prefixo + QStringLiteral("empresa"));
+    condicaoperiodo(c, prefixo + QStringLiteral("datavenda"), datas);
+    if (rg_status && rg_status->checkedId() > 0)
+        c.adicionar(prefixo + QStringLiteral("status = %1"), status());
+    condicaofuncionario(c, prefixo + QStringLiteral("idvendedor"), funcionario);
+    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {prefixo + QStringLiteral("nomecli")}, {}}.aplicar(c, sEdit3->text());
+    ui::TipoPesquisa{QString(), ui::TipoPesquisa::TerminaCom, {prefixo + QStringLiteral("nvenda")}, {}}.aplicar(c, sEdit4->text());
 }
 
 // ------------------------------------------------------------------ 7.1. Listagem

@@ -1,8 +1,9 @@
 #pragma once
 
 // Sales reports: the sales-order listing ("7.1. Listagem") and the products sold ("7.3.
-// Produtos Vendidos"), which share their filters: customer, order number, order dates
-// (preset to today), salesman and status (preset "Faturado").
+// Produtos Vendidos"), which share their filters with sales x profit (GeraRelVendasLucro):
+// customer, order number, order dates (preset to today), salesman and status (preset
+// "Faturado"; sales x profit has none).
 #include "GeraRel.h"
 
 class QButtonGroup;
@@ -14,14 +15,16 @@ public:
     QLineEdit *sEdit4;          // "Nº do Pedido"
     Periodo datas;              // sDateEdit1 .. sDateEdit2
     CampoFuncionario funcionario; // sEdit5 / sEdit6
-    QButtonGroup *rg_status;
+    QButtonGroup *rg_status = nullptr;
 
     QString status() const;
 
 protected:
-    TGeraRelVendasBase(QWidget *parent, const Definicao &d, const QString &chave);
-    // Company, order dates, status, salesman, customer and order number, in that order.
-    void condicoes(ui::Condicoes &c) const;
+    // chave: the settings key of the salesman field.
+    TGeraRelVendasBase(QWidget *parent, const Definicao &d, const QString &chave, bool comStatus = true);
+    // Company, order dates, status, salesman, customer and order number, in that order, on the
+    // orders' columns (prefixo: "vendas." when the query joins other tables).
+    void condicoes(ui::Condicoes &c, const QString &prefixo = QString()) const;
 };
 
 class TGeraRelVendasForm : public TGeraRelVendasBase {

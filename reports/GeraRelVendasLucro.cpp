@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace gerarelvendaslucro {
 
@@ -32,25 +31,14 @@ double somar(const db::Query *q, const QString &campo)
 // ------------------------------------------------------------------ 7.6. Vendas x Lucro
 
 TGeraRelVendasLucroForm::TGeraRelVendasLucroForm(QWidget *parent)
-    : TGeraRelForm(parent, {QStringLiteral("TGeraRelVendasLucroForm"), QStringLiteral("Relatório de Vendas x Lucro"),
-                            QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS X LUCRO"),
-                            {QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"),
-                             QStringLiteral("Cliente"), QStringLiteral("Cód. Produto"), QStringLiteral("Descrição")},
-                            2})
+    : TGeraRelVendasBase(parent,
+                         {QStringLiteral("TGeraRelVendasLucroForm"), QStringLiteral("Relatório de Vendas x Lucro"),
+                          QStringLiteral("RELATÓRIO DE PRODUTOS VENDIDOS X LUCRO"),
+                          {QStringLiteral("Empresa"), QStringLiteral("Nº do Pedido"), QStringLiteral("Data"),
+                           QStringLiteral("Cliente"), QStringLiteral("Cód. Produto"), QStringLiteral("Descrição")},
+                          2},
+                         QStringLiteral("relvendlucro"), false)
 {
-    sEdit3 = new QLineEdit(gb_filtros);
-    sEdit3->setObjectName(QStringLiteral("sEdit3"));
-    filtro(QStringLiteral("Cliente"), sEdit3);
-    sEdit4 = new QLineEdit(gb_filtros);
-    sEdit4->setObjectName(QStringLiteral("sEdit4"));
-    sEdit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), sEdit4));
-    sEdit4->setMaximumWidth(120);
-    filtro(QStringLiteral("Nº do Pedido"), sEdit4);
-    datas = periodo(QStringLiteral("por Data do Pedido"), "sDateEdit1", "sDateEdit2");
-    const QDate hoje = agora().date();
-    datas.definir(hoje, hoje);
-    funcionario = vendedor("sEdit5", "sEdit6", QStringLiteral("relvendlucro"));
-    connect(funcionario.codigo, &QLineEdit::returnPressed, this, [this] { funcionarioEnter(funcionario); });
 }
 
 void TGeraRelVendasLucroForm::gerar()
@@ -58,11 +46,7 @@ void TGeraRelVendasLucroForm::gerar()
     if (!validar(datas))
         return;
     ui::Condicoes c;
-    condicaoempresa(c, QStringLiteral("vendas.empresa"));
-    condicaoperiodo(c, QStringLiteral("vendas.datavenda"), datas);
-    condicaofuncionario(c, QStringLiteral("vendas.idvendedor"), funcionario);
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::Contem, {QStringLiteral("vendas.nomecli")}, {}}.aplicar(c, sEdit3->text());
-    ui::TipoPesquisa{QString(), ui::TipoPesquisa::TerminaCom, {QStringLiteral("vendas.nvenda")}, {}}.aplicar(c, sEdit4->text());
+    condicoes(c, QStringLiteral("vendas."));
 
     auto rel = std::make_unique<TRelVendasLucroForm>(this);
     // a line without a stored cost has no cost and no profit

@@ -2,17 +2,15 @@
 
 // Sales x profit ("7.6. Vendas x Lucro") and the quotations listing ("9.1. Orçamentos").
 #include "GeraRel.h"
+#include "GeraRelVendas.h"
 
 class QButtonGroup;
 
-class TGeraRelVendasLucroForm : public TGeraRelForm {
+// The sales-order filters without status: only billed orders count.
+class TGeraRelVendasLucroForm : public TGeraRelVendasBase {
     Q_OBJECT
 public:
     explicit TGeraRelVendasLucroForm(QWidget *parent = nullptr);
-    QLineEdit *sEdit3;             // "Cliente"
-    QLineEdit *sEdit4;             // "Nº do Pedido"
-    Periodo datas;                 // sDateEdit1 .. sDateEdit2
-    CampoFuncionario funcionario;  // sEdit5 / sEdit6
 
 protected:
     void gerar() override;

@@ -1,6 +1,7 @@
 #include "RelEstoqueMov.h"
 
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -15,8 +16,7 @@ TRelEstoqueMovForm::TRelEstoqueMovForm(QWidget *parent)
     rotulo(QStringLiteral("qrlblTSAI"), QStringLiteral("R$ 0,00"));
     rotulo(QStringLiteral("qrlblTENT"), QStringLiteral("R$ 0,00"));
     rotulo(QStringLiteral("qrl_empresa"), QStringLiteral("EMPRESA:"));
-    db::Dataset *c = DM->ConfigQuery;
-    m_mascara = mascaracasasdec(c->active() && !c->isEmpty() ? int(c->asInteger(QStringLiteral("CASASDEC_PROD"))) : 2);
+    m_mascara = mascaracasasdec(int(opcoesconfig::inteiro(QStringLiteral("CASASDEC_PROD"), 2)));
 }
 
 void TRelEstoqueMovForm::construir(report::Report &r, int)

@@ -1,6 +1,7 @@
 #include "RelProdVend.h"
 
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -30,8 +31,7 @@ TRelProdVendForm::TRelProdVendForm(QWidget *parent)
     for (const char *n : {"QRLabel6", "QRLabel7", "QRLabel9", "QRLabel10", "QRLabel11"})
         rotulo(QString::fromLatin1(n), QString());
     rotulo(QStringLiteral("QRLabel27"), QStringLiteral("Pedidos: "));
-    const bool config = DM && DM->ConfigQuery->active() && !DM->ConfigQuery->isEmpty();
-    m_mascaraPreco = mascaracasasdec(config ? int(DM->ConfigQuery->asInteger(QStringLiteral("CASASDEC_PROD"))) : 2);
+    m_mascaraPreco = mascaracasasdec(int(opcoesconfig::inteiro(QStringLiteral("CASASDEC_PROD"), 2)));
 }
 
 void TRelProdVendForm::construir(report::Report &r, int layout)

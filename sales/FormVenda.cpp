@@ -37,16 +37,7 @@ void TVendasCombo::recarregar()
     if (m_loading)
         return;
     m_loading = true;
-    const QString t = m_link->value().toString();
-    const int i = findText(t);
-    // a stored value the list does not offer ("Estornado") is still shown, not chosen
-    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
-    if (i >= 0)
-        setCurrentIndex(i);
-    else if (isEditable())
-        setEditText(t);
-    else
-        setCurrentIndex(-1);
+    ui::showComboValue(this, m_link->value().toString());
     m_loading = false;
 }
 

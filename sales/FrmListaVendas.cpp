@@ -18,6 +18,7 @@
 #include "DM.h"
 #include "EnvioEmail.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "RelVenda.h"
 #include "Romaneio.h"
 #include "Vendas.h"
@@ -242,11 +243,8 @@ void TFrameListaVendas::carregarvendedores()
 
 void TFrameListaVendas::aplicarmodelos()
 {
-    db::Dataset *c = DM->ConfigQuery;
-    if (!c->active() || c->recNo() < 0)
-        return;
     for (int i = 0; i < 5; ++i)
-        if (c->asString(QString::fromLatin1(frmlistavendas::CAMPOS_MODELO[i])) == QLatin1String("N"))
+        if (opcoesconfig::texto(QString::fromLatin1(frmlistavendas::CAMPOS_MODELO[i])) == QLatin1String("N"))
             if (QAction *a = pmRECIBO->findChild<QAction *>(QString::fromUtf8(frmlistavendas::MODELOS[i])))
                 a->setVisible(false);
 }

@@ -12,6 +12,7 @@
 #include "DM.h"
 #include "EnvioEmail.h"
 #include "Numeracao.h"
+#include "OpcoesConfig.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -24,9 +25,7 @@ namespace frmorcamentos {
 
 QString config(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    return c->active() && c->recNo() >= 0 && c->hasField(nome) ? c->asString(nome) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 } // namespace frmorcamentos

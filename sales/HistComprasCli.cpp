@@ -8,6 +8,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "ui/DBControls.h"
@@ -140,9 +141,7 @@ void THistComprasCliForm::pesquisar()
         c.passar(*HistQuery);
         HistQuery->setDisplayFormat(QStringLiteral("VALORPROD"),
                                     QStringLiteral("currency%1").arg(numerosvenda::casasprod(
-                                        DM->ConfigQuery->active() && DM->ConfigQuery->recNo() >= 0
-                                            ? DM->ConfigQuery->asString(QStringLiteral("CASASDEC_PROD"))
-                                            : QString())));
+                                        opcoesconfig::texto(QStringLiteral("CASASDEC_PROD")))));
         HistQuery->setDisplayFormat(QStringLiteral("VALORTOTAL"), QStringLiteral("currency"));
         HistQuery->open();
     } catch (const db::DbError &e) {

@@ -11,6 +11,7 @@
 #include "DM.h"
 #include "EnvioEmail.h"
 #include "IniFile.h"
+#include "OpcoesConfig.h"
 #include "TextPrint.h"
 #include "VexaUtils.h"
 #include "db/Dataset.h"
@@ -23,8 +24,7 @@ const char *const IMPORC_SERV[] = {"serv_cod", "serv_un", "serv_unitario", "serv
 
 QString imporcConfig(const char *campo)
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 QString imporcMoeda(double v)

@@ -9,6 +9,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "NumerosVenda.h"
+#include "OpcoesConfig.h"
 #include "Precos.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -22,11 +23,7 @@ using namespace numerosvenda;
 
 QString config(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 int casas()

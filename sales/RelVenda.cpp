@@ -11,6 +11,7 @@
 #include "DM.h"
 #include "EnvioEmail.h"
 #include "IniFile.h"
+#include "OpcoesConfig.h"
 #include "TextPrint.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
@@ -58,8 +59,7 @@ QString TRelVendaForm::cli(const char *campo) const
 
 QString TRelVendaForm::config(const char *campo) const
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 void TRelVendaForm::abrir(qint64 idvenda)

@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "Numeracao.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -216,8 +217,7 @@ void TVendasMobileForm::definirlinha(int linha, const QString &texto)
 
 qint64 TVendasMobileForm::verificarempresa()
 {
-    const QString acesso = DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("V_MOBILE_ACESSO"))
-                                                     : QString();
+    const QString acesso = opcoesconfig::texto(QStringLiteral("V_MOBILE_ACESSO"));
     if (acesso.trimmed().isEmpty()) {
         ui::messageBox(ui::ATENCAO, QStringLiteral("Preencha o código de acesso nas configurações."), ui::Icon::Error,
                        QMessageBox::Ok, QMessageBox::NoButton, this);

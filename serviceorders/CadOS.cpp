@@ -567,11 +567,7 @@ TCadOSForm::~TCadOSForm()
 
 QString TCadOSForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 void TCadOSForm::executar(const std::function<void()> &acao)
@@ -838,9 +834,7 @@ bool TCadOSForm::sBitBtn4Click()
             q,
             [&] {
                 if (novo) {
-                    const int digitos = int(DM->ConfigQuery->active() && DM->ConfigQuery->recNo() >= 0
-                                                ? DM->ConfigQuery->asInteger(QStringLiteral("OS_QTDEDIGNORDEM"))
-                                                : 0);
+                    const int digitos = int(opcoesconfig::inteiro(QStringLiteral("OS_QTDEDIGNORDEM")));
                     q->setValue(QStringLiteral("NORDEM"),
                                 doc.numero(Numeracao(QStringLiteral("ORDEMSERVICO"), QStringLiteral("NORDEM"), digitos)));
                 }

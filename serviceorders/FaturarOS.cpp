@@ -1,4 +1,5 @@
 #include "FaturarOS.h"
+#include "OpcoesConfig.h"
 #include "ui/ColunasGrade.h"
 #include "VexaUtils.h"
 
@@ -250,11 +251,7 @@ TFaturarOSForm::~TFaturarOSForm() = default;
 
 QString TFaturarOSForm::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 void TFaturarOSForm::executar(const std::function<void()> &acao)

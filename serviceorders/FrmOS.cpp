@@ -22,6 +22,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "EnvioEmail.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "EstornoOS.h"
 #include "ImpressaoOS.h"
@@ -365,11 +366,7 @@ TFrameOS::TFrameOS(QWidget *parent)
 
 QString TFrameOS::config(const char *campo) const
 {
-    db::Dataset *c = DM->ConfigQuery;
-    const QString nome = QString::fromLatin1(campo);
-    if (!c->active() || c->recNo() < 0 || !c->hasField(nome))
-        return QString();
-    return c->asString(nome);
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 QStringList TFrameOS::tiposfiltro() const
@@ -606,50 +603,46 @@ void TFrameOS::novaos()
     }
 }
 
-void TFrameOS::alteraros()
+void TFrameOS::naordematual(const std::function<bool(qint64)> &acao)
 {
-    const QString alvo = codigo;
+    const qint64 alvo = codigo.toLongLong();
     try {
         pesquisar();
         db::Dataset *q = lista();
         if (!q->active() || q->isEmpty())
             return;
-        if (!q->locate(QStringLiteral("IDORDEM"), alvo.toLongLong())) {
+        if (!q->locate(QStringLiteral("IDORDEM"), alvo)) {
             ui::error(ui::ERRO, QStringLiteral("Registro não localizado!"), this);
             return;
         }
-        abrirordemservico(alvo.toLongLong(), this, true);
+        if (!acao(alvo))
+            return;
         pesquisar();
         if (lista()->active())
-            lista()->locate(QStringLiteral("IDORDEM"), alvo.toLongLong());
+            lista()->locate(QStringLiteral("IDORDEM"), alvo);
     } catch (const std::exception &e) {
         erro(e);
     }
 }
 
+void TFrameOS::alteraros()
+{
+    naordematual([this](qint64 id) {
+        abrirordemservico(id, this, true);
+        return true;
+    });
+}
+
 void TFrameOS::faturaros()
 {
-    const QString alvo = codigo;
-    try {
-        pesquisar();
-        db::Dataset *q = lista();
-        if (!q->active() || q->isEmpty())
-            return;
-        if (!q->locate(QStringLiteral("IDORDEM"), alvo.toLongLong())) {
-            ui::error(ui::ERRO, QStringLiteral("Registro não localizado!"), this);
-            return;
-        }
+    naordematual([this](qint64) {
         if (!ui::ScreenRegistry::contains(QStringLiteral("TFaturarOSForm"))) {
             ui::screenNotAvailable(QStringLiteral("Faturar OS"), this);
-            return;
+            return false;
         }
         ui::runModal(QStringLiteral("TFaturarOSForm"), {}, this);
-        pesquisar();
-        if (lista()->active())
-            lista()->locate(QStringLiteral("IDORDEM"), alvo.toLongLong());
-    } catch (const std::exception &e) {
-        erro(e);
-    }
+        return true;
+    });
 }
 
 void TFrameOS::exportarlistagem()

@@ -92,6 +92,9 @@ protected:
     void remover() override;
 
 private:
+    // Searches again, makes the current order current again and runs acao on it; when acao
+    // answers true, searches again and returns to the order.
+    void naordematual(const std::function<bool(qint64)> &acao);
     void carregarsituacoes();
     void gravarsituacoes();
     void prepararfiltro(int i);

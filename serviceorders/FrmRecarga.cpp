@@ -17,6 +17,7 @@
 #include "ImpRecarga.h"
 #include "LancarRec.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "Recarga.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
@@ -28,8 +29,7 @@ namespace frmrecarga {
 
 QVariant config(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    return c->active() && c->recNo() >= 0 ? c->value(QString::fromLatin1(campo)) : QVariant();
+    return opcoesconfig::valor(QString::fromLatin1(campo));
 }
 
 } // namespace frmrecarga

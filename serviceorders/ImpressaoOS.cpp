@@ -7,6 +7,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "IniFile.h"
+#include "OpcoesConfig.h"
 #include "TextPrint.h"
 #include "VexaUtils.h"
 #include "db/Query.h"
@@ -187,8 +188,7 @@ Dados ler()
         os->refreshWhole();
         x.os = linha(*os);
     }
-    db::Dataset *c = DM->ConfigQuery;
-    if (c->active() && c->recNo() >= 0)
+    if (const db::Dataset *c = opcoesconfig::linha())
         x.config = linha(*c);
     db::Query cli(DM->Database, DM->Transaction);
     cli.setSQL(QStringLiteral("select * from CLIENTES where EMPRESA = :pempresa and COD = :pcod"));

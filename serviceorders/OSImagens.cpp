@@ -13,6 +13,7 @@
 
 #include "Contexto.h"
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "WebCam.h"
 #include "db/DbError.h"
 #include "ui/Messages.h"
@@ -44,8 +45,7 @@ bool nocompartilhado(qint64 id)
 
 QString pastaanexosos()
 {
-    const QString base = DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("DIRETORIOANEXOS"))
-                                                   : QString();
+    const QString base = opcoesconfig::texto(QStringLiteral("DIRETORIOANEXOS"));
     if (base.trimmed().isEmpty())
         return {};
     return QDir(base.trimmed()).filePath(QStringLiteral("arq_oss"));

@@ -13,6 +13,7 @@
 #include "DM.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
+#include "OpcoesConfig.h"
 #include "db/DbError.h"
 #include "ui/AbrirTela.h"
 #include "ui/Messages.h"
@@ -21,8 +22,7 @@ namespace osmulti_ {
 
 QVariant config(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    return c->active() && c->recNo() >= 0 ? c->value(QString::fromLatin1(campo)) : QVariant();
+    return opcoesconfig::valor(QString::fromLatin1(campo));
 }
 
 QVariant acesso(const char *campo)

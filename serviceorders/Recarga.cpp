@@ -8,6 +8,7 @@
 #include "MovConta.h"
 #include "NovosRegistros.h"
 #include "Numeracao.h"
+#include "OpcoesConfig.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
 
@@ -17,8 +18,7 @@ namespace {
 
 QVariant recargaConfig(const char *campo)
 {
-    db::Dataset *c = DM->ConfigQuery;
-    return c->active() && c->recNo() >= 0 ? c->value(QString::fromLatin1(campo)) : QVariant();
+    return opcoesconfig::valor(QString::fromLatin1(campo));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "EnvioEmail.h"
+#include "OpcoesConfig.h"
 #include "VexaUtils.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -23,8 +24,7 @@ namespace relos {
 
 QString config(const char *campo)
 {
-    db::Query *c = DM->ConfigQuery;
-    return c && c->active() && !c->isEmpty() ? c->asString(QString::fromLatin1(campo)) : QString();
+    return opcoesconfig::texto(QString::fromLatin1(campo));
 }
 
 QString nomecliente(const QString &razao, const QString &fantasia)

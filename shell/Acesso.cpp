@@ -6,6 +6,7 @@
 #include "Comandos.h"
 #include "DM.h"
 #include "IniFile.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 
 namespace {
@@ -163,15 +164,13 @@ bool TPrincipalForm::telapermitida(const QString &tela) const
 void TPrincipalForm::aplicaracesso(bool soMeuMenu)
 {
     const QString moduloos = IniFile(configIniPath()).readString(QStringLiteral("geral"), QStringLiteral("moduloos"));
-    db::Dataset *config = DM->ConfigQuery;
     auto nega = [&](const Regra &r) {
         const QStringList condicao = lista(r.condicao);
         switch (r.fonte) {
         case Fonte::Ini:
             return moduloos == condicao.value(0);
         case Fonte::Config:
-            return config->active() && config->recNo() >= 0 && config->hasField(condicao.value(0))
-                   && config->value(condicao.value(0)).toString() == QLatin1String("2");
+            return opcoesconfig::valor(condicao.value(0)).toString() == QLatin1String("2");
         case Fonte::Nivel:
             return nivelnega(r, *this);
         }

@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "IniFile.h"
 #include "NovosRegistros.h"
+#include "OpcoesConfig.h"
 #include "Principal.h"
 #include "ui/Messages.h"
 #include "ui/ScreenRegistry.h"
@@ -473,9 +474,7 @@ void TPrincipalForm::captionsosbranco()
             continue;
         QAction *a = findChild<QAction *>(QString::fromLatin1(c.controle));
         const QString coluna = QString::fromLatin1(c.codigo);
-        QString caption;
-        if (DM->ConfigQuery->active() && DM->ConfigQuery->recNo() >= 0 && DM->ConfigQuery->hasField(coluna))
-            caption = DM->ConfigQuery->asString(coluna).trimmed();
+        const QString caption = opcoesconfig::texto(coluna).trimmed();
         // an entry without a caption of its own keeps the design's
         a->setText(caption.isEmpty() ? texto(c.caption) : caption);
     }
@@ -623,9 +622,7 @@ void TPrincipalForm::preparartela(QDialog &d, const Comando &c)
             q->close();
             q->open();
         }
-        const QVariant padrao = DM->ConfigQuery->active() && DM->ConfigQuery->recNo() >= 0
-                                    ? DM->ConfigQuery->value(QStringLiteral("CONTAPADRAOFAT"))
-                                    : QVariant();
+        const QVariant padrao = opcoesconfig::valor(QStringLiteral("CONTAPADRAOFAT"));
         if (auto *e = controle<QLineEdit>(d, "sEdit1"))
             e->setText(padrao.toString());
         if (auto *cb = controle<QComboBox>(d, "sDBLookupComboBox1")) {

@@ -869,8 +869,8 @@ void TConfigFinForm::FormShow()
     }
     carregarconexoes();
     mostrarsenha(ed_senhamaster, QVariant());
-    mostrarsenha(ed_oswsenha, DM->ConfigQuery->active() ? DM->ConfigQuery->value(QStringLiteral("OSWSENHA")) : QVariant());
-    if (DM->ConfigQuery->active() && !DM->ConfigQuery->asString(QStringLiteral("SENHAMASTER")).isEmpty())
+    mostrarsenha(ed_oswsenha, opcoesconfig::valor(QStringLiteral("OSWSENHA")));
+    if (!opcoesconfig::texto(QStringLiteral("SENHAMASTER")).isEmpty())
         ed_senhamaster->setPlaceholderText(QStringLiteral("(senha gravada)"));
     atualizarsenhaemail();
     m_certificadosemail.clear();
@@ -1045,8 +1045,7 @@ void TConfigFinForm::abrirtela(const QString &classe, const QString &titulo,
 
 void TConfigFinForm::rg_esttabelasClick()
 {
-    const int n = qtdetabelas(DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("EST_QTDETABPRECOS"))
-                                                        : QString());
+    const int n = qtdetabelas(opcoesconfig::texto(QStringLiteral("EST_QTDETABPRECOS")));
     for (int i = 1; i <= 3; ++i) {
         const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         for (const QString &nome : {QStringLiteral("lb_esttab%1").arg(i), QStringLiteral("EST_TAB") + nn,
@@ -1058,8 +1057,7 @@ void TConfigFinForm::rg_esttabelasClick()
 
 void TConfigFinForm::rg_servtabelasClick()
 {
-    const int n = qtdetabelas(DM->ConfigQuery->active() ? DM->ConfigQuery->asString(QStringLiteral("SERV_QTDETABPRECOS"))
-                                                        : QString());
+    const int n = qtdetabelas(opcoesconfig::texto(QStringLiteral("SERV_QTDETABPRECOS")));
     for (int i = 1; i <= 3; ++i)
         for (const QString &nome : {QStringLiteral("lb_servtab%1").arg(i),
                                     QStringLiteral("SERV_TAB%1").arg(i, 2, 10, QLatin1Char('0'))})
@@ -1069,14 +1067,14 @@ void TConfigFinForm::rg_servtabelasClick()
 
 void TConfigFinForm::ck_camposorcamentoClick()
 {
-    const bool sim = DM->ConfigQuery->active() && DM->ConfigQuery->asString(QStringLiteral("O_VABA_CLIENTE")) == QLatin1String("S");
+    const bool sim = opcoesconfig::texto(QStringLiteral("O_VABA_CLIENTE")) == QLatin1String("S");
     for (int i = 1; i <= 3; ++i)
         campo(QStringLiteral("O_CAMPO%1").arg(i))->setEnabled(sim);
 }
 
 void TConfigFinForm::ck_campososClick()
 {
-    const bool sim = DM->ConfigQuery->active() && DM->ConfigQuery->asString(QStringLiteral("OS_CAMPOS")) == QLatin1String("S");
+    const bool sim = opcoesconfig::texto(QStringLiteral("OS_CAMPOS")) == QLatin1String("S");
     for (int i = 1; i <= 3; ++i)
         campo(QStringLiteral("OS_CAMPO%1").arg(i))->setEnabled(sim);
 }

@@ -413,6 +413,19 @@ void DBCheckBox::reload()
 
 // ---------------------------------------------------------------- DBComboBox
 
+void showComboValue(QComboBox *combo, const QString &value)
+{
+    const int i = combo->findText(value);
+    // a stored value the list does not offer ("Estornado") is still shown, not chosen
+    combo->setPlaceholderText(i < 0 && !combo->isEditable() ? value : QString());
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+    else if (combo->isEditable())
+        combo->setEditText(value);
+    else
+        combo->setCurrentIndex(-1);
+}
+
 DBComboBox::DBComboBox(db::Dataset *dataset, const QString &field, const QStringList &items, QWidget *parent)
     : QComboBox(parent), m_link(new FieldLink(this, dataset, field))
 {
@@ -433,16 +446,7 @@ void DBComboBox::reload()
     if (m_loading)
         return;
     m_loading = true;
-    const QString t = m_link->value().toString();
-    const int i = findText(t);
-    // a stored value the list does not offer ("Estornado") is still shown, not chosen
-    setPlaceholderText(i < 0 && !isEditable() ? t : QString());
-    if (i >= 0)
-        setCurrentIndex(i);
-    else if (isEditable())
-        setEditText(t);
-    else
-        setCurrentIndex(-1);
+    showComboValue(this, m_link->value().toString());
     m_loading = false;
     followModify(this, m_link->canModify());
 }

@@ -108,6 +108,10 @@ private:
     bool m_loading = false;
 };
 
+// Shows a stored value in a combo box: the item with that text chosen; else typed into an
+// editable box, or shown (not chosen) in a fixed one, as a value the list does not offer.
+void showComboValue(QComboBox *combo, const QString &value);
+
 // Combo box whose text is the field's value (a fixed list of choices, optionally editable).
 class DBComboBox : public QComboBox {
     Q_OBJECT

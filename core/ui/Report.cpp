@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "DM.h"
+#include "OpcoesConfig.h"
 #include "ReportPreview.h"
 #include "ui/Messages.h"
 
@@ -838,8 +839,8 @@ void Report::preview(QWidget *parent)
 Letterhead Letterhead::current()
 {
     Letterhead l;
-    db::Query *c = DM ? DM->ConfigQuery : nullptr;
-    if (!c || !c->active() || c->isEmpty())
+    const db::Dataset *c = opcoesconfig::linha();
+    if (!c)
         return l;
     for (const char *campo : {"CAB1", "CAB2", "CAB3", "CAB4"})
         l.lines << c->asString(QString::fromLatin1(campo));

@@ -2,6 +2,7 @@
 // of its ITENSOS row and of an e-mail account saved and loaded back through the real
 // controls; "Cancelar" undoing all of it; the secrets kept as hash or encrypted.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QApplication>
 #include <QTest>
@@ -235,6 +236,36 @@ TEST_F(ConfigFin, EveryColumnOfEveryPageSavesAndLoadsBackOnACompanyWithoutSettin
     for (const auto &[ds, coluna] : colunas)
         EXPECT_EQ(mostrado(f.campo(coluna)), vistos[coluna]) << coluna.toStdString();
     f.reject();
+}
+
+TEST_F(ConfigFin, ACompanySettingIsNotSetWithoutTheRowOrTheColumn)
+{
+    db::Query::exec(DM->Transaction, "update CONFIG set CASASDEC_PROD = 3, LOGOREL = 'logo.png', "
+                                     "OS_QTDEDIGNORDEM = null where EMPRESA = 1");
+    DM->Transaction->commitRetaining();
+    principal.definirempresa(1, "MINHA EMPRESA");
+    EXPECT_EQ(opcoesconfig::valor("CASASDEC_PROD").toInt(), 3);
+    EXPECT_EQ(opcoesconfig::texto("LOGOREL"), "logo.png");
+    EXPECT_EQ(opcoesconfig::inteiro("CASASDEC_PROD", 2), 3);
+    EXPECT_EQ(opcoesconfig::inteiro("OS_QTDEDIGNORDEM", 7), 0) << "an empty value of the row is no fallback";
+    EXPECT_FALSE(opcoesconfig::valor("SEM_ESSA_COLUNA").isValid());
+    EXPECT_EQ(opcoesconfig::inteiro("SEM_ESSA_COLUNA", 2), 2);
+
+    // a company without a settings row, then the row's dataset closed: nothing is set, each
+    // reader answers its fallback and a yes/no setting its empty meaning
+    const std::function<void()> estados[] = {
+        [this] { principal.definirempresa(9, "SEM CONFIGURACAO"); },
+        [] { DM->ConfigQuery->close(); },
+    };
+    for (const auto &estado : estados) {
+        estado();
+        ASSERT_EQ(opcoesconfig::linha(), nullptr);
+        EXPECT_FALSE(opcoesconfig::valor("CASASDEC_PROD").isValid());
+        EXPECT_TRUE(opcoesconfig::texto("LOGOREL").isEmpty());
+        EXPECT_EQ(opcoesconfig::inteiro("CASASDEC_PROD", 2), 2);
+        EXPECT_TRUE(opcoesconfig::sim("V_ABANOTAS"));
+        EXPECT_FALSE(opcoesconfig::sim("EST_PERMNEGATIVO"));
+    }
 }
 
 TEST_F(ConfigFin, AnEmptyYesNoSettingShowsAsTheScreensReadItAndIsSavedAsShown)
