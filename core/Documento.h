@@ -11,9 +11,10 @@
 // - the translation of errors into the form's messages, with the "row held by another
 //   workstation" case told apart;
 // - what the user changed and has not saved, so that Escape or closing the window asks before
-//   throwing it away (podefechar in the form's reject(); its "Cancelar" discards without asking).
+//   throwing it away (podefechar in the form's reject(); its "Cancelar" discards without asking;
+//   DialogoDocumento does both for a form that edits its document and nothing else).
 //
-//     class TCadProducaoForm : public QDialog {
+//     class TCadProducaoForm : public DialogoDocumento {
 //         Documento doc{{DM->ProducaoQuery, DM->IProduQuery}};
 //         void gravar() {
 //             const auto r = doc.gravar(DM->ProducaoQuery,

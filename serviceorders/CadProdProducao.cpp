@@ -29,7 +29,7 @@ QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
 } // namespace cadprodproducao
 
 TCadProdProducaoForm::TCadProdProducaoForm(QWidget *parent)
-    : QDialog(parent), doc{DM->ProdQuery, DM->IProdupQuery}
+    : DialogoDocumento(doc, parent), doc{DM->ProdQuery, DM->IProdupQuery}
 {
     setObjectName(QStringLiteral("CadProdProducaoForm"));
     setWindowTitle(QStringLiteral("Matérias-primas para produção"));
@@ -179,29 +179,3 @@ void TCadProdProducaoForm::bt_cancelarClick()
     done(QDialog::Rejected);
 }
 
-void TCadProdProducaoForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        doc.esquecer(); // what the opener set up is no unsaved work
-    }
-}
-
-void TCadProdProducaoForm::reject()
-{
-    if (doc.podefechar(this))
-        QDialog::reject();
-}
-
-void TCadProdProducaoForm::done(int r)
-{
-    if (r != QDialog::Accepted) {
-        try {
-            doc.cancelar();
-        } catch (const std::exception &e) {
-            ui::error(ui::ERRO, Documento::texto(e), this);
-        }
-    }
-    QDialog::done(r);
-}

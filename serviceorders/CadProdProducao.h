@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <memory>
 
-#include "Documento.h"
+#include "DialogoDocumento.h"
 #include "ui/DBControls.h"
 
-class TCadProdProducaoForm : public QDialog {
+class TCadProdProducaoForm : public DialogoDocumento {
     Q_OBJECT
 public:
     explicit TCadProdProducaoForm(QWidget *parent = nullptr);
@@ -27,14 +27,7 @@ public:
     void bt_gravarClick();
     void bt_cancelarClick();
 
-protected:
-    void done(int r) override;
-    // Escape and the window's close button: asks first when there is unsaved work.
-    void reject() override;
-    void showEvent(QShowEvent *event) override;
-
 private:
-    bool m_mostrado = false;
     Documento doc;
 };
 

@@ -56,7 +56,7 @@ ui::DBEdit *custo(QWidget *pai, const char *nome, const QString &campo, bool som
 } // namespace cadproducao
 
 TCadProducaoForm::TCadProducaoForm(QWidget *parent)
-    : QDialog(parent),
+    : DialogoDocumento(doc, parent),
       doc{DM->ProducaoQuery, DM->IProduQuery, DM->IProdu2Query, DM->IProdu3Query}
 {
     setObjectName(QStringLiteral("CadProducaoForm"));
@@ -351,29 +351,3 @@ void TCadProducaoForm::bt_cancelarClick()
     done(QDialog::Rejected);
 }
 
-void TCadProducaoForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        doc.esquecer(); // what the opener set up is no unsaved work
-    }
-}
-
-void TCadProducaoForm::reject()
-{
-    if (doc.podefechar(this))
-        QDialog::reject();
-}
-
-void TCadProducaoForm::done(int r)
-{
-    if (r != QDialog::Accepted) {
-        try {
-            doc.cancelar();
-        } catch (const std::exception &e) {
-            ui::error(ui::ERRO, Documento::texto(e), this);
-        }
-    }
-    QDialog::done(r);
-}

@@ -10,11 +10,11 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "Documento.h"
+#include "DialogoDocumento.h"
 #include "DocumentosAbertos.h"
 #include "ui/DBControls.h"
 
-class TCadProducaoForm : public QDialog {
+class TCadProducaoForm : public DialogoDocumento {
     Q_OBJECT
 public:
     explicit TCadProducaoForm(QWidget *parent = nullptr);
@@ -45,14 +45,7 @@ public:
     void bt_gravarClick();
     void bt_cancelarClick();
 
-protected:
-    void done(int r) override;
-    // Escape and the window's close button: asks first when there is unsaved work.
-    void reject() override;
-    void showEvent(QShowEvent *event) override;
-
 private:
-    bool m_mostrado = false;
     Documento doc;
     std::unique_ptr<docaberto::Aberto> m_aberto;
     void formatos();

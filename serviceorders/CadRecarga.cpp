@@ -38,7 +38,7 @@ QStringList lista(const char *tipo)
 } // namespace cadrecarga
 
 TCadRecargaForm::TCadRecargaForm(QWidget *parent)
-    : QDialog(parent), doc{DM_OS->RecargaQuery}
+    : DialogoDocumento(doc, parent), doc{DM_OS->RecargaQuery}
 {
     setObjectName(QStringLiteral("CadRecargaForm"));
     setWindowTitle(QStringLiteral("Recarga de Cartucho"));
@@ -260,29 +260,3 @@ void TCadRecargaForm::bt_gravarClick()
         accept();
 }
 
-void TCadRecargaForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        doc.esquecer(); // what the opener set up is no unsaved work
-    }
-}
-
-void TCadRecargaForm::reject()
-{
-    if (doc.podefechar(this))
-        QDialog::reject();
-}
-
-void TCadRecargaForm::done(int r)
-{
-    if (r != QDialog::Accepted) {
-        try {
-            doc.cancelar();
-        } catch (const std::exception &e) {
-            ui::error(ui::ERRO, Documento::texto(e), this);
-        }
-    }
-    QDialog::done(r);
-}

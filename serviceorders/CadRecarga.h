@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "Documento.h"
+#include "DialogoDocumento.h"
 #include "ui/DBControls.h"
 
 namespace campospessoa { class CodigoCliente; }
 
-class TCadRecargaForm : public QDialog {
+class TCadRecargaForm : public DialogoDocumento {
     Q_OBJECT
 public:
     explicit TCadRecargaForm(QWidget *parent = nullptr);
@@ -35,15 +35,8 @@ public:
     void buscafunc(int tipo);
     void bt_gravarClick();
 
-protected:
-    void done(int r) override;
-    // Escape and the window's close button: asks first when there is unsaved work.
-    void reject() override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     campospessoa::CodigoCliente *m_cliente = nullptr;
-    bool m_mostrado = false;
     void executar(const std::function<void()> &acao);
     Documento doc;
 };
