@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,60 @@ TEST_F(Recarga_, NewRefillIsNumberedWithTheConfiguredDigits)
         c.bt_gravar->click();
     }
     EXPECT_EQ(amb.lerfora("select NRECARGA from RECARGAS where EMPRESA = 3").toString(), "000001");
+}
+
+// The refill window (as the production windows): a refill opened and left untouched closes at
+// once; with a typed value, Escape or the close button asks, "Não" keeps it, "Sim" or "Cancelar"
+// discards it and nothing is written.
+TEST_F(Recarga_, EscapeAsksOnlyWhenThereIsUnsavedWork)
+{
+    TFrameRecarga f;
+    f.resize(1200, 600);
+    f.show();
+    const QString pergunta = "Existem alterações que não foram gravadas.\nDeseja sair sem gravar?";
+    DialogoModal intocada([&](QDialog &dlg) {
+        amb.mensagens.shown.clear();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(amb.mensagens.shown.isEmpty());
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(intocada.abriu());
+
+    DialogoModal digitada([&](QDialog &dlg) {
+        auto &c = static_cast<TCadRecargaForm &>(dlg);
+        c.ed_valor->setText("35,50");
+        emit c.ed_valor->textEdited("35,50");
+        emit c.ed_valor->editingFinished();
+        amb.mensagens.shown.clear();
+        amb.mensagens.answer(QMessageBox::No);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(amb.mensagens.texts(), QStringList{pergunta});
+        EXPECT_TRUE(dlg.isVisible()) << "\"Não\" keeps the refill";
+        amb.mensagens.answer(QMessageBox::No);
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(amb.mensagens.shown.size(), 2);
+        amb.mensagens.answer(QMessageBox::Yes);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(digitada.abriu());
+
+    DialogoModal cancelada([&](QDialog &dlg) {
+        auto &c = static_cast<TCadRecargaForm &>(dlg);
+        c.ed_valor->setText("12,00");
+        emit c.ed_valor->textEdited("12,00");
+        emit c.ed_valor->editingFinished();
+        amb.mensagens.shown.clear();
+        c.bt_cancelar->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(amb.mensagens.shown.isEmpty()) << "\"Cancelar\" discards without asking";
+    });
+    f.bt_cadastrar->click();
+    ASSERT_TRUE(cancelada.abriu());
+    EXPECT_EQ(amb.lerfora("select count(*) from RECARGAS").toInt(), 0);
 }
 
 TEST_F(Recarga_, SearchByCustomerIgnoresCaseAndRightsHideCommands)
