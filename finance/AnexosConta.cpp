@@ -13,6 +13,7 @@
 #include "MovConta.h"
 #include "VexaUtils.h"
 #include "ui/Messages.h"
+#include "ui/Exclusao.h"
 
 AnexosConta::AnexosConta(const QString &tipo, db::Dataset *conta, const QString &campoChave, QWidget *parent)
     : QWidget(parent), m_tipo(tipo), m_conta(conta), m_chave(campoChave)
@@ -172,17 +173,8 @@ void AnexosConta::bt_excluirClick()
     db::Dataset *q = DM->AnexosQuery;
     if (!q->active() || q->recNo() < 0)
         return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
+    ui::excluirregistro(q, QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
+                        this, QMessageBox::NoButton);
 }
 
 void AnexosConta::bt_visualizarClick()

@@ -7,6 +7,7 @@
 #include "Contexto.h"
 #include "DM.h"
 #include "ui/Messages.h"
+#include "ui/Exclusao.h"
 #include "ui/ModalForm.h"
 
 TGrupoFinForm *GrupoFinForm = nullptr;
@@ -153,17 +154,8 @@ void TGrupoFinForm::bt_excluirClick()
     db::Dataset *q = DM->GrupoFinQuery;
     if (!q->active() || q->recNo() < 0 || q->asInteger(QStringLiteral("IDGRUPO")) == 0)
         return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
+    ui::excluirregistro(q, QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
+                        this);
 }
 
 void TGrupoFinForm::done(int r)

@@ -1,5 +1,6 @@
 #include "PlanoConta.h"
 #include "ui/ColunasGrade.h"
+#include "ui/Exclusao.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -299,19 +300,9 @@ void TPlanoContaForm::bt_excluirClick()
     db::Dataset *q = DM->PlanodecontaQuery;
     if (m_editando || atual() == 0)
         return;
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        q->remove();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-        return;
-    }
-    montararvore();
+    if (ui::excluirregistro(q, QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("DESCRICAO")),
+                            this))
+        montararvore();
 }
 
 void TPlanoContaForm::done(int r)

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "ui/AcaoBotao.h"
+#include "ui/Exclusao.h"
 #include "ui/BotoesCadastro.h"
 #include "ui/Messages.h"
 
@@ -181,17 +182,8 @@ void CadastroGrade::bt_excluirClick()
     QString pergunta = QStringLiteral("Deseja excluir o registro selecionado?");
     if (!m_cfg.descricao.isEmpty())
         pergunta += QLatin1Char('\n') + t->asString(m_cfg.descricao);
-    if (ui::messageBox(QStringLiteral("Excluir"), pergunta,
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        t->remove();
-        DM->Transaction->commitRetaining();
+    if (ui::excluirregistro(t, pergunta, this))
         excluido();
-    } catch (const db::DbError &e) {
-        ui::error(ui::ERRO, e.message(), this);
-    }
 }
 
 void CadastroGrade::bt_gravarClick()

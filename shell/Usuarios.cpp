@@ -1,4 +1,5 @@
 #include "ui/Maiusculas.h"
+#include "ui/Exclusao.h"
 #include "Usuarios.h"
 
 #include <QCheckBox>
@@ -327,21 +328,12 @@ void TUsuariosForm::bt_excluirClick()
         ui::error(ATENCAO, QStringLiteral("Usuário ADMIN não pode ser excluido."), this);
         return;
     }
-    if (ui::messageBox(QStringLiteral("Excluir"),
-                       QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("LOGIN")),
-                       ui::Icon::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
-        != QMessageBox::Yes)
-        return;
-    try {
-        db::SavepointGuard tudo(DM->Transaction);
-        db::Query::exec(DM->Transaction, QStringLiteral("delete from meumenu where idusuario = :idusuario"),
-                        {{QStringLiteral("idusuario"), q->value(QStringLiteral("IDUSUARIO"))}});
-        q->remove();
-        tudo.release();
-        DM->Transaction->commitRetaining();
-    } catch (const db::DbError &e) {
-        ui::error(QStringLiteral("ERRO"), e.message(), this);
-    }
+    // the user's menu rows go with it
+    ui::excluirregistro(q, QStringLiteral("Deseja excluir o registro selecionado?\n") + q->asString(QStringLiteral("LOGIN")),
+                        this, QMessageBox::NoButton, [q] {
+                            db::Query::exec(q->transaction(), QStringLiteral("delete from meumenu where idusuario = :idusuario"),
+                                            {{QStringLiteral("idusuario"), q->value(QStringLiteral("IDUSUARIO"))}});
+                        });
 }
 
 void TUsuariosForm::bt_gravarClick()
